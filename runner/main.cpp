@@ -1,0 +1,5 @@
+#include "runner/runner.h"
+
+int main(int argc, char** argv) {
+    return zelvo::runner::runZelvo(argc, argv);
+}

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/components/state/subscription.h"
+#include "app/components/state/listener_list.h"
 
 #include <cstdint>
 #include <functional>
@@ -17,10 +17,9 @@ namespace zelvo::state {
 // from the next change on. UI thread only.
 template <class Model> class StateNotifier {
 public:
-    using Listener = std::function<void(const Model&)>;
+    using Listener = typename ListenerList<Model>::Listener;
 
-    explicit StateNotifier(Model initial)
-        : _state(std::move(initial)), _listeners(std::make_shared<List>()) {}
+    explicit StateNotifier(Model initial) : _state(std::move(initial)) {}
     virtual ~StateNotifier() = default;
     StateNotifier(const StateNotifier&) = delete;
     StateNotifier& operator=(const StateNotifier&) = delete;
@@ -41,22 +40,12 @@ public:
     }
 
     Subscription listen(Listener listener, bool fireImmediately = false) {
-        uint64_t id = ++_listeners->nextId;
-        _listeners->entries.push_back(std::make_shared<Entry>(Entry{id, std::move(listener), true}));
-        if (fireImmediately)
-            _listeners->entries.back()->fn(_state);
-        std::weak_ptr<List> weak = _listeners;
-        return Subscription([weak, id]() {
-            if (auto list = weak.lock()) {
-                for (auto it = list->entries.begin(); it != list->entries.end(); ++it) {
-                    if ((*it)->id == id) {
-                        (*it)->alive = false;
-                        list->entries.erase(it);
-                        break;
-                    }
-                }
-            }
-        });
+        Subscription subscription = _listeners.add(std::move(listener));
+        if (fireImmediately) {
+            auto entry = _listeners.newest();
+            entry->fn(_state);
+        }
+        return subscription;
     }
 
     // Tells the listener only when the selected part of the model changes
@@ -73,32 +62,18 @@ public:
         });
     }
 
-    size_t listenerCount() const { return _listeners->entries.size(); }
+    size_t listenerCount() const { return _listeners.size(); }
 
 protected:
     void notify() {
-        // Copy: listeners may add or remove listeners, or drop this notifier's
-        // last subscription, while they run.
-        auto snapshot = _listeners->entries;
-        for (const auto& entry : snapshot) {
-            if (entry->alive)
-                entry->fn(_state);
-        }
+        // Listeners may add or remove listeners, or drop this notifier's last
+        // subscription, while they run.
+        ListenerList<Model>::tell(_listeners.snapshot(), _state);
     }
 
 private:
-    struct Entry {
-        uint64_t id;
-        Listener fn;
-        bool alive;
-    };
-    struct List {
-        uint64_t nextId = 0;
-        std::vector<std::shared_ptr<Entry>> entries;
-    };
-
     Model _state;
-    std::shared_ptr<List> _listeners;
+    ListenerList<Model> _listeners;
 };
 
 } // namespace zelvo::state

@@ -1,0 +1,32 @@
+#include "app/driver/hid_writer_port.h"
+
+#include <utility>
+
+namespace zelvo {
+
+namespace {
+HidWriterPort& attachedPort() {
+    static HidWriterPort port;
+    return port;
+}
+} // namespace
+
+void attachHidWriterPort(HidWriterPort port) {
+    attachedPort() = std::move(port);
+}
+
+void detachHidWriterPort() {
+    attachedPort() = nullptr;
+}
+
+bool hidWriterPortAttached() {
+    return static_cast<bool>(attachedPort());
+}
+
+bool postToHidWriter(std::vector<uint8_t> bytes) {
+    // A copy: the port may detach itself while it posts.
+    HidWriterPort port = attachedPort();
+    return port && port(std::move(bytes));
+}
+
+} // namespace zelvo

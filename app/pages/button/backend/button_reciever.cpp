@@ -1,0 +1,9 @@
+#include "app/pages/button/backend/button_reciever.h"
+
+namespace zelvo {
+
+void ExternalControl::receiver(const CommandMsg&) {}
+
+void ExternalControl::setDefault() {}
+
+} // namespace zelvo

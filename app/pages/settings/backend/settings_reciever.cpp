@@ -1,0 +1,13 @@
+#include "app/pages/settings/backend/settings_reciever.h"
+
+namespace zelvo {
+
+void GeneralSettings::receiver(const CommandMsg&) {}
+
+void GeneralSettings::setDefault() {}
+
+void Rtc::receiver(const CommandMsg&) {}
+
+void Rtc::setDefault() {}
+
+} // namespace zelvo

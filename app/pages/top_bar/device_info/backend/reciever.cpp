@@ -1,0 +1,9 @@
+#include "app/pages/top_bar/device_info/backend/reciever.h"
+
+namespace zelvo {
+
+void DeviceInformation::receiver(const CommandMsg&) {}
+
+void DeviceInformation::setDefault() {}
+
+} // namespace zelvo

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "app/driver/command_msg.h"
+
+namespace zelvo {
+
+// Handles the platform's update notices (system command 1, the notice code in
+// the value): sets the update screen's status and forwards the code to the
+// running upload worker of the older device line.
+void updateNotification(const CommandMsg& msg);
+
+} // namespace zelvo

@@ -1,0 +1,94 @@
+#include "app/driver/device_response.h"
+
+#include "app/driver/distributor.h"
+#include "tests/app/driver/driver_fixture.h"
+
+#include <QElapsedTimer>
+#include <QTest>
+
+using namespace zelvo;
+using zelvo::testing::drainPostedEvents;
+using zelvo::testing::DriverFixture;
+
+namespace {
+
+// Collects the last word of the "1 8 n x" replies; the reply with n = 1 ends
+// the exchange.
+class DeviceResponseTest : public DriverFixture {
+protected:
+    ResponseFilter<int64_t> logFilter() {
+        return [this](const CommandMsg& msg, std::vector<int64_t>& list) {
+            ++filterCalls;
+            if (msg.section != 1 || msg.command != 8 || msg.split.size() != 4)
+                return WorkState::notComplete;
+            auto v = msg.intAt(3);
+            if (!v)
+                return WorkState::notComplete;
+            list.push_back(*v);
+            return msg.value == 1 ? WorkState::complete : WorkState::notComplete;
+        };
+    }
+    std::function<void(DeviceResponseResult<int64_t>)> keepResult() {
+        return [this](DeviceResponseResult<int64_t> r) {
+            ++doneCalls;
+            result = std::move(r);
+        };
+    }
+
+    int filterCalls = 0;
+    int doneCalls = 0;
+    DeviceResponseResult<int64_t> result;
+};
+
+} // namespace
+
+TEST_F(DeviceResponseTest, ARepliedRequestCompletesWithTheStandardFirst) {
+    // The platform answers inside the write, before the request returns.
+    attachWriter(true, [](const std::string& command) {
+        if (command != "1 8 0")
+            return;
+        distributor().receiver(received("4 3 0 45"));
+        distributor().receiver(received("1 8 0 5"));
+        distributor().receiver(received("1 8 1 7"));
+        distributor().receiver(received("1 8 1 9"));
+    });
+    deviceResponse<int64_t>(logFilter(), "1 8 0", keepResult(), int64_t{42});
+    EXPECT_EQ(doneCalls, 0) << "completed inside the call";
+    drainPostedEvents();
+    ASSERT_EQ(doneCalls, 1);
+    EXPECT_TRUE(result.complete);
+    EXPECT_EQ(result.list, (std::vector<int64_t>{42, 5, 7}));
+    EXPECT_EQ(filterCalls, 3) << "the filter must see unrelated messages and nothing after completion";
+    ASSERT_FALSE(dataConsole().exchangeData().empty());
+    EXPECT_EQ(dataConsole().exchangeData().front()->text, "1 8 0");
+    EXPECT_EQ(dataConsole().exchangeData().front()->direction, ExchangeDirection::send);
+}
+
+TEST_F(DeviceResponseTest, SilenceEndsAtTheListeningLimitWithWhatWasCollected) {
+    attachWriter();
+    QElapsedTimer clock;
+    clock.start();
+    deviceResponse<int64_t>(logFilter(), "1 8 0", keepResult(), int64_t{42});
+    distributor().receiver(received("1 8 0 5"));
+    drainPostedEvents();
+    EXPECT_EQ(doneCalls, 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return doneCalls > 0; }, 3000)) << "the request never ended";
+    EXPECT_GE(clock.elapsed(), kDeviceResponseListenLimit.count());
+    EXPECT_EQ(doneCalls, 1);
+    EXPECT_FALSE(result.complete);
+    EXPECT_EQ(result.list, (std::vector<int64_t>{42, 5}));
+
+    const int callsAtLimit = filterCalls;
+    distributor().receiver(received("1 8 1 7"));
+    drainPostedEvents();
+    EXPECT_EQ(filterCalls, callsAtLimit) << "still listening after the limit";
+    EXPECT_EQ(doneCalls, 1);
+}
+
+TEST_F(DeviceResponseTest, ARequestWithoutAWriterStillEnds) {
+    deviceResponse<int64_t>(logFilter(), stringToCommandMsg("1 8 0"), keepResult());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return doneCalls > 0; }, 3000));
+    EXPECT_FALSE(result.complete);
+    EXPECT_TRUE(result.list.empty());
+    EXPECT_TRUE(written.empty());
+}

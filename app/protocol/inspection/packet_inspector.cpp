@@ -1,6 +1,10 @@
 #include "app/protocol/inspection/packet_inspector.h"
 
+#include "app/protocol/inspection/decoders/audio_packets.h"
+#include "app/protocol/inspection/decoders/can_packets.h"
+#include "app/protocol/inspection/decoders/external_control_packets.h"
 #include "app/protocol/inspection/decoders/general_packets.h"
+#include "app/protocol/inspection/decoders/radio_packets.h"
 #include "app/protocol/inspection/decoders/system_packets.h"
 #include "app/protocol/inspection/packet_reader.h"
 
@@ -16,16 +20,16 @@ constexpr std::array<std::string_view, 8> kSectionNames = {
     "Bluetooth", "Внешние кнопки и энкодеры", "FM-радио",
 };
 
-// Sections without a decoder get the default note.
+// The gateway (2) and Bluetooth (5) sections have no decoder.
 constexpr std::array<void (*)(PacketReader&), 8> kDecoders = {
     inspection::describeSystem,
     inspection::describeGeneral,
     nullptr,
+    inspection::describeCan,
+    inspection::describeAudio,
     nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
+    inspection::describeExternalControl,
+    inspection::describeRadio,
 };
 static_assert(kDecoders.size() == kSectionNames.size());
 

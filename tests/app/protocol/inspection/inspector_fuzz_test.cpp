@@ -1,10 +1,13 @@
 #include "app/protocol/inspection/packet_inspector.h"
+#include "app/protocol/inspection/packet_reader.h"
 
 #include "tests/app/protocol/inspection/inspection_cases.h"
 
 #include <QByteArray>
 #include <QString>
+#include <cstdint>
 #include <gtest/gtest.h>
+#include <optional>
 #include <random>
 
 using namespace zelvo;
@@ -15,6 +18,7 @@ namespace {
 constexpr unsigned kSeed = 0x5EED1234;
 constexpr int kRandomMessages = 2500;
 constexpr int kShapedMessages = 2500;
+constexpr int kReaderRuns = 1500;
 
 // Messages shaped like the real ones, so that the input reaches deep into
 // every decoder instead of failing at the header.
@@ -185,5 +189,60 @@ TEST(InspectorFuzz, TruncatedAndFlippedPayloads) {
                 expectSound(cut, false);
             }
         }
+    }
+}
+
+// The reader's operations in any order, with any lengths, over any bytes.
+TEST(InspectorFuzz, ReaderOperationsInAnyOrder) {
+    MessageMaker maker(kSeed + 2);
+    const std::vector<int64_t> lengths = {-1, 0, 1, 2, 7, 64, 255, INT64_MAX, INT64_MIN};
+    for (int run = 0; run < kReaderRuns; ++run) {
+        const std::string bytes = run % 2 ? maker.randomBytes(64) : maker.shaped();
+        PacketReader reader(run % 3 ? receivedPacket(bytes) : sentPacket(bytes));
+        const auto length = [&] {
+            return maker.below(2)
+                       ? lengths[static_cast<size_t>(maker.below(static_cast<int>(lengths.size())))]
+                       : static_cast<int64_t>(maker.below(static_cast<int>(reader.remaining()) + 2));
+        };
+        const int operations = maker.below(12);
+        for (int i = 0; i < operations; ++i) {
+            switch (maker.below(10)) {
+            case 0:
+                reader.header();
+                break;
+            case 1:
+                reader.integer("Ц", maker.below(2) ? std::optional<int64_t>(-5) : std::nullopt,
+                               maker.below(2) ? std::optional<int64_t>(5) : std::nullopt);
+                break;
+            case 2:
+                reader.number("Ч", 0.0, 100.0, "ед.");
+                break;
+            case 3:
+                reader.bytes(length(), "Б");
+                break;
+            case 4:
+                reader.text(length(), "Т",
+                            maker.below(2) ? std::optional<int64_t>(maker.below(10)) : std::nullopt);
+                break;
+            case 5:
+                reader.separator();
+                break;
+            case 6:
+                reader.rest("О");
+                break;
+            case 7:
+                reader.token("С", maker.below(2) == 0);
+                break;
+            case 8:
+                reader.unknown();
+                break;
+            default:
+                reader.finish();
+                break;
+            }
+            ASSERT_LE(reader.offset(), bytes.size());
+        }
+        const PacketDescription d = reader.result();
+        ASSERT_EQ(d.status == PacketDecodeStatus::decoded, d.notes.empty());
     }
 }

@@ -32,13 +32,13 @@ RotaryKnob::RotaryKnob(Params params, QWidget* parent)
 }
 
 void RotaryKnob::setParams(Params params) {
-    const bool geometryChanged = params.size != _params.size || params.caption != _params.caption ||
-                                 params.showValue != _params.showValue;
+    // The width follows the texts, so a new value text may resize the control.
+    const QSize before = sizeHint();
     if (params.detentsPerTurn != _params.detentsPerTurn)
         _turn.setDetentsPerTurn(params.detentsPerTurn);
     _params = std::move(params);
     applyInteractivity();
-    if (geometryChanged)
+    if (sizeHint() != before)
         updateGeometry();
     update();
 }

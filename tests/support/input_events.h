@@ -14,7 +14,7 @@ inline bool showActive(QWidget& w) {
     if (w.size().isEmpty())
         w.resize(w.sizeHint());
     w.show();
-    QApplication::setActiveWindow(&w);
+    w.activateWindow();
     return QTest::qWaitForWindowActive(&w);
 }
 

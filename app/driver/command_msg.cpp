@@ -95,55 +95,55 @@ std::vector<std::string> splitWords(std::string_view text) {
     }
 }
 
+Utf8Sequence readUtf8Sequence(const uint8_t* bytes, size_t length) {
+    if (length == 0)
+        return {false, 0};
+    const uint8_t c = bytes[0];
+    if (c < 0x80)
+        return {true, 1};
+    size_t extra;
+    uint8_t lo = 0x80, hi = 0xBF; // allowed range of the second byte
+    if (c >= 0xC2 && c <= 0xDF) {
+        extra = 1;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+        extra = 2;
+        if (c == 0xE0)
+            lo = 0xA0;
+        else if (c == 0xED)
+            hi = 0x9F;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+        extra = 3;
+        if (c == 0xF0)
+            lo = 0x90;
+        else if (c == 0xF4)
+            hi = 0x8F;
+    } else {
+        return {false, 1};
+    }
+    size_t taken = 0;
+    while (taken < extra && 1 + taken < length) {
+        const uint8_t n = bytes[1 + taken];
+        const uint8_t min = taken == 0 ? lo : 0x80, max = taken == 0 ? hi : 0xBF;
+        if (n < min || n > max)
+            break;
+        ++taken;
+    }
+    return {taken == extra, 1 + taken};
+}
+
 std::string decodeUtf8Lossy(const uint8_t* bytes, size_t length) {
     std::string out;
     out.reserve(length);
     size_t i = 0;
     while (i < length) {
-        uint8_t c = bytes[i];
-        if (c < 0x80) {
-            out.push_back(static_cast<char>(c));
-            ++i;
-            continue;
-        }
-        int extra;
-        uint8_t lo = 0x80, hi = 0xBF; // allowed range of the second byte
-        if (c >= 0xC2 && c <= 0xDF) {
-            extra = 1;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            extra = 2;
-            if (c == 0xE0)
-                lo = 0xA0;
-            else if (c == 0xED)
-                hi = 0x9F;
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            extra = 3;
-            if (c == 0xF0)
-                lo = 0x90;
-            else if (c == 0xF4)
-                hi = 0x8F;
-        } else {
-            appendReplacement(out);
-            ++i;
-            continue;
-        }
-        // Take the longest valid prefix; a broken sequence becomes one
-        // replacement character and decoding resumes at the offending byte.
-        size_t j = i + 1;
-        int taken = 0;
-        while (taken < extra && j < length) {
-            uint8_t n = bytes[j];
-            uint8_t min = taken == 0 ? lo : 0x80, max = taken == 0 ? hi : 0xBF;
-            if (n < min || n > max)
-                break;
-            ++j;
-            ++taken;
-        }
-        if (taken == extra)
-            out.append(reinterpret_cast<const char*>(bytes + i), j - i);
+        // A broken sequence becomes one replacement character and decoding
+        // resumes at the offending byte.
+        const Utf8Sequence sequence = readUtf8Sequence(bytes + i, length - i);
+        if (sequence.valid)
+            out.append(reinterpret_cast<const char*>(bytes + i), sequence.length);
         else
             appendReplacement(out);
-        i = j;
+        i += sequence.length;
     }
     return out;
 }

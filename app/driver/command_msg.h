@@ -57,6 +57,16 @@ std::vector<std::string> splitWords(std::string_view text);
 // becomes U+FFFD.
 std::string decodeUtf8Lossy(const uint8_t* bytes, size_t length);
 
+// The UTF-8 sequence at the start of `bytes`: well formed (no overlong form,
+// no surrogate, nothing above U+10FFFF, not cut) or not. `length` is the
+// bytes it spans, or for a broken one the longest well-formed start of it
+// (at least 1), where reading goes on.
+struct Utf8Sequence {
+    bool valid;
+    size_t length;
+};
+Utf8Sequence readUtf8Sequence(const uint8_t* bytes, size_t length);
+
 // "mm:ss.mmm" of the local wall clock now, or at a given time.
 std::string messageTimeStamp();
 std::string messageTimeStampAt(std::chrono::system_clock::time_point when);

@@ -1,0 +1,34 @@
+#include "app/brimlet/usb_backend_factory.h"
+
+#include "app/brimlet/libusb_backend.h"
+#include "sim/simulated_backend.h"
+
+#include <cstdlib>
+#include <string>
+
+namespace zelvo {
+
+namespace {
+
+std::string environment(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
+} // namespace
+
+std::shared_ptr<UsbBackend> createUsbBackend() {
+    if (environment(kSimulatorVariable) == "1") {
+        sim::SimulatedBackendOptions options;
+        options.logPath = environment(kSimulatorLogVariable);
+        return std::make_shared<sim::SimulatedBackend>(std::move(options));
+    }
+    return std::make_shared<LibusbBackend>();
+}
+
+std::shared_ptr<UsbBackend> usbBackend() {
+    static const std::shared_ptr<UsbBackend> backend = createUsbBackend();
+    return backend;
+}
+
+} // namespace zelvo

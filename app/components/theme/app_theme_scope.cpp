@@ -1,0 +1,100 @@
+#include "app/components/theme/app_theme_scope.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QPalette>
+#include <QStyleHints>
+#include <QTimer>
+#include <QVariant>
+#include <QWidget>
+
+namespace zelvo {
+
+namespace {
+// Dynamic property that marks a theme scope: true for the light theme.
+constexpr const char* kPaletteProperty = "zelvoLightPalette";
+} // namespace
+
+AppPalette appColors(const QWidget* widget) {
+    for (const QWidget* w = widget; w; w = w->parentWidget()) {
+        QVariant v = w->property(kPaletteProperty);
+        if (v.isValid())
+            return AppPalette(v.toBool());
+    }
+    if (qApp) {
+        QVariant v = qApp->property(kPaletteProperty);
+        if (v.isValid())
+            return AppPalette(v.toBool());
+    }
+    const QPalette palette = widget ? widget->palette() : QGuiApplication::palette();
+    return paletteIsDark(palette) ? kDarkPalette : kLightPalette;
+}
+
+bool paletteIsDark(const QPalette& palette) {
+    return palette.color(QPalette::Window).lightness() < palette.color(QPalette::WindowText).lightness();
+}
+
+void applyTheme(QApplication& app, const AppTheme& theme) {
+    app.setProperty(kPaletteProperty, theme.palette.isLight());
+    QApplication::setPalette(theme.qtPalette());
+    app.setStyleSheet(theme.styleSheet());
+}
+
+void applyTheme(QWidget& scope, const AppTheme& theme) {
+    scope.setProperty(kPaletteProperty, theme.palette.isLight());
+    scope.setPalette(theme.qtPalette());
+    scope.setAutoFillBackground(true);
+    scope.update();
+}
+
+bool systemPrefersDark(QApplication& app) {
+#if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
+    const Qt::ColorScheme scheme = QGuiApplication::styleHints()->colorScheme();
+    if (scheme != Qt::ColorScheme::Unknown)
+        return scheme == Qt::ColorScheme::Dark;
+#endif
+    Q_UNUSED(app);
+    // An application palette hides the platform's; an empty palette gives it back.
+    if (QCoreApplication::testAttribute(Qt::AA_SetPalette))
+        QApplication::setPalette(QPalette());
+    return paletteIsDark(QGuiApplication::palette());
+}
+
+ApplicationTheme::ApplicationTheme(QApplication& app, InterfaceThemeController& controller)
+    : _app(app), _controller(controller) {
+    refresh();
+    _subscription = _controller.listen([this](const ThemeMode&) { refresh(); });
+    _app.installEventFilter(this);
+#if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
+    connect(QGuiApplication::styleHints(), &QStyleHints::colorSchemeChanged, this, [this] {
+        if (_controller.state() == ThemeMode::system)
+            refresh();
+    });
+#endif
+}
+
+ApplicationTheme::~ApplicationTheme() {
+    _app.removeEventFilter(this);
+}
+
+bool ApplicationTheme::eventFilter(QObject* watched, QEvent* event) {
+    // The platform tells every window about a theme change; one refresh serves them all.
+    if (event->type() == QEvent::ThemeChange && _controller.state() == ThemeMode::system && !_refreshQueued) {
+        _refreshQueued = true;
+        QTimer::singleShot(0, this, [this] {
+            _refreshQueued = false;
+            if (_controller.state() == ThemeMode::system)
+                refresh();
+        });
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void ApplicationTheme::refresh() {
+    const ThemeMode mode = _controller.state();
+    const bool systemDark = mode == ThemeMode::system && systemPrefersDark(_app);
+    _current = showsLightTheme(mode, systemDark) ? &lightTheme() : &darkTheme();
+    applyTheme(_app, *_current);
+}
+
+} // namespace zelvo

@@ -1,0 +1,138 @@
+#include "app/dataBase/theme_definition.h"
+
+namespace zelvo {
+
+namespace {
+
+constexpr QRgb kLightSeed = 0xFF007580;
+constexpr QRgb kDarkSeed = 0xFF86E3E9;
+constexpr double kDividerOpacity = 0.40;
+constexpr double kCardBorderOpacity = 0.70;
+constexpr double kDisabledTextOpacity = 0.38;
+constexpr int kIconSize = 25;
+constexpr int kCardRadius = 12;
+constexpr int kInputRadius = 8;
+constexpr int kButtonRadius = 6;
+
+QString css(const QColor& c) {
+    return QStringLiteral("rgba(%1, %2, %3, %4)")
+        .arg(c.red())
+        .arg(c.green())
+        .arg(c.blue())
+        .arg(QString::number(c.alphaF(), 'f', 3));
+}
+
+AppTheme buildTheme(const AppPalette& palette) {
+    const bool light = palette.isLight();
+    AppTheme t;
+    t.palette = palette;
+    t.colorScheme = ColorScheme::fromSeed(QColor::fromRgba(light ? kLightSeed : kDarkSeed), light);
+    // Our design colours take over the roles the screens rely on most.
+    t.colorScheme.primary = palette.accent();
+    t.colorScheme.onPrimary = palette.onAccent();
+    t.colorScheme.surface = palette.surface();
+    t.colorScheme.onSurface = palette.primaryText();
+    t.colorScheme.onSurfaceVariant = palette.secondaryText();
+    t.colorScheme.outline = palette.outline();
+
+    t.pageBackground = palette.pageBackground();
+    t.canvas = palette.surface();
+    t.divider = withOpacity(palette.outline(), kDividerOpacity);
+    t.iconSize = kIconSize;
+    t.iconColor = palette.secondaryText();
+    t.cardColor = palette.surface();
+    t.cardBorder = withOpacity(palette.outline(), kCardBorderOpacity);
+    t.cardRadius = kCardRadius;
+    t.inputRadius = kInputRadius;
+    t.dialogBackground = palette.surface();
+    t.drawerBackground = palette.pageBackground();
+    t.buttonBackground = palette.surface();
+    t.buttonForeground = palette.primaryText();
+    t.buttonRadius = kButtonRadius;
+    t.navigationBarBackground = palette.surface();
+    t.navigationSelected = palette.accent();
+    t.navigationUnselected = palette.secondaryText();
+    return t;
+}
+
+} // namespace
+
+QPalette AppTheme::qtPalette() const {
+    const ColorScheme& s = colorScheme;
+    QPalette p;
+    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        p.setColor(group, QPalette::Window, pageBackground);
+        p.setColor(group, QPalette::WindowText, s.onSurface);
+        p.setColor(group, QPalette::Base, s.surface);
+        p.setColor(group, QPalette::AlternateBase, s.surfaceVariant);
+        p.setColor(group, QPalette::Text, s.onSurface);
+        p.setColor(group, QPalette::PlaceholderText, s.onSurfaceVariant);
+        p.setColor(group, QPalette::Button, buttonBackground);
+        p.setColor(group, QPalette::ButtonText, buttonForeground);
+        p.setColor(group, QPalette::BrightText, s.error);
+        p.setColor(group, QPalette::Highlight, s.primary);
+        p.setColor(group, QPalette::HighlightedText, s.onPrimary);
+        p.setColor(group, QPalette::Link, s.primary);
+        p.setColor(group, QPalette::LinkVisited, s.tertiary);
+        p.setColor(group, QPalette::ToolTipBase, s.inverseSurface);
+        p.setColor(group, QPalette::ToolTipText, s.onInverseSurface);
+        p.setColor(group, QPalette::Light, s.surfaceVariant);
+        p.setColor(group, QPalette::Midlight, s.outlineVariant);
+        p.setColor(group, QPalette::Mid, divider);
+        p.setColor(group, QPalette::Dark, s.outline);
+        p.setColor(group, QPalette::Shadow, s.shadow);
+    }
+    for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        p.setColor(QPalette::Disabled, role, withOpacity(s.onSurface, kDisabledTextOpacity));
+    return p;
+}
+
+QString AppTheme::styleSheet() const {
+    const ColorScheme& s = colorScheme;
+    QString sheet;
+    sheet += QStringLiteral(
+                 "QFrame[card=\"true\"] { background: %1; border: 1px solid %2; border-radius: %3px; }\n")
+                 .arg(css(cardColor), css(cardBorder))
+                 .arg(cardRadius);
+    sheet +=
+        QStringLiteral("QLineEdit, QPlainTextEdit, QTextEdit, QAbstractSpinBox, QComboBox { background: %1; "
+                       "color: %2; border: 1px solid %3; border-radius: %4px; padding: 4px 8px; }\n")
+            .arg(css(s.surface), css(s.onSurface), css(s.outline))
+            .arg(inputRadius);
+    sheet += QStringLiteral("QLineEdit:focus, QPlainTextEdit:focus, QTextEdit:focus, QAbstractSpinBox:focus, "
+                            "QComboBox:focus { border: 2px solid %1; }\n")
+                 .arg(css(s.primary));
+    sheet += QStringLiteral("QDialog { background: %1; }\n").arg(css(dialogBackground));
+    sheet += QStringLiteral("QWidget[drawer=\"true\"] { background: %1; }\n").arg(css(drawerBackground));
+    sheet +=
+        QStringLiteral("QPushButton { background: %1; color: %2; border: 1px solid %3; border-radius: %4px; "
+                       "padding: 6px 14px; }\n")
+            .arg(css(buttonBackground), css(buttonForeground), css(divider))
+            .arg(buttonRadius);
+    sheet += QStringLiteral("QPushButton:hover { border-color: %1; }\n").arg(css(s.outline));
+    sheet += QStringLiteral("QPushButton:disabled { color: %1; }\n")
+                 .arg(css(withOpacity(s.onSurface, kDisabledTextOpacity)));
+    sheet += QStringLiteral("QTabBar[bottomNavigation=\"true\"] { background: %1; }\n"
+                            "QTabBar[bottomNavigation=\"true\"]::tab { color: %2; }\n"
+                            "QTabBar[bottomNavigation=\"true\"]::tab:selected { color: %3; }\n")
+                 .arg(css(navigationBarBackground), css(navigationUnselected), css(navigationSelected));
+    sheet += QStringLiteral("QToolTip { background: %1; color: %2; border: none; }\n")
+                 .arg(css(s.inverseSurface), css(s.onInverseSurface));
+    return sheet;
+}
+
+const AppTheme& lightTheme() {
+    static const AppTheme theme = buildTheme(kLightPalette);
+    return theme;
+}
+
+const AppTheme& darkTheme() {
+    static const AppTheme theme = buildTheme(kDarkPalette);
+    return theme;
+}
+
+const AppTheme& themeFor(const AppPalette& palette) {
+    return palette.isLight() ? lightTheme() : darkTheme();
+}
+
+} // namespace zelvo

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "app/driver/hid_report.h"
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+#include <vector>
+
+namespace zelvo {
+
+// Reassembles the platform's input reports into messages. A message comes
+// whole in one packet (")") or as a first packet ("*"), middle packets ("+")
+// and a last packet (","). Whatever does not fit that shape (a malformed
+// report, an orphan packet, a message beyond 255 bytes, a pause of 2 s or
+// more inside a message) is dropped together with the unfinished message, so
+// no partial message ever comes out.
+class HidMessageReceiver {
+public:
+    using Clock = std::function<std::chrono::microseconds()>;
+
+    static constexpr size_t maxLength = kHidMaxMessage;
+    static constexpr std::chrono::microseconds maxGap = std::chrono::seconds(2);
+
+    // `clock` gives monotonic time; by default a stopwatch started now.
+    explicit HidMessageReceiver(Clock clock = {});
+
+    // A complete message, or nothing yet.
+    std::optional<std::vector<uint8_t>> receive(std::span<const uint8_t> report);
+    void reset();
+
+private:
+    std::optional<std::vector<uint8_t>> append(std::span<const uint8_t> payload, bool last,
+                                               std::chrono::microseconds now);
+
+    Clock _clock;
+    std::vector<uint8_t> _buffer;
+    bool _receiving = false;
+    std::chrono::microseconds _lastPacketAt{0};
+};
+
+} // namespace zelvo

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "app/components/state/subscription.h"
+#include "app/components/theme/interface_theme.h"
+
+#include <QAbstractButton>
+#include <QFrame>
+
+class QBoxLayout;
+class QLabel;
+
+namespace zelvo {
+
+// Whether the three theme options stand side by side at a given inner width
+// of the card; below it they are stacked.
+bool themeOptionsSideBySide(int innerWidth);
+inline constexpr int kThemeOptionsRowMinWidth = 480;
+
+// One theme option: a swatch in the palette the option stands for, its label
+// and, when it is the current mode, a check mark.
+class ThemeOptionButton : public QAbstractButton {
+    Q_OBJECT
+public:
+    ThemeOptionButton(ThemeMode mode, QWidget* parent = nullptr);
+    ThemeMode mode() const { return _mode; }
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    ThemeMode _mode;
+};
+
+// The interface settings card: the choice of dark, light or system theme.
+// Keeps no choice of its own: it shows the controller's mode and hands every
+// tap to it.
+class InterfaceSettings : public QFrame {
+    Q_OBJECT
+public:
+    explicit InterfaceSettings(InterfaceThemeController& controller, QWidget* parent = nullptr);
+
+    ThemeOptionButton* option(ThemeMode mode) const;
+    bool optionsSideBySide() const { return _sideBySide; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void showMode(ThemeMode mode);
+    void arrangeOptions(int innerWidth);
+    void refreshColors();
+
+    InterfaceThemeController& _controller;
+    state::Subscription _subscription;
+    QWidget* _headerGlyph = nullptr;
+    QLabel* _hint = nullptr;
+    QLabel* _systemLine = nullptr;
+    QBoxLayout* _options = nullptr;
+    ThemeOptionButton* _buttons[3] = {};
+    bool _sideBySide = false;
+};
+
+} // namespace zelvo

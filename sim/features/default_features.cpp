@@ -1,0 +1,14 @@
+#include "sim/features/default_features.h"
+
+#include "sim/features/device_information.h"
+#include "sim/features/general_settings.h"
+#include "sim/simulated_platform.h"
+
+namespace zelvo::sim {
+
+void installDefaultFeatures(SimulatedPlatform& platform) {
+    platform.addFeature(std::make_unique<SimDeviceInformation>(platform.spec().productId));
+    platform.addFeature(std::make_unique<SimGeneralSettings>());
+}
+
+} // namespace zelvo::sim

@@ -1,0 +1,62 @@
+#include "sim/features/device_information.h"
+
+#include "app/driver/device_filter.h"
+
+namespace zelvo::sim {
+
+namespace {
+
+constexpr int64_t kSystemSection = 0;
+constexpr int64_t kDeviceInformation = 3;
+// Words of the DAC reply that follow the three the tool reads.
+constexpr const char* kDacReserved = " 0 0 0 0 0 0";
+
+// The older device line: its firmware and its bootloader.
+bool olderLine(int productId) {
+    return productId == 6 || productId == 7;
+}
+
+} // namespace
+
+SimDeviceInformation::SimDeviceInformation(int productId) {
+    auto info = DeviceFilter::identify(kZelvoVendorId, productId);
+    bool bootloader = info && info->isBootloader;
+    if (olderLine(productId)) {
+        versions = {1, 1, 6, "2.15", "1.2", "2", "Platform", "Zelvo-r", "Main"};
+        dac = {1, 4, 2};
+        offeredBootloader = "1.2";
+    } else {
+        versions = {1, 2, 9, "1.024", "1.003", "3", "Platform", "Zelvo-q40", "Main"};
+        dac = {2, 6, 2};
+        offeredBootloader = "1.003";
+    }
+    // A bootloader has no application firmware to report.
+    if (bootloader) {
+        versions.firmware = "--";
+        versions.firmwareName = "Bootloader";
+    }
+    life = {"14.03.2024", "0", "128", "5312", "1843200"};
+    usbSound = {"1.12", "1.01", "0", "0"};
+    on(kSystemSection, kDeviceInformation, [this](const SimCommand&, SimContext& context) {
+        for (const std::string& reply : replies())
+            context.reply(reply);
+    });
+}
+
+std::vector<std::string> SimDeviceInformation::replies() const {
+    const Versions& v = versions;
+    return {
+        "0 3 0 " + std::to_string(v.typeCode) + " " + std::to_string(v.modelCode) + " " +
+            std::to_string(v.firmwareCode) + " " + v.firmware + " " + v.bootloader + " " + v.pcbRevision +
+            " " + v.type + " " + v.model + " " + v.firmwareName,
+        "0 3 2 " + life.releaseDate + " " + life.releaseKind + " " + life.flashWrites + " " +
+            life.eepromWrites + " " + life.uptimeSeconds,
+        "0 3 3 " + usbSound.firmware + " " + usbSound.bootloader + " " + usbSound.extra1 + " " +
+            usbSound.extra2,
+        "0 3 4 " + std::to_string(dac.id) + " " + std::to_string(dac.chipCount) + " " +
+            std::to_string(dac.channelsPerChip) + kDacReserved,
+        "0 3 5 " + offeredBootloader,
+    };
+}
+
+} // namespace zelvo::sim

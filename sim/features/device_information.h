@@ -1,0 +1,40 @@
+#pragma once
+
+#include "sim/sim_feature.h"
+
+#include <string>
+
+namespace zelvo::sim {
+
+// What the platform tells about itself on "0 3": one reply per kind of
+// information (versions, firmware release and counters, USB audio interface,
+// DAC configuration, offered bootloader).
+class SimDeviceInformation : public SimFeature {
+public:
+    struct Versions {
+        int typeCode, modelCode, firmwareCode;
+        std::string firmware, bootloader, pcbRevision, type, model, firmwareName;
+    };
+    struct Life {
+        std::string releaseDate, releaseKind, flashWrites, eepromWrites, uptimeSeconds;
+    };
+    struct UsbSound {
+        std::string firmware, bootloader, extra1, extra2;
+    };
+    struct Dac {
+        int id, chipCount, channelsPerChip;
+    };
+
+    explicit SimDeviceInformation(int productId);
+
+    // The replies, in the order they are sent.
+    std::vector<std::string> replies() const;
+
+    Versions versions;
+    Life life;
+    UsbSound usbSound;
+    Dac dac;
+    std::string offeredBootloader;
+};
+
+} // namespace zelvo::sim

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "sim/sim_command.h"
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace zelvo::sim {
+
+// One message of the platform: a text or raw bytes.
+using SimMessage = std::vector<uint8_t>;
+SimMessage simText(std::string_view text);
+
+// Gives the messages of one period of a stream.
+using SimStreamSource = std::function<std::vector<SimMessage>()>;
+
+class SimFeature;
+
+// What a command handler may do. Handlers run with the platform locked, so
+// they reach other features' state freely but must not call the platform's
+// public operations.
+class SimContext {
+public:
+    virtual ~SimContext() = default;
+
+    // Sends a message to the tool, after the platform's reply delay and `delay`.
+    virtual void reply(SimMessage message, std::chrono::milliseconds delay = {}) = 0;
+    void reply(std::string_view text, std::chrono::milliseconds delay = {}) { reply(simText(text), delay); }
+    // Sends the messages of `source` every period until stopped; a stream of
+    // the same key is replaced.
+    virtual void startStream(const std::string& key, std::chrono::milliseconds period,
+                             SimStreamSource source) = 0;
+    virtual void stopStream(const std::string& key) = 0;
+    virtual int productId() const = 0;
+
+    // Another feature of the platform, or null.
+    template <class T> T* feature() const {
+        for (const auto& f : features()) {
+            if (auto* found = dynamic_cast<T*>(f.get()))
+                return found;
+        }
+        return nullptr;
+    }
+
+protected:
+    virtual const std::vector<std::unique_ptr<SimFeature>>& features() const = 0;
+};
+
+// One piece of the platform's side: its own state and the commands it
+// answers. A feature registers its handlers in its constructor; the platform
+// routes every text command by section and command number to the one handler
+// registered for it. Commands nobody answers are ignored, as the platform does.
+class SimFeature {
+public:
+    using Handler = std::function<void(const SimCommand&, SimContext&)>;
+    using Key = std::pair<int64_t, int64_t>; // section, command
+
+    virtual ~SimFeature() = default;
+    const std::map<Key, Handler>& handlers() const { return _handlers; }
+
+protected:
+    void on(int64_t section, int64_t command, Handler handler) {
+        _handlers[{section, command}] = std::move(handler);
+    }
+
+private:
+    std::map<Key, Handler> _handlers;
+};
+
+} // namespace zelvo::sim

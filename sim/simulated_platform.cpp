@@ -1,0 +1,307 @@
+#include "sim/simulated_platform.h"
+
+#include "app/driver/hid_report.h"
+#include "sim/features/default_features.h"
+#include "sim/input_framing.h"
+#include "sim/sim_descriptors.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <exception>
+
+namespace zelvo::sim {
+
+// The handlers' view of the platform, valid while the platform is locked.
+class SimulatedPlatform::Context : public SimContext {
+public:
+    Context(SimulatedPlatform& platform, Clock::time_point now) : _platform(platform), _now(now) {}
+
+    using SimContext::reply;
+    void reply(SimMessage message, std::chrono::milliseconds delay) override {
+        _platform.enqueue(message, _now + _platform._replyDelay + delay, true);
+    }
+    void startStream(const std::string& key, std::chrono::milliseconds period,
+                     SimStreamSource source) override {
+        _platform._streams[key] = Stream{period, _now + period, std::move(source)};
+        _platform._changed.notify_all();
+    }
+    void stopStream(const std::string& key) override { _platform._streams.erase(key); }
+    int productId() const override { return _platform._spec.productId; }
+
+protected:
+    const std::vector<std::unique_ptr<SimFeature>>& features() const override { return _platform._features; }
+
+private:
+    SimulatedPlatform& _platform;
+    Clock::time_point _now;
+};
+
+bool SimulatedPlatform::Fault::take() {
+    if (remaining == 0)
+        return false;
+    if (remaining > 0)
+        --remaining;
+    return true;
+}
+
+SimulatedPlatform::SimulatedPlatform(SimulatedPlatformSpec spec, std::shared_ptr<SimExchangeLog> log)
+    : _spec(std::move(spec)),
+      _configuration(_spec.configuration.value_or(standardConfiguration(_spec.productId))),
+      _log(std::move(log)) {
+    installDefaultFeatures(*this);
+}
+
+SimulatedPlatform::~SimulatedPlatform() = default;
+
+void SimulatedPlatform::addFeature(std::unique_ptr<SimFeature> feature) {
+    std::lock_guard lock(_mutex);
+    for (const auto& [key, handler] : feature->handlers()) {
+        if (_routes.contains(key))
+            throw std::logic_error("command " + std::to_string(key.first) + " " + std::to_string(key.second) +
+                                   " of the simulated platform already has a handler");
+    }
+    for (const auto& [key, handler] : feature->handlers())
+        _routes[key] = &handler;
+    _features.push_back(std::move(feature));
+}
+
+void SimulatedPlatform::push(std::string_view text, std::chrono::milliseconds delay) {
+    push(simText(text), delay);
+}
+
+void SimulatedPlatform::push(SimMessage message, std::chrono::milliseconds delay) {
+    std::lock_guard lock(_mutex);
+    enqueue(message, Clock::now() + delay, true);
+}
+
+void SimulatedPlatform::startStream(const std::string& key, std::chrono::milliseconds period,
+                                    SimStreamSource source) {
+    std::lock_guard lock(_mutex);
+    Context(*this, Clock::now()).startStream(key, period, std::move(source));
+}
+
+void SimulatedPlatform::stopStream(const std::string& key) {
+    std::lock_guard lock(_mutex);
+    _streams.erase(key);
+}
+
+void SimulatedPlatform::unplug() {
+    std::lock_guard lock(_mutex);
+    _plugged = false;
+    ++_session;
+    _queue.clear();
+    _claims.clear();
+    _changed.notify_all();
+}
+
+void SimulatedPlatform::replug() {
+    std::lock_guard lock(_mutex);
+    _plugged = true;
+}
+
+bool SimulatedPlatform::isPlugged() const {
+    std::lock_guard lock(_mutex);
+    return _plugged;
+}
+
+void SimulatedPlatform::failReads(UsbError error, int count) {
+    std::lock_guard lock(_mutex);
+    _readFault = {usbCode(error), count};
+    _changed.notify_all();
+}
+
+void SimulatedPlatform::failWrites(UsbError error, int count) {
+    std::lock_guard lock(_mutex);
+    _writeFault = {usbCode(error), count};
+}
+
+void SimulatedPlatform::setSilent(bool silent) {
+    std::lock_guard lock(_mutex);
+    _silent = silent;
+}
+
+void SimulatedPlatform::setReplyDelay(std::chrono::milliseconds delay) {
+    std::lock_guard lock(_mutex);
+    _replyDelay = delay;
+}
+
+void SimulatedPlatform::clearFaults() {
+    std::lock_guard lock(_mutex);
+    _readFault = {};
+    _writeFault = {};
+    _silent = false;
+    _replyDelay = {};
+}
+
+void SimulatedPlatform::injectInputReport(std::vector<uint8_t> report) {
+    std::lock_guard lock(_mutex);
+    enqueueReport(std::move(report), Clock::now(), std::nullopt);
+}
+
+void SimulatedPlatform::injectOversizedMessage(size_t length) {
+    SimMessage message(length);
+    for (size_t i = 0; i < length; ++i)
+        message[i] = static_cast<uint8_t>('0' + i % 10);
+    std::lock_guard lock(_mutex);
+    enqueue(message, Clock::now(), false);
+}
+
+uint64_t SimulatedPlatform::session() const {
+    std::lock_guard lock(_mutex);
+    return _session;
+}
+
+bool SimulatedPlatform::alive(uint64_t session) const {
+    return _plugged && session == _session;
+}
+
+int SimulatedPlatform::claim(uint64_t session, const void* owner, int interfaceNumber) {
+    std::lock_guard lock(_mutex);
+    if (!alive(session))
+        return usbCode(UsbError::noDevice);
+    if (std::ranges::none_of(_configuration.interfaces,
+                             [&](const UsbInterface& i) { return i.id == interfaceNumber; }))
+        return usbCode(UsbError::notFound);
+    // As on a real system: one handle holds an interface, a second is refused.
+    auto [it, inserted] = _claims.try_emplace(interfaceNumber, owner);
+    return inserted || it->second == owner ? 0 : usbCode(UsbError::busy);
+}
+
+void SimulatedPlatform::releaseClaims(const void* owner) {
+    std::lock_guard lock(_mutex);
+    std::erase_if(_claims, [&](const auto& claim) { return claim.second == owner; });
+}
+
+void SimulatedPlatform::enqueue(std::span<const uint8_t> message, Clock::time_point due, bool checked) {
+    if (_silent || message.empty())
+        return;
+    if (checked && message.size() > kHidMaxMessage) {
+        std::fprintf(stderr, "simulated platform: a message of %zu bytes is not sent\n", message.size());
+        return;
+    }
+    SimMessage whole(message.begin(), message.end());
+    bool first = true;
+    for (const HidReport& report : frameInputReports(message)) {
+        enqueueReport({report.begin(), report.end()}, due, first ? std::optional(whole) : std::nullopt);
+        first = false;
+    }
+}
+
+void SimulatedPlatform::enqueueReport(std::vector<uint8_t> report, Clock::time_point due,
+                                      std::optional<SimMessage> logged) {
+    if (!_plugged)
+        return;
+    // The sequence keeps the packets of one message together and in order.
+    _queue.emplace(std::pair(due, _sequence++), Queued{std::move(report), std::move(logged)});
+    _changed.notify_all();
+}
+
+void SimulatedPlatform::runDueStreams(Clock::time_point now) {
+    for (auto& [key, stream] : _streams) {
+        if (stream.next > now)
+            continue;
+        // A reader that fell behind gets the latest period, not a backlog.
+        stream.next = now + stream.period;
+        for (const SimMessage& message : stream.source())
+            enqueue(message, now, true);
+    }
+}
+
+int SimulatedPlatform::takeOutputReport(uint64_t session, std::span<const uint8_t> report) {
+    std::lock_guard lock(_mutex);
+    if (!alive(session))
+        return usbCode(UsbError::noDevice);
+    if (_writeFault.take())
+        return _writeFault.error;
+    if (report.empty() || report[0] != kHidOutputReportId)
+        return 0;
+    // The message ends where the zero padding begins.
+    std::span<const uint8_t> body = report.subspan(1, std::min(report.size() - 1, kHidMaxOutputMessage));
+    auto end = std::find_if(body.rbegin(), body.rend(), [](uint8_t b) { return b != 0; });
+    std::span<const uint8_t> message = body.first(static_cast<size_t>(body.rend() - end));
+    if (_log)
+        _log->write(SimExchangeLog::Direction::tx, message);
+    dispatch(message, Clock::now());
+    return 0;
+}
+
+void SimulatedPlatform::dispatch(std::span<const uint8_t> message, Clock::time_point now) {
+    if (!isCleanText(message))
+        return;
+    auto cmd =
+        SimCommand::parse(std::string_view(reinterpret_cast<const char*>(message.data()), message.size()));
+    if (!cmd)
+        return;
+    auto route = _routes.find({cmd->section, cmd->command});
+    if (route == _routes.end())
+        return;
+    Context context(*this, now);
+    try {
+        (*route->second)(*cmd, context);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "simulated platform: \"%s\" failed: %s\n", cmd->text.c_str(), e.what());
+    }
+}
+
+int SimulatedPlatform::giveInputReport(uint64_t session, uint8_t* data, int length, int& transferred,
+                                       std::chrono::milliseconds timeout) {
+    transferred = 0;
+    std::unique_lock lock(_mutex);
+    const bool endless = timeout.count() <= 0;
+    const Clock::time_point deadline = Clock::now() + timeout;
+    for (;;) {
+        if (!alive(session))
+            return usbCode(UsbError::noDevice);
+        if (_readFault.take())
+            return _readFault.error;
+        Clock::time_point now = Clock::now();
+        if (!_silent)
+            runDueStreams(now);
+        if (!_queue.empty() && _queue.begin()->first.first <= now) {
+            Queued item = std::move(_queue.begin()->second);
+            _queue.erase(_queue.begin());
+            if (item.report.size() > static_cast<size_t>(length))
+                return usbCode(UsbError::overflow);
+            std::ranges::copy(item.report, data);
+            transferred = static_cast<int>(item.report.size());
+            if (_log && item.logged)
+                _log->write(SimExchangeLog::Direction::rx, *item.logged);
+            return 0;
+        }
+        if (!endless && now >= deadline)
+            return usbCode(UsbError::timeout);
+        std::optional<Clock::time_point> wake;
+        if (!endless)
+            wake = deadline;
+        auto sooner = [&](Clock::time_point t) { wake = wake ? std::min(*wake, t) : t; };
+        if (!_queue.empty())
+            sooner(_queue.begin()->first.first);
+        if (!_silent) {
+            for (const auto& [key, stream] : _streams)
+                sooner(stream.next);
+        }
+        ++_waitingReads;
+        if (wake)
+            _changed.wait_until(lock, *wake);
+        else
+            _changed.wait(lock);
+        --_waitingReads;
+    }
+}
+
+size_t SimulatedPlatform::queuedReports() const {
+    std::lock_guard lock(_mutex);
+    return _queue.size();
+}
+
+size_t SimulatedPlatform::waitingReads() const {
+    std::lock_guard lock(_mutex);
+    return _waitingReads;
+}
+
+size_t SimulatedPlatform::claimCount() const {
+    std::lock_guard lock(_mutex);
+    return _claims.size();
+}
+
+} // namespace zelvo::sim

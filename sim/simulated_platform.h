@@ -1,0 +1,151 @@
+#pragma once
+
+#include "app/brimlet/usb_backend.h"
+#include "app/driver/device_filter.h"
+#include "sim/sim_exchange_log.h"
+#include "sim/sim_feature.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace zelvo::sim {
+
+struct SimulatedPlatformSpec {
+    int vendorId = kZelvoVendorId;
+    int productId = 9;
+    // None: the product's usual layout (see standardConfiguration).
+    std::optional<UsbConfiguration> configuration;
+    // {0, 0}: the backend gives the next free address on bus 1.
+    UsbDeviceLocation location;
+};
+
+// The device side of one simulated platform: its descriptors, its features
+// with their state, the reports it queues for the tool, and the faults a test
+// can inject. Safe from any thread: the reader and the writer of the link
+// call it at once. It keeps its own time: a reply due later is handed out by
+// the read that is waiting when it falls due, so nothing here needs an event
+// loop.
+class SimulatedPlatform {
+public:
+    using Clock = std::chrono::steady_clock;
+    static constexpr int kUntilCleared = -1;
+
+    // With the default features installed.
+    explicit SimulatedPlatform(SimulatedPlatformSpec spec, std::shared_ptr<SimExchangeLog> log = nullptr);
+    ~SimulatedPlatform();
+    SimulatedPlatform(const SimulatedPlatform&) = delete;
+    SimulatedPlatform& operator=(const SimulatedPlatform&) = delete;
+
+    const SimulatedPlatformSpec& spec() const { return _spec; }
+    const UsbConfiguration& configuration() const { return _configuration; }
+
+    // Throws std::logic_error when a command of the feature already has a handler.
+    void addFeature(std::unique_ptr<SimFeature> feature);
+    // Runs `use` on the feature of type T, with the platform locked; throws
+    // std::logic_error when there is none.
+    template <class T> void inspect(const std::function<void(T&)>& use);
+
+    // Messages the platform sends by itself.
+    void push(std::string_view text, std::chrono::milliseconds delay = {});
+    void push(SimMessage message, std::chrono::milliseconds delay = {});
+    void startStream(const std::string& key, std::chrono::milliseconds period, SimStreamSource source);
+    void stopStream(const std::string& key);
+
+    // Faults. Unplugging ends every open handle (their transfers fail with
+    // "no device") and drops what was queued; after replugging the device is
+    // listed again and must be opened anew.
+    void unplug();
+    void replug();
+    bool isPlugged() const;
+    // The next `count` reads or writes fail with `error`.
+    void failReads(UsbError error = UsbError::io, int count = kUntilCleared);
+    void failWrites(UsbError error = UsbError::io, int count = kUntilCleared);
+    // Silent: commands are taken but nothing is sent back.
+    void setSilent(bool silent);
+    // Every reply goes out this much later.
+    void setReplyDelay(std::chrono::milliseconds delay);
+    void clearFaults();
+    // Queues one raw input report as it is, malformed or not.
+    void injectInputReport(std::vector<uint8_t> report);
+    // Queues a well-framed message of `length` bytes, longer than the link takes.
+    void injectOversizedMessage(size_t length);
+
+    // The device side of the transfers. A handle belongs to the plug session
+    // in which it was opened; a session ends when the device is unplugged.
+    uint64_t session() const;
+    int claim(uint64_t session, const void* owner, int interfaceNumber);
+    void releaseClaims(const void* owner);
+    int takeOutputReport(uint64_t session, std::span<const uint8_t> report);
+    int giveInputReport(uint64_t session, uint8_t* data, int length, int& transferred,
+                        std::chrono::milliseconds timeout);
+    // How many reports are waiting, due or not, and interfaces claimed.
+    size_t queuedReports() const;
+    size_t claimCount() const;
+    // Reads waiting for a report right now.
+    size_t waitingReads() const;
+
+private:
+    class Context;
+    struct Queued {
+        std::vector<uint8_t> report;
+        std::optional<SimMessage> logged; // the whole message, on its first packet
+    };
+    struct Stream {
+        std::chrono::milliseconds period;
+        Clock::time_point next;
+        SimStreamSource source;
+    };
+    struct Fault {
+        int error = 0;
+        int remaining = 0; // kUntilCleared or a count
+        bool take();
+    };
+
+    bool alive(uint64_t session) const;
+    void enqueue(std::span<const uint8_t> message, Clock::time_point due, bool checked);
+    void enqueueReport(std::vector<uint8_t> report, Clock::time_point due, std::optional<SimMessage> logged);
+    void runDueStreams(Clock::time_point now);
+    void dispatch(std::span<const uint8_t> message, Clock::time_point now);
+
+    const SimulatedPlatformSpec _spec;
+    const UsbConfiguration _configuration;
+    const std::shared_ptr<SimExchangeLog> _log;
+
+    mutable std::mutex _mutex;
+    std::condition_variable _changed;
+    std::vector<std::unique_ptr<SimFeature>> _features;
+    std::map<SimFeature::Key, const SimFeature::Handler*> _routes;
+    std::map<std::pair<Clock::time_point, uint64_t>, Queued> _queue;
+    uint64_t _sequence = 0;
+    std::map<std::string, Stream> _streams;
+    std::map<int, const void*> _claims;
+    bool _plugged = true;
+    uint64_t _session = 1;
+    Fault _readFault, _writeFault;
+    size_t _waitingReads = 0;
+    bool _silent = false;
+    std::chrono::milliseconds _replyDelay{0};
+};
+
+template <class T> void SimulatedPlatform::inspect(const std::function<void(T&)>& use) {
+    std::lock_guard lock(_mutex);
+    for (const auto& f : _features) {
+        if (auto* found = dynamic_cast<T*>(f.get())) {
+            use(*found);
+            return;
+        }
+    }
+    throw std::logic_error("the simulated platform has no such feature");
+}
+
+} // namespace zelvo::sim

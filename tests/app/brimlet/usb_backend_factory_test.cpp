@@ -1,0 +1,66 @@
+#include "app/brimlet/usb_backend_factory.h"
+
+#include "app/brimlet/libusb_backend.h"
+#include "app/driver/device_filter.h"
+#include "sim/simulated_backend.h"
+#include "tests/sim/sim_link.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+using namespace zelvo;
+
+namespace {
+
+// Sets environment variables for one test and restores them after.
+class ScopedEnvironment {
+public:
+    void set(const char* name, const QByteArray& value) {
+        _saved.emplace_back(name, qgetenv(name), qEnvironmentVariableIsSet(name));
+        qputenv(name, value);
+    }
+    ~ScopedEnvironment() {
+        for (auto it = _saved.rbegin(); it != _saved.rend(); ++it) {
+            if (std::get<2>(*it))
+                qputenv(std::get<0>(*it), std::get<1>(*it));
+            else
+                qunsetenv(std::get<0>(*it));
+        }
+    }
+
+private:
+    std::vector<std::tuple<const char*, QByteArray, bool>> _saved;
+};
+
+} // namespace
+
+TEST(UsbBackendFactory, SimulatorVariableAttachesTheSimulatedPlatform) {
+    QTemporaryDir dir;
+    std::string log = dir.filePath("sim.log").toStdString();
+    ScopedEnvironment env;
+    env.set(kSimulatorVariable, "1");
+    env.set(kSimulatorLogVariable, QByteArray::fromStdString(log));
+
+    std::shared_ptr<UsbBackend> backend = createUsbBackend();
+    ASSERT_NE(dynamic_cast<sim::SimulatedBackend*>(backend.get()), nullptr);
+    Brimlet brimlet(backend);
+    EXPECT_TRUE(deviceAvailabilityCheck(brimlet));
+    test::SimLink link(backend);
+    ASSERT_TRUE(link.connected);
+    link.send("0 3");
+    EXPECT_TRUE(link.receive());
+    std::ifstream file(log);
+    std::string first;
+    std::getline(file, first);
+    EXPECT_TRUE(first.ends_with(" TX 0 3")) << first;
+}
+
+TEST(UsbBackendFactory, RealDevicesOtherwise) {
+    for (const char* value : {"", "0", "yes"}) {
+        ScopedEnvironment env;
+        env.set(kSimulatorVariable, value);
+        EXPECT_NE(dynamic_cast<LibusbBackend*>(createUsbBackend().get()), nullptr) << value;
+    }
+}

@@ -12,8 +12,13 @@ void AppLifecycleObserver::didChangeAppLifecycleState(AppLifecycleState state) {
 }
 
 void AppLifecycleObserver::watchApplicationQuit(QCoreApplication& application) {
-    connect(&application, &QCoreApplication::aboutToQuit, this,
-            [this] { didChangeAppLifecycleState(AppLifecycleState::detached); });
+    connect(&application, &QCoreApplication::aboutToQuit, this, [this] {
+        didChangeAppLifecycleState(AppLifecycleState::detached);
+        // The event loop is over, so the link's delayed stop would never come:
+        // its workers are stopped and joined now, after the disconnect notice
+        // was handed to the writer.
+        usbHid().shutdown();
+    });
 }
 
 } // namespace zelvo

@@ -22,8 +22,8 @@ public:
     void didChangeAppLifecycleState(AppLifecycleState state);
 
     // On the desktop the application is detached when it quits: start-up
-    // calls this once, and the link is told on the application's
-    // `aboutToQuit`.
+    // calls this once. On the application's `aboutToQuit` the link is told,
+    // then shut down (its workers stopped and joined).
     void watchApplicationQuit(QCoreApplication& application);
 };
 

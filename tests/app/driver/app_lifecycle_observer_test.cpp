@@ -21,11 +21,11 @@ TEST_F(AppLifecycleObserverTest, OnlyDetachingDisconnects) {
     EXPECT_EQ(log, EventLog{"disconnectUsb"});
 }
 
-TEST_F(AppLifecycleObserverTest, QuittingTheApplicationDetachesIt) {
+TEST_F(AppLifecycleObserverTest, QuittingTheApplicationDetachesItThenShutsTheLinkDown) {
     AppLifecycleObserver observer;
     observer.watchApplicationQuit(*QCoreApplication::instance());
     ASSERT_TRUE(QMetaObject::invokeMethod(QCoreApplication::instance(), "aboutToQuit", Qt::DirectConnection));
-    EXPECT_EQ(log, EventLog{"disconnectUsb"});
+    EXPECT_EQ(log, (EventLog{"disconnectUsb", "shutdown"}));
 }
 
 TEST_F(AppLifecycleObserverTest, WatchEndsWithTheObserver) {

@@ -25,6 +25,7 @@ public:
     void stopUsb() override { _log.push_back("stopUsb"); }
     void startAutoConnect() override { _log.push_back("startAutoConnect"); }
     void stopAutoConenct() override { _log.push_back("stopAutoConenct"); }
+    void shutdown() override { _log.push_back("shutdown"); }
 
 private:
     EventLog& _log;

@@ -354,3 +354,46 @@ TEST_F(UsbLinkUnusableTest, ConnectShowsAnErrorAndThePollKeepsTrying) {
     EXPECT_TRUE(link().autoConnectRunning());
     EXPECT_EQ(hid().status, WorkState::notInitialized) << "the poll does not report a failure of its own";
 }
+
+namespace {
+
+// The reader's reassembly on a clock the test moves.
+class UsbLinkReassemblyTest : public UsbLinkFixture {
+protected:
+    UsbLinkOptions linkOptions() override {
+        UsbLinkOptions options = UsbLinkFixture::linkOptions();
+        options.receiverClock = [this] { return std::chrono::microseconds(now.load()); };
+        return options;
+    }
+
+    static std::vector<uint8_t> packet(uint8_t type, std::string_view payload) {
+        std::vector<uint8_t> report = {kHidInputReportId, type, static_cast<uint8_t>(payload.size())};
+        report.insert(report.end(), payload.begin(), payload.end());
+        return report;
+    }
+
+    std::atomic<int64_t> now{0};
+};
+
+} // namespace
+
+TEST_F(UsbLinkReassemblyTest, ASilenceInsideAMessageDropsItAndTheLinkGoesOn) {
+    connectByHand();
+    const int64_t delivered = hid().succesIn;
+    StatusTrail trail(appRef.read(usbHidProvider));
+
+    platform().injectInputReport(packet(kHidPacketFirst, "4 3 0"));
+    ASSERT_TRUE(waitFor([this] { return platform().queuedReports() == 0; }));
+    // 30 s of silence: the reader's short reads time out many times meanwhile.
+    now += std::chrono::microseconds(30s).count();
+    QTest::qWait(2 * static_cast<int>(kHidReadSlice.count()));
+    platform().injectInputReport(packet(kHidPacketLast, " 45"));
+    platform().injectInputReport(packet(kHidPacketWhole, "4 3 1 7"));
+
+    ASSERT_TRUE(waitFor([this, delivered] { return hid().succesIn == delivered + 1; }));
+    QTest::qWait(50);
+    EXPECT_EQ(hid().succesIn, delivered + 1);
+    EXPECT_EQ(dataConsole().exchangeData().back()->text, "4 3 1 7");
+    EXPECT_EQ(hid().errorIn, 0) << "time-outs are not errors";
+    EXPECT_TRUE(trail.states.empty()) << "the link stayed up";
+}

@@ -10,6 +10,8 @@
 
 #include <QCoreApplication>
 
+#include <pthread.h>
+
 #include <atomic>
 #include <stdexcept>
 #include <thread>
@@ -396,4 +398,43 @@ TEST_F(UsbLinkReassemblyTest, ASilenceInsideAMessageDropsItAndTheLinkGoesOn) {
     EXPECT_EQ(dataConsole().exchangeData().back()->text, "4 3 1 7");
     EXPECT_EQ(hid().errorIn, 0) << "time-outs are not errors";
     EXPECT_TRUE(trail.states.empty()) << "the link stayed up";
+}
+
+namespace {
+
+// A backend that the writer cannot use: its init fails on the writer's thread.
+class WriterlessBackend : public sim::SimulatedBackend {
+public:
+    int init() override {
+        char name[16] = {};
+        pthread_getname_np(pthread_self(), name, sizeof name);
+        if (std::string_view(name) == kHidWriterName)
+            return usbCode(UsbError::access);
+        return SimulatedBackend::init();
+    }
+};
+
+class UsbLinkWriterFailsTest : public UsbLinkFixture {
+protected:
+    void SetUp() override {
+        backend = std::make_shared<WriterlessBackend>();
+        UsbLinkFixture::SetUp();
+    }
+};
+
+} // namespace
+
+TEST_F(UsbLinkWriterFailsTest, ReaderUpWriterDownIsNoConnectionAndSendsNothing) {
+    setAutoConnect(false);
+    link().connectUsb();
+    ASSERT_TRUE(waitFor([this] {
+        return hid().statusIn == WorkState::connected && hid().statusOut == WorkState::disconnected;
+    }));
+    QTest::qWait(50);
+    EXPECT_EQ(hid().statusIn, WorkState::connected) << "the reader keeps running";
+    EXPECT_EQ(hid().status, WorkState::error) << "the failed connect is shown";
+    EXPECT_EQ(connection().generalStatus, WorkState::disconnected);
+    EXPECT_EQ(hid().succesOut, 0);
+    EXPECT_TRUE(dataConsole().exchangeData().empty()) << "no request was sent";
+    EXPECT_EQ(linkThreadCount(), 1);
 }

@@ -63,7 +63,7 @@ public:
         try {
             reason = open() ? (_setup.kind == HidWorkerKind::reader ? readLoop() : writeLoop())
                             : HidStopReason::openFailed;
-        } catch (const std::exception&) {
+        } catch (...) {
             reason = _connected ? HidStopReason::deviceLost : HidStopReason::openFailed;
         }
         release();

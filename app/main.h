@@ -1,10 +1,12 @@
 #pragma once
 
 #include "app/components/preferences/preferences_store.h"
+#include "app/components/state/provider.h"
 
 #include <QSize>
 #include <QWidget>
 #include <memory>
+#include <vector>
 
 namespace zelvo {
 
@@ -24,8 +26,10 @@ inline constexpr QSize kWindowMaximumSize{1300, 1000};
 // root view: the app-wide provider container with the root application.
 std::unique_ptr<QWidget> appMain(ModuleEngine& engine);
 
-// The entry with a given preferences store: for tests and for appMain.
+// The entry with a given preferences store: for appMain and for tests, which
+// may add overrides of their own (a link on a simulated platform, say).
 std::unique_ptr<QWidget> runApp(engine::WindowSizeService& windowSize,
-                                std::shared_ptr<PreferencesStore> store);
+                                std::shared_ptr<PreferencesStore> store,
+                                std::vector<state::Override> testOverrides = {});
 
 } // namespace zelvo

@@ -3,12 +3,16 @@
 #include "app/app_routes.h"
 #include "app/components/navigation/navigator.h"
 #include "app/components/navigation/route_names.h"
+#include "app/components/preferences/preferences_provider.h"
 #include "app/components/state/app_ref.h"
 #include "app/components/state/provider_scope.h"
 #include "app/components/theme/app_theme_scope.h"
 #include "app/components/theme/interface_theme.h"
 #include "app/components/translation/app_translations.h"
 #include "app/components/utilities/my_custom_scroll_behavior.h"
+#include "app/driver/connection_state.h"
+#include "app/driver/usb_custom_hid.h"
+#include "app/pages/connection/backend/connection_actions.h"
 
 #include <QApplication>
 #include <QVBoxLayout>
@@ -25,6 +29,21 @@ void appInitialization(state::ProviderContainer& root) {
         return;
     appInitializationStarted = true;
     appRef.set(&root);
+
+    const std::shared_ptr<PreferencesStore> store = root.readShared(preferencesProvider);
+    if (!store->getBool(kAutoConnectUsbHidPreference)) {
+        try {
+            store->setBool(kAutoConnectUsbHidPreference, true);
+        } catch (const std::exception&) {
+            // Read again below: still missing, so the link is left alone.
+        }
+    }
+    const std::optional<bool> autoConnect = store->getBool(kAutoConnectUsbHidPreference);
+    if (!autoConnect)
+        return;
+    if (*autoConnect)
+        usbHid().startAutoConnect();
+    root.read(connectionState).copyWith({.autoConnectionHid = *autoConnect});
 }
 
 void resetAppInitializationForTests() {

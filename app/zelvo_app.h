@@ -11,13 +11,11 @@ class ApplicationTheme;
 class MyCustomScrollBehavior;
 class Navigator;
 
-// The preference that switches the USB HID auto-connect on at start.
-inline constexpr const char* kAutoConnectUsbHidKey = "windowsAutoConnectUsbHid";
-
 // The one-time initialisation of the root application: sets `appRef` to the
 // root's container, writes "windowsAutoConnectUsbHid" = true when it is
-// missing and, when it is true, starts the auto-connect poll. Only the first
-// call in the process does anything.
+// missing and, when it is true, starts the USB HID auto-connect poll; the
+// connection model's `autoConnectionHid` follows the stored flag. Only the
+// first call in the process does anything.
 void appInitialization(state::ProviderContainer& root);
 // Lets a test run the initialisation again in the same process.
 void resetAppInitializationForTests();

@@ -4,12 +4,17 @@
 #include "app/components/navigation/placeholder_page.h"
 #include "app/components/navigation/route_names.h"
 #include "app/components/navigation/sidebar_controller.h"
+#include "app/components/preferences/preferences_provider.h"
 #include "app/components/state/state_error.h"
 #include "app/components/theme/app_theme_scope.h"
 #include "app/components/theme/interface_theme.h"
 #include "app/components/translation/app_translations.h"
+#include "app/driver/connection_state.h"
+#include "app/driver/usb_custom_hid.h"
 #include "app/pages/audio/backend/audio_out_preferences.h"
+#include "app/pages/connection/backend/connection_actions.h"
 #include "app/pages/fm_radio/backend/fm_scan_preferences.h"
+#include "tests/app/driver/usb_link_fixture.h"
 #include "tests/support/app_harness.h"
 
 #include <QApplication>
@@ -102,7 +107,9 @@ TEST(AppStart, TheOpenedStoreReachesTheFourProviders) {
 
 TEST(AppStart, RootWithoutTheInterfacePreferencesFailsItsFirstBuild) {
     AppHarness harness; // resets the handle and the one-time flag
-    state::ProviderScope scope(std::make_unique<state::ProviderContainer>());
+    harness.store->setBool(kAutoConnectUsbHidPreference, false);
+    state::ProviderScope scope(std::make_unique<state::ProviderContainer>(std::vector<state::Override>{
+        state::overrideWithValue<PreferencesStore>(preferencesProvider, harness.store)}));
     try {
         ZelvoApp app(&scope);
         FAIL() << "the build went through";
@@ -150,4 +157,58 @@ TEST(AppRoutes, EveryRouteOpensItsPageOverHome) {
         EXPECT_EQ(title(route), QString::fromUtf8(c.title)) << c.route;
         EXPECT_EQ(navigator.routes().size(), 2u) << c.route;
     }
+}
+
+namespace {
+
+// The application on a simulated platform whose link polls every 100 ms.
+class AppStartOnSimulatedPlatform : public ::testing::Test {
+protected:
+    void start() {
+        harness.start({state::overrideWith(usbCustomHidProvider, [this](state::ProviderContainer&) {
+            UsbLinkOptions options;
+            options.backend = backend;
+            options.autoConnectPeriod = std::chrono::milliseconds(100);
+            return std::make_shared<UsbCustomHid>(options);
+        })});
+    }
+    const ConnectionModel& connection() { return harness.container().read(connectionState).state(); }
+
+    std::shared_ptr<sim::SimulatedBackend> backend = test::simulatedBackend();
+    AppHarness harness;
+};
+
+} // namespace
+
+TEST_F(AppStartOnSimulatedPlatform, FirstStartStoresAutoConnectAndTheLinkComesUp) {
+    ASSERT_FALSE(harness.store->contains(kAutoConnectUsbHidPreference));
+    start();
+    EXPECT_EQ(harness.store->getBool(kAutoConnectUsbHidPreference), true);
+    EXPECT_TRUE(usbHid().autoConnectRunning());
+    EXPECT_TRUE(connection().autoConnectionHid);
+    // Nothing is connected before the poll's first tick; then the platform is found.
+    EXPECT_EQ(connection().generalStatus, WorkState::disconnected);
+    EXPECT_TRUE(
+        zelvo::testing::waitFor([this] { return connection().generalStatus == WorkState::connected; }));
+    EXPECT_EQ(connection().txInterface, ExchangeInterface::usbHid);
+}
+
+TEST_F(AppStartOnSimulatedPlatform, StoredFalseLeavesTheLinkAlone) {
+    harness.store->setBool(kAutoConnectUsbHidPreference, false);
+    start();
+    EXPECT_EQ(harness.store->getBool(kAutoConnectUsbHidPreference), false);
+    EXPECT_FALSE(usbHid().autoConnectRunning());
+    EXPECT_FALSE(connection().autoConnectionHid);
+    QTest::qWait(350); // three poll periods
+    EXPECT_EQ(connection().generalStatus, WorkState::disconnected);
+    EXPECT_EQ(zelvo::testing::linkThreadCount(), 0);
+}
+
+TEST_F(AppStartOnSimulatedPlatform, StoredTrueStartsThePoll) {
+    harness.store->setBool(kAutoConnectUsbHidPreference, true);
+    start();
+    EXPECT_TRUE(usbHid().autoConnectRunning());
+    EXPECT_TRUE(connection().autoConnectionHid);
+    EXPECT_TRUE(
+        zelvo::testing::waitFor([this] { return connection().generalStatus == WorkState::connected; }));
 }

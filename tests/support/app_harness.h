@@ -33,8 +33,8 @@ public:
         qApp->setProperty("zelvoLightPalette", QVariant());
     }
 
-    AppHarness& start() {
-        root = runApp(windowSize, store);
+    AppHarness& start(std::vector<state::Override> overrides = {}) {
+        root = runApp(windowSize, store, std::move(overrides));
         return *this;
     }
 

@@ -1,6 +1,8 @@
 #include "app/pages/top_bar/connection/view/connection_blocks.h"
 
 #include "app/components/controls/toggle_switch.h"
+#include "app/components/state/app_ref.h"
+#include "app/components/state/provider_scope.h"
 #include "app/components/theme/app_theme_scope.h"
 #include "app/components/theme/text_styles.h"
 #include "app/pages/top_bar/connection/backend/connection_presentation.h"
@@ -124,6 +126,12 @@ protected:
 };
 
 } // namespace
+
+state::ProviderContainer& screenContainer(const QWidget* screen) {
+    if (state::ProviderScope* scope = state::ProviderScope::of(screen))
+        return scope->container();
+    return appRef.container();
+}
 
 double textScaleFactor(const QWidget* widget) {
     return widget->logicalDpiY() / kReferenceDpi;

@@ -14,6 +14,14 @@ class QVBoxLayout;
 
 namespace zelvo {
 
+namespace state {
+class ProviderContainer;
+}
+
+// The state the screen shows: the container of the provider scope it lies
+// under, else the app-wide one.
+state::ProviderContainer& screenContainer(const QWidget* screen);
+
 class ToggleSwitch;
 
 // The scaled size of a 12-point text divided by 12: how much larger the

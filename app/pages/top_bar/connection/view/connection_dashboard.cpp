@@ -26,7 +26,8 @@ ConnectionDashboard::ConnectionDashboard(QWidget* parent) : QWidget(parent) {
     _scroll->viewport()->setAutoFillBackground(false);
     outer->addWidget(_scroll);
 
-    auto* column = new QWidget;
+    // Built under the scroll area, so that its parts find the screen's state.
+    auto* column = new QWidget(_scroll);
     column->setAutoFillBackground(false);
     auto* blocks = new QVBoxLayout(column);
     blocks->setContentsMargins(0, 0, 0, 0);
@@ -41,7 +42,7 @@ ConnectionDashboard::ConnectionDashboard(QWidget* parent) : QWidget(parent) {
                                            QStringLiteral("Полученные и отправленные пакеты, ошибки"),
                                            ConnectionGlyph::statistics, column);
     _statistics->setObjectName(QStringLiteral("connection-statistics"));
-    _transportStatistics = new TransportStatistics(ExchangeInterface::usbHid);
+    _transportStatistics = new TransportStatistics(ExchangeInterface::usbHid, _statistics);
     _statistics->addContent(_transportStatistics);
     blocks->addWidget(_statistics);
     blocks->addStretch(1);

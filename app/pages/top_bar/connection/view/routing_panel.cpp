@@ -1,6 +1,5 @@
 #include "app/pages/top_bar/connection/view/routing_panel.h"
 
-#include "app/components/state/app_ref.h"
 #include "app/components/theme/app_theme_scope.h"
 #include "app/pages/connection/backend/connection_actions.h"
 #include "app/pages/top_bar/connection/view/tile_grid_layout.h"
@@ -82,8 +81,8 @@ InterfaceChoices::InterfaceChoices(Routing direction, QWidget* parent)
         chip->setObjectName(QStringLiteral("connection-") + routingEnumName(direction) + QLatin1Char('-') +
                             interfaceEnumName(interface));
         connect(chip, &QAbstractButton::clicked, this, [this, interface] {
-            chooseRoutingChip(appRef.read(connectionActionsProvider), _direction, interface,
-                              appRef.read(connectionState).state());
+            chooseRoutingChip(screenContainer(this).read(connectionActionsProvider), _direction, interface,
+                              screenContainer(this).read(connectionState).state());
         });
         _chips[i] = chip;
         _grid->addWidget(chip);
@@ -102,7 +101,7 @@ InterfaceChoices::InterfaceChoices(Routing direction, QWidget* parent)
         column->addWidget(example);
     }
 
-    ConnectionNotifier& notifier = appRef.read(connectionState);
+    ConnectionNotifier& notifier = screenContainer(this).read(connectionState);
     _subscription = notifier.listen([this](const ConnectionModel& model) { refresh(model); });
     refresh(notifier.state());
 }

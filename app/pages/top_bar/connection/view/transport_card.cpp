@@ -1,7 +1,6 @@
 #include "app/pages/top_bar/connection/view/transport_card.h"
 
 #include "app/components/snack_bar/snack_bar.h"
-#include "app/components/state/app_ref.h"
 #include "app/components/theme/app_theme_scope.h"
 #include "app/pages/connection/backend/connection_actions.h"
 #include "app/pages/top_bar/connection/backend/connection_presentation.h"
@@ -28,12 +27,12 @@ QString autoConnectTitle(ExchangeInterface interface) {
                                                   : QStringLiteral("Автоподключение");
 }
 
-ConnectionActions& connectionActions() {
-    return appRef.read(connectionActionsProvider);
+ConnectionActions& connectionActions(const QWidget* screen) {
+    return screenContainer(screen).read(connectionActionsProvider);
 }
 
-ConnectionNotifier& connection() {
-    return appRef.read(connectionState);
+ConnectionNotifier& connection(const QWidget* screen) {
+    return screenContainer(screen).read(connectionState);
 }
 
 bool blank(const std::string& text) {
@@ -47,7 +46,7 @@ AutomaticConnectionOption::AutomaticConnectionOption(ExchangeInterface interface
                        parent),
       _interface(interface) {
     setObjectName(QStringLiteral("connection-auto-") + interfaceEnumName(interface));
-    _subscription = connection().select(
+    _subscription = connection(this).select(
         [interface](const ConnectionModel& model) { return autoConnectionOf(model, interface); },
         [this](bool, bool) { refresh(); });
     refresh();
@@ -57,7 +56,7 @@ void AutomaticConnectionOption::change(bool on) {
     _saving = true;
     refresh();
     try {
-        connectionActions().setAutomatic(_interface, on);
+        connectionActions(this).setAutomatic(_interface, on);
     } catch (const std::exception&) {
         showSnackBar(this, QStringLiteral("Не удалось сохранить автоподключение"), kSnackBarDuration);
     }
@@ -66,7 +65,7 @@ void AutomaticConnectionOption::change(bool on) {
 }
 
 void AutomaticConnectionOption::refresh() {
-    setValue(autoConnectionOf(connection().state(), _interface));
+    setValue(autoConnectionOf(connection(this).state(), _interface));
     if (_saving)
         setOnChange(nullptr);
     else
@@ -104,22 +103,23 @@ BluetoothDevices::BluetoothDevices(QWidget* parent) : QWidget(parent) {
     connect(_list, &QComboBox::activated, this,
             [this](int index) { choose(_list->itemText(index).toStdString()); });
     connect(_refresh, &QToolButton::clicked, this, [this] { reload(); });
-    _subscription = connection().select([](const ConnectionModel& m) { return m.selectedBluetoothDevice; },
-                                        [this](const std::string&, const std::string&) { rebuild(); });
+    _subscription =
+        connection(this).select([](const ConnectionModel& m) { return m.selectedBluetoothDevice; },
+                                [this](const std::string&, const std::string&) { rebuild(); });
     rebuild();
     restoreSelection();
 }
 
 void BluetoothDevices::restoreSelection() {
     QPointer<BluetoothDevices> self(this);
-    connectionActions().savedBluetoothDevice(
+    connectionActions(this).savedBluetoothDevice(
         [self](const ExchangeOutcome<std::optional<std::string>>& outcome) {
             if (!self)
                 return;
             if (!outcome.ok())
                 self->_error = QStringLiteral("Не удалось загрузить сохранённое устройство");
             else if (outcome.value && !blank(*outcome.value))
-                connection().copyWith({.selectedBluetoothDevice = *outcome.value});
+                connection(self).copyWith({.selectedBluetoothDevice = *outcome.value});
             self->_savedLoading = false;
             self->rebuild();
         });
@@ -129,7 +129,7 @@ void BluetoothDevices::choose(const std::string& name) {
     _busy = true;
     rebuild();
     QPointer<BluetoothDevices> self(this);
-    connectionActions().selectBluetooth(
+    connectionActions(this).selectBluetooth(
         name, [self](const ExchangeOutcome<std::optional<std::string>>& outcome) {
             if (!self)
                 return;
@@ -165,7 +165,7 @@ void BluetoothDevices::reload() {
 }
 
 void BluetoothDevices::rebuild() {
-    const std::string selected = connection().state().selectedBluetoothDevice;
+    const std::string selected = connection(this).state().selectedBluetoothDevice;
     std::vector<std::string> entries;
     if (!selected.empty())
         entries.push_back(selected);
@@ -213,7 +213,8 @@ TransportCard::TransportCard(ExchangeInterface interface, std::optional<int> min
         new ToneLabel(interfaceTitle(interface), ToneLabel::Tone::primary, 22, QFont::Bold, this), 1);
     content()->addLayout(heading);
 
-    _badge = new ConnectionStateBadge(appRef.read(connectionProviderFor(interface)).state().status, this);
+    _badge = new ConnectionStateBadge(
+        screenContainer(this).read(connectionProviderFor(interface)).state().status, this);
     content()->addWidget(_badge, 0, Qt::AlignLeft);
 
     _description = new ToneLabel(QString(), ToneLabel::Tone::secondary, 13, QFont::Normal, this);
@@ -236,21 +237,21 @@ TransportCard::TransportCard(ExchangeInterface interface, std::optional<int> min
     _automatic = new AutomaticConnectionOption(interface, this);
     content()->addWidget(_automatic);
 
-    _connection = connection().listen([this](const ConnectionModel&) { refresh(); });
-    _link = appRef.read(connectionProviderFor(interface)).listen([this](const InterfaceConnectionModel&) {
-        refresh();
-    });
+    _connection = connection(this).listen([this](const ConnectionModel&) { refresh(); });
+    _link = screenContainer(this)
+                .read(connectionProviderFor(interface))
+                .listen([this](const InterfaceConnectionModel&) { refresh(); });
     refresh();
 }
 
 void TransportCard::press() {
-    const WorkState status = appRef.read(connectionProviderFor(_interface)).state().status;
-    if (!transportAction(status, autoConnectionOf(connection().state(), _interface), _busy).enabled)
+    const WorkState status = screenContainer(this).read(connectionProviderFor(_interface)).state().status;
+    if (!transportAction(status, autoConnectionOf(connection(this).state(), _interface), _busy).enabled)
         return;
     _busy = true;
     refresh();
     try {
-        connectionActions().toggle(_interface, status);
+        connectionActions(this).toggle(_interface, status);
     } catch (const std::exception&) {
         showSnackBar(this, QStringLiteral("Не удалось изменить подключение"));
     }
@@ -259,8 +260,8 @@ void TransportCard::press() {
 }
 
 void TransportCard::refresh() {
-    const WorkState status = appRef.read(connectionProviderFor(_interface)).state().status;
-    const ConnectionModel& model = connection().state();
+    const WorkState status = screenContainer(this).read(connectionProviderFor(_interface)).state().status;
+    const ConnectionModel& model = connection(this).state();
     setHighlighted(status == WorkState::connected);
     _badge->setState(status);
 

@@ -1,6 +1,5 @@
 #include "app/pages/top_bar/connection/view/transport_statistics.h"
 
-#include "app/components/state/app_ref.h"
 #include "app/components/theme/app_theme_scope.h"
 #include "app/components/theme/text_styles.h"
 #include "app/pages/connection/backend/connection_actions.h"
@@ -30,7 +29,7 @@ PacketCounter::PacketCounter(ExchangeInterface interface, int index, QWidget* pa
     setAccessibleName(caption());
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     auto member = packetCounter(index).value;
-    auto& notifier = appRef.read(connectionProviderFor(interface));
+    auto& notifier = screenContainer(this).read(connectionProviderFor(interface));
     _value = notifier.state().*member;
     _subscription = notifier.select([member](const InterfaceConnectionModel& m) { return m.*member; },
                                     [this](int64_t next, int64_t) {

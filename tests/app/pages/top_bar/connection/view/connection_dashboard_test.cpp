@@ -1,4 +1,5 @@
 #include "app/components/snack_bar/snack_bar.h"
+#include "app/components/state/provider_scope.h"
 #include "app/pages/connection/backend/connection_actions.h"
 #include "tests/app/driver/connection_fixture.h"
 #include "tests/app/driver/usb_link_fixture.h"
@@ -188,4 +189,15 @@ TEST_F(ConnectionDashboardTest, WideScreensPutChipsAndTilesSideBySideNarrowOnesS
 
         EXPECT_LE(card().width(), view->width());
     }
+}
+
+TEST_F(ConnectionDashboardTest, AScreenUnderAProviderScopeShowsThatScopesState) {
+    state::ProviderScope scope(std::make_unique<state::ProviderContainer>());
+    auto* screen = new ConnectionView(&scope);
+    scope.setChild(screen);
+    InterfaceConnectionModel up;
+    up.status = WorkState::connected;
+    scope.container().read(usbHidProvider).setState(up);
+    EXPECT_EQ(screen->dashboard()->card()->badge()->text(), QStringLiteral("Подключено"));
+    EXPECT_EQ(hid().state().status, WorkState::notInitialized) << "the app-wide state is not the screen's";
 }

@@ -1,6 +1,6 @@
 #include "app/pages/top_bar/connection/view/transport_card.h"
 
-#include "app/components/snack_bar/snack_bar.h"
+#include "app/components/navigation/snack_bar.h"
 #include "app/components/theme/app_theme_scope.h"
 #include "app/pages/connection/backend/connection_actions.h"
 #include "app/pages/top_bar/connection/backend/connection_presentation.h"

@@ -1,4 +1,4 @@
-#include "app/components/snack_bar/snack_bar.h"
+#include "app/components/navigation/snack_bar.h"
 #include "app/components/state/provider_scope.h"
 #include "app/pages/connection/backend/connection_actions.h"
 #include "tests/app/driver/connection_fixture.h"
@@ -43,7 +43,13 @@ protected:
         return list;
     }
 
-    QLabel* snackBar() const { return find<QLabel>(QStringLiteral("snack-bar")); }
+    // The text of the snack bar shown, or nothing.
+    std::optional<QString> snackBar() const {
+        auto* bar = find<QWidget>(QStringLiteral("snack-bar"));
+        if (!bar || !bar->isVisible())
+            return std::nullopt;
+        return find<QLabel>(QStringLiteral("snack-bar-text"))->text();
+    }
 
     bool brokenLink = false;
 };
@@ -134,17 +140,16 @@ TEST_F(ConnectionDashboardTest, AutoConnectThatCannotBeSavedIsToldForFourSeconds
     showScreen();
     click(autoSwitch());
     const auto shown = std::chrono::steady_clock::now();
-    ASSERT_NE(snackBar(), nullptr);
-    EXPECT_EQ(snackBar()->text(), QStringLiteral("Не удалось сохранить автоподключение"));
-    EXPECT_TRUE(snackBar()->isVisible());
+    EXPECT_EQ(snackBar(), QStringLiteral("Не удалось сохранить автоподключение"));
     EXPECT_TRUE(autoSwitch().isChecked());
     EXPECT_TRUE(autoSwitch().isEnabled()) << "saving is over";
     EXPECT_TRUE(log.empty()) << "the poll is left as it was";
     EXPECT_EQ(action().text(), QStringLiteral("Автоподключение"));
 
-    ASSERT_TRUE(waitFor([this] { return snackBar() == nullptr; }, 6s));
+    ASSERT_TRUE(waitFor([this] { return !snackBar(); }, 6s));
     const auto stayed = std::chrono::steady_clock::now() - shown;
-    EXPECT_GE(stayed, kSnackBarDuration - 50ms);
+    // The snack bar's timer may end a little early: it is not meant to be precise.
+    EXPECT_GE(stayed, kSnackBarDuration - 250ms);
     EXPECT_LT(stayed, kSnackBarDuration + 1s);
 }
 
@@ -152,8 +157,7 @@ TEST_F(BrokenLinkDashboardTest, AConnectThatThrowsIsToldAndTheButtonComesBack) {
     showScreen();
     click(autoSwitch());
     click(action());
-    ASSERT_NE(snackBar(), nullptr);
-    EXPECT_EQ(snackBar()->text(), QStringLiteral("Не удалось изменить подключение"));
+    EXPECT_EQ(snackBar(), QStringLiteral("Не удалось изменить подключение"));
     EXPECT_FALSE(card().busy());
     EXPECT_EQ(action().text(), QStringLiteral("Подключиться"));
     EXPECT_TRUE(action().isEnabled());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/components/controls/toggle_switch.h"
+#include "app/components/navigation/navigator.h"
 #include "app/components/theme/app_theme_scope.h"
 #include "app/dataBase/theme_definition.h"
 #include "app/pages/top_bar/connection/view/connection_dashboard.h"
@@ -16,7 +17,7 @@
 
 namespace zelvo::testing {
 
-// The connection screen in a window of its own, on top of a fixture that
+// The connection screen as the page of a window of its own, on top of a fixture that
 // provides the app-wide container. The window goes before the container.
 template <class Base> class ConnectionScreenFixture : public Base {
 protected:
@@ -30,8 +31,11 @@ protected:
         applyTheme(*window, theme);
         auto* layout = new QVBoxLayout(window.get());
         layout->setContentsMargins(20, 20, 20, 20);
-        view = new ConnectionView(window.get());
-        layout->addWidget(view);
+        // A navigator of its own, which holds the screen's snack bars.
+        RouteTable routes;
+        routes.add(QStringLiteral("/"),
+                   [this](QWidget* parent) { return view = new ConnectionView(parent); });
+        layout->addWidget(new Navigator(std::move(routes), QStringLiteral("/"), window.get()));
         window->resize(width, height);
         window->show();
         QApplication::processEvents();

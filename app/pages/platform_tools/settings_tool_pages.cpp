@@ -1,6 +1,7 @@
 #include "app/pages/platform_tools/settings_tool_pages.h"
 
 #include "app/components/navigation/placeholder_page.h"
+#include "app/pages/top_bar/connection/view/connection_dashboard.h"
 
 namespace zelvo {
 
@@ -10,6 +11,7 @@ SettingsToolPages::SettingsToolPages() {
         _views[tool] = [title = tool.title()](QWidget* parent) {
             return new PlaceholderToolView(title, parent);
         };
+    _views[SettingsTool::connection] = [](QWidget* parent) { return new ConnectionView(parent); };
 }
 
 QWidget* SettingsToolPages::create(SettingsTool tool, QWidget* parent) const {

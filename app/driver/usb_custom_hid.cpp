@@ -81,8 +81,12 @@ bool UsbCustomHid::start(HidWorkerKind kind) {
     if (starting)
         return true;
     starting = true;
-    if (port)
+    if (port) {
+        // A worker on its way out cannot serve the new connection.
+        if (reader ? _rxStopping : _txStopping)
+            (reader ? _rxRestart : _txRestart) = true;
         return true;
+    }
     try {
         port = spawn(kind);
     } catch (const std::system_error&) {
@@ -151,13 +155,17 @@ void UsbCustomHid::shutdown() {
 bool UsbCustomHid::sendCommandOutIsolyatePort(HidWorkerMessage message) {
     if (!_txPort)
         return false;
+    if (const auto* state = std::get_if<WorkState>(&message); state && *state == WorkState::disconnected)
+        _txStopping = true;
     _txPort->post(std::move(message));
     return true;
 }
 
 void UsbCustomHid::sendCommandInIsolyatePort() {
-    if (_rxPort)
-        _rxPort->post(WorkState::disconnected);
+    if (!_rxPort)
+        return;
+    _rxStopping = true;
+    _rxPort->post(WorkState::disconnected);
 }
 
 void UsbCustomHid::pollTick() {
@@ -223,13 +231,15 @@ void UsbCustomHid::workerConnected(HidWorkerKind kind) {
 void UsbCustomHid::workerEnded(HidWorkerKind kind, HidStopReason reason) {
     // The worker has released the device and posted its last report: joining
     // it waits only for its thread to return.
+    const bool restart =
+        kind == HidWorkerKind::reader ? std::exchange(_rxRestart, false) : std::exchange(_txRestart, false);
     if (kind == HidWorkerKind::reader) {
         _rxPort.reset();
-        _rxStarting = false;
+        _rxStarting = _rxStopping = false;
     } else {
         detachWriterPort();
         _txPort.reset();
-        _txStarting = false;
+        _txStarting = _txStopping = false;
     }
     if (reason == HidStopReason::openFailed)
         _attemptFailed = true;
@@ -241,10 +251,15 @@ void UsbCustomHid::workerEnded(HidWorkerKind kind, HidStopReason reason) {
     // A reader that goes takes the writer with it; so does a writer that gave
     // the device up after repeated failures. A writer stopped on request
     // leaves the reader running.
-    if (kind == HidWorkerKind::reader)
+    // A worker that is replaced at once does not take the other side down: a
+    // connection was asked for while it was stopping.
+    if (restart) {
+        start(kind);
+    } else if (kind == HidWorkerKind::reader) {
         sendCommandOutIsolyatePort(WorkState::disconnected);
-    else if (reason == HidStopReason::writeFailures)
+    } else if (reason == HidStopReason::writeFailures) {
         sendCommandInIsolyatePort();
+    }
     // The next attempt starts with a clean slate.
     if (!_rxPort && !_txPort)
         _attemptFailed = false;

@@ -94,6 +94,13 @@ private:
     bool _autoConnectRunning = false;
     bool _rxStarting = false;
     bool _txStarting = false;
+    // A stop request has been posted to the worker and it has not ended yet.
+    bool _rxStopping = false;
+    bool _txStopping = false;
+    // A start was asked for while the worker was still stopping: it starts
+    // again as soon as the old one has ended.
+    bool _rxRestart = false;
+    bool _txRestart = false;
     // A worker of the current attempt could not open the platform.
     bool _attemptFailed = false;
     bool _writerPortAttached = false;

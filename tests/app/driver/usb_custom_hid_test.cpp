@@ -244,6 +244,31 @@ TEST_F(UsbLinkTest, WorkersStopWithinHalfASecondAndCanStartAgain) {
     ASSERT_TRUE(waitFor([this] { return connected(); }));
 }
 
+TEST_F(UsbLinkTest, ConnectWhileBothWorkersAreStillStoppingBringsTheLinkBackUp) {
+    connectByHand();
+    std::vector<WorkState> readerStates, writerStates;
+    auto& usb = appRef.read(usbHidProvider);
+    state::Subscription reader =
+        usb.select([](const InterfaceConnectionModel& m) { return m.statusIn; },
+                   [&readerStates](WorkState next, WorkState) { readerStates.push_back(next); });
+    state::Subscription writer =
+        usb.select([](const InterfaceConnectionModel& m) { return m.statusOut; },
+                   [&writerStates](WorkState next, WorkState) { writerStates.push_back(next); });
+    link().stopUsb();
+    // Asked again before either old worker has ended: each is replaced as it goes.
+    link().connectUsb();
+    const std::vector<WorkState> replaced{WorkState::disconnected, WorkState::connected};
+    ASSERT_TRUE(waitFor([&] { return readerStates == replaced && writerStates == replaced; }, 3s));
+    EXPECT_TRUE(connected());
+    EXPECT_EQ(connection().generalStatus, WorkState::connected);
+    // A new thread names itself once it runs.
+    EXPECT_TRUE(waitFor([this] { return linkThreadCount() == 2; }));
+    // The link carries traffic again.
+    const int written = hid().succesOut;
+    transmitter("1 4");
+    ASSERT_TRUE(waitFor([this, written] { return hid().succesOut > written; }));
+}
+
 TEST_F(UsbLinkTest, SecondInitWhileStartingSpawnsNothing) {
     link().init();
     link().init();

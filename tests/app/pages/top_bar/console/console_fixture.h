@@ -1,0 +1,77 @@
+#pragma once
+
+#include "app/components/theme/app_theme_scope.h"
+#include "app/components/utilities/text_scale.h"
+#include "app/driver/distributor.h"
+#include "app/pages/top_bar/console/backend/console_feed.h"
+#include "app/pages/top_bar/console/view/console_message_list.h"
+#include "app/pages/top_bar/console/view/console_view.h"
+#include "tests/app/driver/driver_fixture.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <memory>
+
+namespace zelvo::testing {
+
+// A console screen in a window of its own, on the app-wide container of the
+// driver fixture (console buffer, sender, dispatcher).
+class ConsoleFixture : public DriverFixture {
+protected:
+    void TearDown() override {
+        _window.reset();
+        setTextScaleFactor(1.0);
+        qApp->setProperty("zelvoLightPalette", QVariant());
+        qApp->setStyleSheet(QString());
+        QApplication::setPalette(QPalette());
+        drainPostedEvents();
+        DriverFixture::TearDown();
+    }
+
+    ConsoleView& open(QSize size = {1280, 800}, const AppTheme* theme = nullptr) {
+        if (theme)
+            applyTheme(*qApp, *theme);
+        _window = std::make_unique<QWidget>();
+        auto* layout = new QVBoxLayout(_window.get());
+        layout->setContentsMargins(0, 0, 0, 0);
+        view = new ConsoleView(_window.get());
+        layout->addWidget(view);
+        _window->resize(size);
+        _window->show();
+        settle();
+        return *view;
+    }
+
+    QWidget& window() { return *_window; }
+
+    // Lets the console take the buffer's latest state and lay out its rows.
+    void settle() {
+        drainPostedEvents();
+        QTest::qWait(static_cast<int>(ConsoleFeed::kRefreshInterval.count()) + 10);
+        drainPostedEvents();
+    }
+
+    template <class T = QWidget> T* find(const QString& name) const { return _window->findChild<T*>(name); }
+
+    void receive(std::string_view text) { distributor().receiver(received(text)); }
+
+    ConsoleMessageModel& rows() { return view->feed().model(); }
+    QString rowText(int row) { return rows().row(row).text; }
+
+    void click(const QString& name) {
+        auto* button = find<QAbstractButton>(name);
+        ASSERT_NE(button, nullptr) << name.toStdString();
+        QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+    }
+
+    ConsoleView* view = nullptr;
+
+private:
+    std::unique_ptr<QWidget> _window;
+};
+
+} // namespace zelvo::testing

@@ -1,0 +1,232 @@
+#include "app/pages/top_bar/console/view/packet_details.h"
+
+#include "app/components/overlays/modal_overlay.h"
+#include "app/components/utilities/text_scale.h"
+#include "app/components/widgets/selectable_text.h"
+#include "app/components/widgets/text_tone.h"
+#include "tests/support/event_loop.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace zelvo;
+using zelvo::testing::drainPostedEvents;
+
+namespace {
+
+CommandMsg incoming(std::string_view bytes) {
+    return byteToCommandMsg(bytes.size(), reinterpret_cast<const uint8_t*>(bytes.data()),
+                            ExchangeInterface::usbHid);
+}
+
+// A window to open the details over.
+class PacketDetailsTest : public ::testing::Test {
+protected:
+    void TearDown() override {
+        setTextScaleFactor(1.0);
+        window.reset();
+        drainPostedEvents();
+    }
+
+    ModalOverlay* openOver(QSize size, const CommandMsg& message) {
+        window = std::make_unique<QWidget>();
+        window->resize(size);
+        window->show();
+        ModalOverlay* overlay = showPacketDetails(window.get(), message, [this] { ++closed; });
+        drainPostedEvents();
+        return overlay;
+    }
+
+    static QStringList badges(const QWidget* details) {
+        QStringList texts;
+        for (const QWidget* badge : details->findChildren<QWidget*>(QStringLiteral("packet-badge")))
+            texts << badge->accessibleName();
+        return texts;
+    }
+
+    template <class T = QWidget> static T* part(const QWidget* details, const char* name) {
+        return details->findChild<T*>(QString::fromLatin1(name));
+    }
+
+    std::unique_ptr<QWidget> window;
+    int closed = 0;
+};
+
+} // namespace
+
+TEST_F(PacketDetailsTest, AReceivedVolumeReplyIsExplained) {
+    CommandMsg message = incoming("4 3 0 30");
+    ModalOverlay* overlay = openOver({1000, 800}, message);
+    auto* details = qobject_cast<PacketDetails*>(overlay->content());
+    ASSERT_NE(details, nullptr);
+    EXPECT_EQ(part<QLabel>(details, "packet-title")->text(), QStringLiteral("Звук → Громкость"));
+    EXPECT_EQ(part<SelectableText>(details, "packet-source-text")->text(), QStringLiteral("4 3 0 30"));
+    EXPECT_EQ(badges(details),
+              (QStringList{"RX · Платформа → приложение", "Usb-Hid", QString::fromStdString(message.time),
+                           "8 байт", "Формат распознан"}));
+    EXPECT_EQ(part<SelectableText>(details, "packet-summary")->text(),
+              QStringLiteral("Принято значение громкости: 30 из 60."));
+    EXPECT_EQ(part(details, "packet-notes"), nullptr);
+
+    QStringList fields;
+    for (QWidget* row : details->findChildren<QWidget*>(QStringLiteral("packet-field")))
+        fields << part<QLabel>(row, "packet-field-name")->text() + " | " +
+                      part<SelectableText>(row, "packet-field-value")->text() + " | " +
+                      part<QLabel>(row, "packet-field-meaning")->text();
+    EXPECT_TRUE(fields.contains(QStringLiteral("Код регулятора | 0 | Общая громкость")))
+        << fields.join('\n').toStdString();
+    EXPECT_TRUE(fields.contains(QStringLiteral("Громкость | 30 | Шкала приложения 0…60")))
+        << fields.join('\n').toStdString();
+}
+
+TEST_F(PacketDetailsTest, TheWindowWidthChoosesDialogOrSheet) {
+    struct Case {
+        QSize window;
+        bool dialog;
+    };
+    for (const Case c : {Case{{700, 800}, true}, Case{{699, 800}, false}, Case{{1600, 900}, true}}) {
+        SCOPED_TRACE(c.window.width());
+        ModalOverlay* overlay = openOver(c.window, incoming("4 3 0 30"));
+        EXPECT_EQ(overlay->isSheet(), !c.dialog);
+        const QRect panel = overlay->panel()->geometry();
+        if (c.dialog) {
+            EXPECT_LE(panel.width(), 920);
+            EXPECT_GE(panel.left(), 24);
+            EXPECT_LE(panel.height(), static_cast<int>(c.window.height() * 0.88));
+            EXPECT_EQ(panel.center().x(), QRect(QPoint(), c.window).center().x());
+        } else {
+            EXPECT_NEAR(panel.height(), c.window.height() * 0.9, 1);
+            EXPECT_EQ(panel.bottom(), c.window.height() - 1);
+            EXPECT_EQ(panel.width(), c.window.width());
+        }
+    }
+}
+
+TEST_F(PacketDetailsTest, CloseButtonOutsideTapEscapeAndDragAwayCloseIt) {
+    const auto closeBy = [&](const std::function<void(ModalOverlay*)>& act, QSize size) {
+        ModalOverlay* overlay = openOver(size, incoming("0 3 1"));
+        closed = 0;
+        act(overlay);
+        drainPostedEvents();
+        return closed;
+    };
+    EXPECT_EQ(closeBy(
+                  [](ModalOverlay* o) {
+                      QTest::mouseClick(
+                          o->findChild<QAbstractButton*>(QStringLiteral("packet-details-close")),
+                          Qt::LeftButton);
+                  },
+                  {900, 700}),
+              1);
+    EXPECT_EQ(
+        closeBy([](ModalOverlay* o) { QTest::mouseClick(o, Qt::LeftButton, {}, QPoint(3, 3)); }, {900, 700}),
+        1);
+    EXPECT_EQ(closeBy([](ModalOverlay* o) { QTest::keyClick(o, Qt::Key_Escape); }, {900, 700}), 1);
+    EXPECT_EQ(
+        closeBy([](ModalOverlay* o) { QTest::mouseClick(o->panel(), Qt::LeftButton, {}, QPoint(40, 40)); },
+                {900, 700}),
+        0)
+        << "a tap inside keeps it open";
+    EXPECT_EQ(closeBy(
+                  [](ModalOverlay* o) {
+                      QWidget* handle = o->findChild<QWidget*>(QStringLiteral("overlay-sheet-handle"));
+                      ASSERT_NE(handle, nullptr);
+                      const QPoint start = handle->rect().center();
+                      QTest::mousePress(handle, Qt::LeftButton, {}, start);
+                      QTest::mouseMove(handle, start + QPoint(0, 300));
+                      QTest::mouseMove(handle, start + QPoint(0, 600));
+                      QTest::mouseRelease(handle, Qt::LeftButton, {}, start + QPoint(0, 600));
+                  },
+                  {500, 800}),
+              1);
+    // Dragged a little, the sheet stays between its two heights.
+    ModalOverlay* sheet = openOver({500, 800}, incoming("0 3 1"));
+    sheet->setSheetFraction(0.2);
+    EXPECT_DOUBLE_EQ(sheet->sheetFraction(), 0.5);
+    sheet->setSheetFraction(1.0);
+    EXPECT_DOUBLE_EQ(sheet->sheetFraction(), 0.98);
+}
+
+TEST_F(PacketDetailsTest, AnEmptyMessageShowsADashAndZeroBytes) {
+    CommandMsg empty = incoming("");
+    ModalOverlay* overlay = openOver({900, 700}, empty);
+    QWidget* details = overlay->content();
+    EXPECT_EQ(part<SelectableText>(details, "packet-source-text")->text(), QStringLiteral("—"));
+    EXPECT_TRUE(badges(details).contains(QStringLiteral("0 байт")));
+    EXPECT_TRUE(badges(details).contains(QStringLiteral("Ошибка формата")));
+    ASSERT_NE(part(details, "packet-notes"), nullptr);
+    EXPECT_EQ(part<SelectableText>(details, "packet-notes-text")->tone(), TextTone::error);
+}
+
+TEST_F(PacketDetailsTest, ARawCanFrameShowsItsBytesAsEscapedText) {
+    const std::string frame = std::string("3 0 0 ") + std::string("\x01\xff\x41", 3);
+    ModalOverlay* overlay = openOver({900, 700}, incoming(frame));
+    EXPECT_EQ(part<SelectableText>(overlay->content(), "packet-source-text")->text(),
+              QStringLiteral("3 0 0 \\x01\uFFFDA"));
+}
+
+TEST_F(PacketDetailsTest, NotesAreDrawnByStatusAndTheFieldHeadingAlwaysShows) {
+    struct Case {
+        PacketDecodeStatus status;
+        std::vector<std::string> notes;
+        std::optional<TextTone> tone; // none: no notes box
+        const char* badge;
+    };
+    const Case cases[] = {
+        {PacketDecodeStatus::partial,
+         {"Первая заметка.", "Вторая."},
+         TextTone::secondary,
+         "Частичный разбор"},
+        {PacketDecodeStatus::invalid, {"Ошибка."}, TextTone::error, "Ошибка формата"},
+        {PacketDecodeStatus::decoded, {}, std::nullopt, "Формат распознан"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.badge);
+        PacketDescription description;
+        description.title = "Заголовок";
+        description.summary = "Итог.";
+        description.status = c.status;
+        description.notes = c.notes;
+        PacketDetails details(PacketSnapshot::of(incoming("2 1")), description);
+        EXPECT_TRUE(badges(&details).contains(QString::fromUtf8(c.badge)));
+        EXPECT_NE(part(&details, "packet-fields-heading"), nullptr);
+        EXPECT_TRUE(details.findChildren<QWidget*>(QStringLiteral("packet-field")).isEmpty());
+        auto* notes = part<SelectableText>(&details, "packet-notes-text");
+        ASSERT_EQ(notes != nullptr, c.tone.has_value());
+        if (notes) {
+            EXPECT_EQ(notes->tone(), *c.tone);
+            EXPECT_EQ(notes->text().split('\n').size(), static_cast<qsizetype>(c.notes.size()));
+        }
+    }
+}
+
+TEST_F(PacketDetailsTest, FieldRowsStackWhenNarrowOrAtALargeTextScale) {
+    EXPECT_FALSE(packetFieldsStacked(650, 1.0));
+    EXPECT_TRUE(packetFieldsStacked(649, 1.0));
+    EXPECT_FALSE(packetFieldsStacked(900, 1.4));
+    EXPECT_TRUE(packetFieldsStacked(900, 1.5));
+
+    struct Case {
+        QSize window;
+        double scale;
+        bool stacked;
+    };
+    for (const Case c :
+         {Case{{1200, 800}, 1.0, false}, Case{{1200, 800}, 1.5, true}, Case{{500, 800}, 1.0, true}}) {
+        SCOPED_TRACE(std::to_string(c.window.width()) + " at " + std::to_string(c.scale));
+        setTextScaleFactor(c.scale);
+        ModalOverlay* overlay = openOver(c.window, incoming("4 3 0 30"));
+        auto* details = qobject_cast<PacketDetails*>(overlay->content());
+        EXPECT_EQ(details->fieldsStacked(), c.stacked);
+        QWidget* row = details->findChildren<QWidget*>(QStringLiteral("packet-field")).value(0);
+        ASSERT_NE(row, nullptr);
+        const QRect name = part(row, "packet-field-name")->geometry();
+        const QRect value = part(row, "packet-field-value")->geometry();
+        EXPECT_EQ(value.top() > name.top(), c.stacked);
+        if (!c.stacked) {
+            EXPECT_EQ(name.width(), 170);
+        }
+    }
+}

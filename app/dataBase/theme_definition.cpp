@@ -94,14 +94,16 @@ QString AppTheme::styleSheet() const {
                  "QFrame[card=\"true\"] { background: %1; border: 1px solid %2; border-radius: %3px; }\n")
                  .arg(css(cardColor), css(cardBorder))
                  .arg(cardRadius);
-    sheet +=
-        QStringLiteral("QLineEdit, QPlainTextEdit, QTextEdit, QAbstractSpinBox, QComboBox { background: %1; "
-                       "color: %2; border: 1px solid %3; border-radius: %4px; padding: 4px 8px; }\n")
-            .arg(css(s.surface), css(s.onSurface), css(s.outline))
-            .arg(inputRadius);
-    sheet += QStringLiteral("QLineEdit:focus, QPlainTextEdit:focus, QTextEdit:focus, QAbstractSpinBox:focus, "
-                            "QComboBox:focus { border: 2px solid %1; }\n")
+    sheet += QStringLiteral("QLineEdit, QPlainTextEdit, QTextEdit { background: %1; "
+                            "color: %2; border: 1px solid %3; border-radius: %4px; padding: 4px 8px; }\n")
+                 .arg(css(s.surface), css(s.onSurface), css(s.outline))
+                 .arg(inputRadius);
+    sheet += QStringLiteral("QLineEdit:focus, QPlainTextEdit:focus, QTextEdit:focus "
+                            "{ border: 2px solid %1; }\n")
                  .arg(css(s.primary));
+    // The editors inside spin boxes and combo boxes keep their host's frame.
+    sheet += QStringLiteral("QAbstractSpinBox QLineEdit, QComboBox QLineEdit { border: none; padding: 0; "
+                            "background: transparent; }\n");
     sheet += QStringLiteral("QDialog { background: %1; }\n").arg(css(dialogBackground));
     sheet += QStringLiteral("QWidget[drawer=\"true\"] { background: %1; }\n").arg(css(drawerBackground));
     sheet +=

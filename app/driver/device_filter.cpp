@@ -87,14 +87,19 @@ UsbHidConnection usbHidConnect(Brimlet& brimlet, int direction) {
     return {};
 }
 
-bool deviceAvailabilityCheck(Brimlet& brimlet) {
+PlatformAvailability platformAvailability(Brimlet& brimlet) {
     if (!brimlet.init())
-        return false;
+        return PlatformAvailability::usbUnusable;
     std::vector<UsbDevice> devices = brimlet.getDeviceList();
     brimlet.exit();
-    return std::ranges::any_of(devices, [](const UsbDevice& d) {
+    bool attached = std::ranges::any_of(devices, [](const UsbDevice& d) {
         return DeviceFilter::identify(d.vendorId, d.productId).has_value();
     });
+    return attached ? PlatformAvailability::attached : PlatformAvailability::absent;
+}
+
+bool deviceAvailabilityCheck(Brimlet& brimlet) {
+    return platformAvailability(brimlet) == PlatformAvailability::attached;
 }
 
 bool deviceAvailabilityCheck() {

@@ -56,6 +56,10 @@ struct UsbHidConnection {
 // stays open.
 UsbHidConnection usbHidConnect(Brimlet& brimlet, int direction);
 
+// Whether a platform is attached, or USB cannot be used at all.
+enum class PlatformAvailability { attached, absent, usbUnusable };
+PlatformAvailability platformAvailability(Brimlet& brimlet);
+
 // Whether at least one platform is attached.
 bool deviceAvailabilityCheck(Brimlet& brimlet);
 bool deviceAvailabilityCheck();

@@ -1,6 +1,6 @@
 #include "app/driver/system.h"
 
-#include "app/driver/connection_state_hook.h"
+#include "app/driver/connection_state.h"
 #include "app/pages/top_bar/update/backend/update_notification.h"
 
 #include <utility>

@@ -2,6 +2,7 @@
 
 #include "sim/features/device_information.h"
 #include "sim/features/general_settings.h"
+#include "sim/features/routing.h"
 #include "sim/simulated_platform.h"
 
 namespace zelvo::sim {
@@ -9,6 +10,7 @@ namespace zelvo::sim {
 void installDefaultFeatures(SimulatedPlatform& platform) {
     platform.addFeature(std::make_unique<SimDeviceInformation>(platform.spec().productId));
     platform.addFeature(std::make_unique<SimGeneralSettings>());
+    platform.addFeature(std::make_unique<SimRouting>());
 }
 
 } // namespace zelvo::sim

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QPainter>
+#include <QPixmap>
+#include <optional>
+#include <utility>
+
+namespace zelvo {
+
+// A control's own drawing layer: painted again only when the painter's inputs
+// (the key), the size or the device pixel ratio differ from the last time.
+template <class Key> class CachedLayer {
+public:
+    template <class Paint> const QPixmap& get(const Key& key, QSize size, qreal dpr, Paint&& paint) {
+        if (!_key || !(*_key == key) || _size != size || _dpr != dpr) {
+            QPixmap pixmap(size * dpr);
+            pixmap.setDevicePixelRatio(dpr);
+            pixmap.fill(Qt::transparent);
+            {
+                QPainter painter(&pixmap);
+                painter.setRenderHint(QPainter::Antialiasing);
+                std::forward<Paint>(paint)(painter, key);
+            }
+            _pixmap = std::move(pixmap);
+            _key = key;
+            _size = size;
+            _dpr = dpr;
+            ++_paintCount;
+        }
+        return _pixmap;
+    }
+
+    // How often the layer has been painted: lets tests see that unchanged
+    // inputs cost nothing.
+    int paintCount() const { return _paintCount; }
+
+private:
+    std::optional<Key> _key;
+    QSize _size;
+    qreal _dpr = 0;
+    QPixmap _pixmap;
+    int _paintCount = 0;
+};
+
+} // namespace zelvo

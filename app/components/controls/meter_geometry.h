@@ -1,0 +1,29 @@
+#pragma once
+
+#include "app/components/theme/app_palette.h"
+
+#include <QRectF>
+
+namespace zelvo {
+
+// The segmented bar of a level meter, horizontal, zero at the left.
+enum class MeterZone { normal, warning, overload };
+
+// One segment per 8 px of width, 12 to 48.
+int meterSegmentCount(double width);
+// First segment of the warning zone (60 % of full scale) and of the overload
+// zone (80 %).
+int meterWarningStart(int segments);
+int meterOverloadStart(int segments);
+MeterZone meterZoneOfSegment(int index, int segments);
+// The zone a level or peak value falls in.
+MeterZone meterZoneOfLevel(double fraction);
+// Segments lit by a level: those below it.
+int meterLitCount(double level, int segments);
+// Cyan, amber and red, through the palette.
+QColor meterZoneColor(MeterZone zone, const AppPalette& palette);
+
+// The peak marker: 2 px wide (at most the width), its right edge at the peak.
+QRectF meterPeakMarker(double peak, double width, double height);
+
+} // namespace zelvo

@@ -1,0 +1,107 @@
+#pragma once
+
+#include "app/brimlet/usb_backend.h"
+#include "app/components/state/provider.h"
+#include "app/driver/device_filter.h"
+#include "app/driver/hid_message_receiver.h"
+#include "app/driver/hid_worker.h"
+
+#include <QObject>
+#include <QTimer>
+
+#include <chrono>
+#include <memory>
+
+namespace zelvo {
+
+// The auto-connect poll's period; its first tick comes one period after the start.
+inline constexpr std::chrono::milliseconds kAutoConnectPeriod{3000};
+// `disconnectUsb` stops the workers this long after the disconnect notice.
+inline constexpr std::chrono::milliseconds kStopDelay{1000};
+// Tells the platform that the tool is going away.
+inline constexpr const char* kDisconnectNotice = "0 17 0";
+
+struct UsbLinkOptions {
+    // Empty: the process's backend (real devices, or the simulated platform).
+    std::shared_ptr<UsbBackend> backend;
+    std::chrono::milliseconds autoConnectPeriod = kAutoConnectPeriod;
+    std::chrono::milliseconds stopDelay = kStopDelay;
+    // The reader's reassembly clock; empty: a stopwatch.
+    HidMessageReceiver::Clock receiverClock;
+};
+
+// The USB HID link to the platform, on the UI thread. It starts the reader
+// "HidRx" and the writer "HidTx" (each on its own thread), turns their reports
+// into the USB HID interface's figures (`usbHidConnectionInfo`), hands
+// received messages to the dispatcher, and runs the auto-connect poll. While
+// the writer runs it is the writer port of the command sender.
+//
+// USB HID `status` becomes `connected` when both workers are; `disconnected`
+// when either stops; `notFound` when a connect finds no platform; `error`
+// when a connect cannot reach the platform: USB cannot be used, or the
+// platform is there but cannot be opened and claimed.
+class UsbCustomHid : public QObject {
+public:
+    explicit UsbCustomHid(UsbLinkOptions options = {});
+    // Stops and joins the workers.
+    ~UsbCustomHid() override;
+
+    // Starts the reader, then the writer, each unless it runs or is starting.
+    virtual void init();
+    // The user's connect: starts the link when a platform is attached, else
+    // sets `notFound` (or `error` when USB cannot be used).
+    virtual void connectUsb();
+    // The user's disconnect: the notice "0 17 0" to the writer at once (not
+    // recorded in the console), the stop requests a second later.
+    virtual void disconnectUsb();
+    // Asks the reader, then the writer, to stop.
+    virtual void stopUsb();
+    virtual void startAutoConnect();
+    virtual void stopAutoConenct();
+    virtual bool autoConnectRunning() const { return _autoConnectRunning; }
+    // The application quits: stops the poll, asks both workers to stop and
+    // joins them (what was posted to the writer before is written first).
+    // From then on the link does nothing.
+    virtual void shutdown();
+
+    // Posts to the writer; false (dropped) when no writer runs.
+    bool sendCommandOutIsolyatePort(HidWorkerMessage message);
+    // Posts the stop request to the reader; nothing when none runs.
+    void sendCommandInIsolyatePort();
+
+private:
+    std::shared_ptr<UsbBackend> backend();
+    PlatformAvailability availability();
+    // Starts one worker unless it runs or is starting; false when it could
+    // not be spawned.
+    bool start(HidWorkerKind kind);
+    std::unique_ptr<HidWorker> spawn(HidWorkerKind kind);
+    void handle(HidWorkerKind kind, HidWorkerReport report);
+    void workerConnected(HidWorkerKind kind);
+    void workerEnded(HidWorkerKind kind, HidStopReason reason);
+    void pollTick();
+    // The writer port of the command sender: a message longer than one report
+    // is refused and counted as a failed write.
+    bool writeFromSender(std::vector<uint8_t> bytes);
+    void attachWriterPort();
+    void detachWriterPort();
+
+    UsbLinkOptions _options;
+    std::unique_ptr<HidWorker> _rxPort;
+    std::unique_ptr<HidWorker> _txPort;
+    QTimer _autoConnectTimer;
+    QTimer _stopTimer;
+    bool _autoConnectRunning = false;
+    bool _rxStarting = false;
+    bool _txStarting = false;
+    // A worker of the current attempt could not open the platform.
+    bool _attemptFailed = false;
+    bool _writerPortAttached = false;
+    bool _shutDown = false;
+};
+
+// The one link of the application, made on first use.
+extern const state::Provider<UsbCustomHid> usbCustomHidProvider;
+UsbCustomHid& usbHid();
+
+} // namespace zelvo

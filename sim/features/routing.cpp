@@ -1,0 +1,56 @@
+#include "sim/features/routing.h"
+
+#include <optional>
+#include <string>
+
+namespace zelvo::sim {
+
+namespace {
+
+constexpr int64_t kSystemSection = 0;
+constexpr int64_t kRouting = 5;
+constexpr int64_t kDisconnectNotice = 17;
+constexpr const char* kDisconnectAcknowledgement = "0 17 0";
+// t and the three mirror flags.
+constexpr size_t kRoutingArguments = 4;
+
+} // namespace
+
+SimRouting::SimRouting() {
+    on(kSystemSection, kRouting, [this](const SimCommand& cmd, SimContext& context) {
+        if (cmd.op == '=') {
+            if (cmd.args.size() != kRoutingArguments)
+                return;
+            std::optional<int64_t> tx = cmd.intArg(0);
+            if (!tx)
+                return;
+            std::array<bool, interfaceCount> flags{};
+            for (size_t i = 0; i < interfaceCount; ++i) {
+                std::optional<int64_t> flag = cmd.intArg(i + 1);
+                if (!flag || (*flag != 0 && *flag != 1))
+                    return;
+                flags[i] = *flag == 1;
+            }
+            transmitInterface = static_cast<int>(*tx);
+            mirrors = flags;
+        } else if (cmd.op != 0) {
+            return;
+        }
+        context.reply(reply());
+    });
+    on(kSystemSection, kDisconnectNotice, [this](const SimCommand& cmd, SimContext& context) {
+        if (cmd.op != 0 || cmd.intArg(0) != 0)
+            return;
+        ++disconnectNotices;
+        context.reply(kDisconnectAcknowledgement);
+    });
+}
+
+std::string SimRouting::reply() const {
+    std::string text = "0 5 " + std::to_string(transmitInterface);
+    for (size_t i = 0; i < interfaceCount; ++i)
+        text += std::string(peers[i] ? " 1" : " 0") + (mirrors[i] ? " 1" : " 0");
+    return text;
+}
+
+} // namespace zelvo::sim

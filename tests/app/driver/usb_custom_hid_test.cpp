@@ -1,0 +1,399 @@
+#include "app/driver/usb_custom_hid.h"
+
+#include "app/driver/app_lifecycle_observer.h"
+#include "app/driver/data_console.h"
+#include "app/driver/transmitter.h"
+#include "app/pages/connection/backend/connection_actions.h"
+#include "sim/features/routing.h"
+#include "sim/sim_descriptors.h"
+#include "tests/app/driver/usb_link_fixture.h"
+
+#include <QCoreApplication>
+
+#include <atomic>
+#include <stdexcept>
+#include <thread>
+
+using namespace zelvo;
+using namespace zelvo::testing;
+using namespace std::chrono_literals;
+
+namespace {
+
+std::vector<std::string> firstOf(std::vector<std::string> texts, size_t n) {
+    texts.resize(std::min(n, texts.size()));
+    return texts;
+}
+
+// The sequence of values one figure of the USB HID interface took.
+class StatusTrail {
+public:
+    explicit StatusTrail(InterfaceConnectionNotifier& notifier)
+        : _subscription(notifier.select([](const InterfaceConnectionModel& m) { return m.status; },
+                                        [this](WorkState next, WorkState) { states.push_back(next); })) {}
+    std::vector<WorkState> states;
+
+private:
+    state::Subscription _subscription;
+};
+
+using UsbLinkTest = UsbLinkFixture;
+
+// The poll at its real period.
+class UsbLinkRealPollTest : public UsbLinkFixture {
+protected:
+    UsbLinkOptions linkOptions() override {
+        UsbLinkOptions options = UsbLinkFixture::linkOptions();
+        options.autoConnectPeriod = kAutoConnectPeriod;
+        return options;
+    }
+};
+
+} // namespace
+
+TEST_F(UsbLinkRealPollTest, AutoConnectConnectsOnItsFirstTickAndAsksForDeviceInformationThenGeneral) {
+    const auto started = std::chrono::steady_clock::now();
+    link().startAutoConnect();
+    ASSERT_TRUE(waitFor([this] { return connected(); }, kAutoConnectPeriod + 2s));
+    const auto took = std::chrono::steady_clock::now() - started;
+    // The timer may fire a little early: it is not meant to be precise.
+    EXPECT_GT(took, kAutoConnectPeriod - 300ms);
+    EXPECT_LT(took, kAutoConnectPeriod + 1s);
+
+    EXPECT_EQ(connection().generalStatus, WorkState::connected);
+    EXPECT_EQ(connection().txInterface, ExchangeInterface::usbHid);
+    EXPECT_EQ(hid().statusIn, WorkState::connected);
+    EXPECT_EQ(hid().statusOut, WorkState::connected);
+    ASSERT_TRUE(waitFor([this] { return hid().succesIn == kFirstAnswers; }));
+    EXPECT_EQ(firstOf(platformReceived(), 3), (std::vector<std::string>{"0 3", "1 4"}));
+    EXPECT_EQ(hid().succesOut, 2);
+    EXPECT_EQ(hid().errorIn, 0);
+    EXPECT_EQ(hid().errorOut, 0);
+    // The answers went through the dispatcher into the console.
+    EXPECT_GE(dataConsole().exchangeData().size(), 10u);
+}
+
+TEST_F(UsbLinkTest, UnplugDisconnectsAndTheNextPollReconnects) {
+    StatusTrail trail(appRef.read(usbHidProvider));
+    link().startAutoConnect();
+    ASSERT_TRUE(waitFor([this] { return connected() && hid().succesIn == kFirstAnswers; }));
+    // The poll ends once the link is up.
+    ASSERT_TRUE(waitFor([this] { return !link().autoConnectRunning(); }));
+
+    platform().unplug();
+    ASSERT_TRUE(waitFor([this] { return bothWorkersDown(); }));
+    EXPECT_EQ(hid().status, WorkState::disconnected);
+    EXPECT_EQ(connection().generalStatus, WorkState::disconnected);
+    EXPECT_EQ(connection().txInterface, ExchangeInterface::none);
+    EXPECT_EQ(hid().errorIn, 1);
+    EXPECT_TRUE(link().autoConnectRunning()) << "auto-connect is on: the poll starts again";
+    EXPECT_EQ(linkThreadCount(), 0);
+
+    const size_t sentBefore = platformReceived().size();
+    platform().replug();
+    ASSERT_TRUE(waitFor([this] { return connected() && hid().succesIn == 2 * kFirstAnswers; }));
+    std::vector<std::string> sent = platformReceived();
+    sent.erase(sent.begin(), sent.begin() + static_cast<long>(sentBefore));
+    EXPECT_EQ(sent, (std::vector<std::string>{"0 3", "1 4"}));
+    EXPECT_EQ(trail.states,
+              (std::vector<WorkState>{WorkState::connected, WorkState::disconnected, WorkState::connected}));
+}
+
+TEST_F(UsbLinkTest, WithAutoConnectOffAnUnplugLeavesTheLinkDown) {
+    connectByHand();
+    platform().unplug();
+    ASSERT_TRUE(waitFor([this] { return bothWorkersDown(); }));
+    EXPECT_FALSE(link().autoConnectRunning());
+    platform().replug();
+    QTest::qWait(300);
+    EXPECT_EQ(hid().status, WorkState::disconnected);
+}
+
+TEST_F(UsbLinkTest, DisconnectTellsThePlatformThenStopsBothWorkersASecondLater) {
+    connectByHand();
+    dataConsole().clearAll();
+    const auto asked = std::chrono::steady_clock::now();
+    link().disconnectUsb();
+    ASSERT_TRUE(waitFor([this] { return bothWorkersDown(); }, 3s));
+    const auto took = std::chrono::steady_clock::now() - asked;
+    EXPECT_GE(took, kStopDelay);
+    EXPECT_LT(took, kStopDelay + 700ms);
+
+    EXPECT_EQ(platformReceived().back(), kDisconnectNotice);
+    backend->platform().inspect<sim::SimRouting>(
+        [](sim::SimRouting& routing) { EXPECT_EQ(routing.disconnectNotices, 1); });
+    for (const auto& record : dataConsole().exchangeData())
+        EXPECT_NE(record->direction, ExchangeDirection::send) << "the notice is not recorded";
+    EXPECT_EQ(hid().status, WorkState::disconnected);
+    EXPECT_EQ(connection().generalStatus, WorkState::disconnected);
+
+    // With no worker running the notice and the stop requests go nowhere.
+    const size_t sent = platformReceived().size();
+    link().disconnectUsb();
+    QTest::qWait(static_cast<int>(kStopDelay.count()) + 100);
+    EXPECT_EQ(platformReceived().size(), sent);
+    EXPECT_EQ(hid().status, WorkState::disconnected);
+}
+
+TEST_F(UsbLinkTest, ConnectTellsTheUserWhyNothingCameUp) {
+    struct Case {
+        const char* name;
+        std::vector<sim::SimulatedPlatformSpec> platforms;
+        std::function<void(sim::SimulatedBackend&)> prepare;
+        WorkState status;
+    };
+    // A platform whose only interface has a third endpoint: no HID interface.
+    UsbConfiguration odd = sim::standardConfiguration(9);
+    odd.interfaces[0].endpoints.push_back(UsbEndpoint::fromAddress(0x83));
+    std::unique_ptr<UsbDeviceHandle> holder;
+    const std::vector<Case> cases = {
+        {"no platform", {}, {}, WorkState::notFound},
+        {"a device of another maker",
+         {test::platformSpec(9, std::nullopt, {}, 0x1234)},
+         {},
+         WorkState::notFound},
+        {"no HID interface", {test::platformSpec(9, odd)}, {}, WorkState::error},
+        {"interface held by another program",
+         {test::platformSpec(9)},
+         [&holder](sim::SimulatedBackend& b) {
+             ASSERT_EQ(b.init(), 0);
+             auto device = b.deviceList().value.at(0);
+             holder = std::move(b.open(device.location).value);
+             b.exit();
+             ASSERT_EQ(holder->claimInterface(b.platform().configuration().interfaces[0].id), 0);
+         },
+         WorkState::error},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        sim::SimulatedBackendOptions options;
+        options.platforms = c.platforms;
+        auto local = std::make_shared<sim::SimulatedBackend>(options);
+        if (c.prepare)
+            c.prepare(*local);
+        UsbLinkOptions linkOptions;
+        linkOptions.backend = local;
+        UsbCustomHid hidLink(linkOptions);
+        appRef.read(usbHidProvider).setState({});
+
+        hidLink.connectUsb();
+        ASSERT_TRUE(waitFor([this] { return hid().status != WorkState::notInitialized; }));
+        // Both workers end, and the state stays readable for the screen.
+        ASSERT_TRUE(waitFor([this, &c] { return c.status == WorkState::notFound || bothWorkersDown(); }));
+        EXPECT_EQ(hid().status, c.status);
+        EXPECT_EQ(connection().generalStatus, WorkState::disconnected);
+        EXPECT_EQ(local->openHandleCount(), holder ? 1 : 0);
+        EXPECT_EQ(local->initCount(), 0);
+        holder.reset();
+    }
+}
+
+TEST_F(UsbLinkTest, MessagesLongerThanOneReportAreRefusedAndCountedAsFailedWrites) {
+    connectByHand();
+    const std::string fits(64, '7');
+    const std::string tooLong(65, '7');
+    EXPECT_EQ(transmitter(fits), WorkState::ok);
+    EXPECT_EQ(transmitter(tooLong), WorkState::error);
+    EXPECT_EQ(transmitByte(std::vector<uint8_t>(65, 0x31)), WorkState::error);
+    EXPECT_EQ(hid().errorOut, 2);
+    ASSERT_TRUE(waitFor([this] { return hid().succesOut == 3; }));
+    QTest::qWait(50);
+    EXPECT_EQ(platformReceived().back(), fits);
+    EXPECT_EQ(hid().succesOut, 3);
+    // The refused command stays in the console.
+    EXPECT_EQ(dataConsole().exchangeData().back()->text, tooLong);
+    EXPECT_TRUE(connected());
+}
+
+TEST_F(UsbLinkTest, FailedWritesCountAsErrorsAndThreeInARowEndTheLink) {
+    connectByHand();
+    ::testing::internal::CaptureStdout();
+    platform().failWrites(UsbError::io, kHidWriteFailureLimit - 1);
+    for (int i = 0; i < kHidWriteFailureLimit; ++i)
+        transmitter("1 4");
+    ASSERT_TRUE(waitFor([this] { return hid().succesOut == 3; }));
+    EXPECT_EQ(hid().errorOut, kHidWriteFailureLimit - 1);
+    EXPECT_TRUE(connected()) << "a success in between keeps the link";
+
+    platform().failWrites(UsbError::io);
+    for (int i = 0; i < kHidWriteFailureLimit; ++i)
+        transmitter("1 4");
+    ASSERT_TRUE(waitFor([this] { return bothWorkersDown(); }));
+    ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(hid().errorOut, 2 * kHidWriteFailureLimit - 1);
+    EXPECT_EQ(hid().status, WorkState::disconnected);
+    EXPECT_EQ(connection().generalStatus, WorkState::disconnected);
+    EXPECT_EQ(transmitter("1 4"), WorkState::error) << "nothing is taken once the writer is gone";
+}
+
+TEST_F(UsbLinkTest, WorkersStopWithinHalfASecondAndCanStartAgain) {
+    connectByHand();
+    EXPECT_EQ(linkThreadCount(), 2);
+    const auto asked = std::chrono::steady_clock::now();
+    link().stopUsb();
+    ASSERT_TRUE(waitFor([this] { return bothWorkersDown(); }));
+    EXPECT_LT(std::chrono::steady_clock::now() - asked, 500ms);
+    EXPECT_EQ(linkThreadCount(), 0);
+    EXPECT_EQ(backend->openHandleCount(), 0);
+    EXPECT_EQ(backend->initCount(), 0);
+
+    link().connectUsb();
+    ASSERT_TRUE(waitFor([this] { return connected(); }));
+}
+
+TEST_F(UsbLinkTest, SecondInitWhileStartingSpawnsNothing) {
+    link().init();
+    link().init();
+    ASSERT_TRUE(waitFor([this] { return connected(); }));
+    EXPECT_EQ(linkThreadCount(), 2);
+    link().init();
+    EXPECT_EQ(linkThreadCount(), 2);
+    ASSERT_TRUE(waitFor([this] { return hid().succesOut == 2; }));
+    QTest::qWait(50);
+    EXPECT_EQ(platformReceived(), (std::vector<std::string>{"0 3", "1 4"}))
+        << "one connection, one pair of requests";
+}
+
+TEST_F(UsbLinkTest, QuittingWhileConnectedWritesTheNoticeAndJoinsEveryThread) {
+    connectByHand();
+    AppLifecycleObserver observer;
+    observer.watchApplicationQuit(*QCoreApplication::instance());
+    ASSERT_TRUE(QMetaObject::invokeMethod(QCoreApplication::instance(), "aboutToQuit", Qt::DirectConnection));
+
+    // No event loop runs after the quit: everything happened inside the call.
+    EXPECT_EQ(linkThreadCount(), 0);
+    EXPECT_EQ(platformReceived().back(), kDisconnectNotice);
+    EXPECT_EQ(backend->openHandleCount(), 0);
+    EXPECT_EQ(backend->initCount(), 0);
+    // Nothing comes back to life afterwards.
+    link().startAutoConnect();
+    link().connectUsb();
+    QTest::qWait(300);
+    EXPECT_EQ(linkThreadCount(), 0);
+}
+
+TEST_F(UsbLinkTest, RoutingChoiceTravelsToThePlatformAndItsReplyUpdatesTheModel) {
+    connectByHand();
+    ConnectionActions actions(appRef.container());
+    actions.mirrorInterface(ExchangeInterface::bluetoothSpp, true);
+    ASSERT_TRUE(waitFor([this] { return connection().manualTxBluetooth; }));
+    EXPECT_EQ(platformReceived().back(), "0 5=0 0 0 1");
+    EXPECT_TRUE(connection().connectionHid);
+    EXPECT_EQ(connection().txInterface, ExchangeInterface::usbHid);
+
+    actions.receiveInterface(ExchangeInterface::usbCdc);
+    ASSERT_TRUE(waitFor([this] { return connection().txInterface == ExchangeInterface::usbCdc; }));
+    EXPECT_EQ(platformReceived().back(), "0 5=1 0 0 1");
+    EXPECT_TRUE(connection().manualTxBluetooth);
+}
+
+namespace {
+
+// A backend whose first inits on a worker thread fail with an exception, as
+// a worker that meets an unexpected failure would.
+class FaultyWorkerBackend : public sim::SimulatedBackend {
+public:
+    explicit FaultyWorkerBackend(std::thread::id uiThread) : _uiThread(uiThread) {}
+    int init() override {
+        if (std::this_thread::get_id() != _uiThread && failuresLeft.fetch_sub(1) > 0)
+            throw std::runtime_error("unexpected failure");
+        return SimulatedBackend::init();
+    }
+    std::atomic<int> failuresLeft{2};
+
+private:
+    std::thread::id _uiThread;
+};
+
+class UsbLinkFaultyWorkerTest : public UsbLinkFixture {
+protected:
+    void SetUp() override {
+        backend = std::make_shared<FaultyWorkerBackend>(std::this_thread::get_id());
+        UsbLinkFixture::SetUp();
+    }
+};
+
+} // namespace
+
+TEST_F(UsbLinkFaultyWorkerTest, WorkerThatFailsUnexpectedlyLetsTheLinkStartAgain) {
+    setAutoConnect(false);
+    link().connectUsb();
+    ASSERT_TRUE(waitFor([this] { return bothWorkersDown(); }));
+    EXPECT_EQ(hid().status, WorkState::error);
+    EXPECT_EQ(linkThreadCount(), 0);
+
+    link().connectUsb();
+    ASSERT_TRUE(waitFor([this] { return connected(); }));
+}
+
+namespace {
+
+// A backend on which USB cannot be used at all.
+class UnusableBackend : public sim::SimulatedBackend {
+public:
+    int init() override { return usbCode(UsbError::other); }
+};
+
+class UsbLinkUnusableTest : public UsbLinkFixture {
+protected:
+    void SetUp() override {
+        backend = std::make_shared<UnusableBackend>();
+        UsbLinkFixture::SetUp();
+    }
+};
+
+} // namespace
+
+TEST_F(UsbLinkUnusableTest, ConnectShowsAnErrorAndThePollKeepsTrying) {
+    link().connectUsb();
+    EXPECT_EQ(hid().status, WorkState::error);
+    EXPECT_EQ(linkThreadCount(), 0);
+    appRef.read(usbHidProvider).setState({});
+    link().startAutoConnect();
+    QTest::qWait(350);
+    EXPECT_TRUE(link().autoConnectRunning());
+    EXPECT_EQ(hid().status, WorkState::notInitialized) << "the poll does not report a failure of its own";
+}
+
+namespace {
+
+// The reader's reassembly on a clock the test moves.
+class UsbLinkReassemblyTest : public UsbLinkFixture {
+protected:
+    UsbLinkOptions linkOptions() override {
+        UsbLinkOptions options = UsbLinkFixture::linkOptions();
+        options.receiverClock = [this] { return std::chrono::microseconds(now.load()); };
+        return options;
+    }
+
+    static std::vector<uint8_t> packet(uint8_t type, std::string_view payload) {
+        std::vector<uint8_t> report = {kHidInputReportId, type, static_cast<uint8_t>(payload.size())};
+        report.insert(report.end(), payload.begin(), payload.end());
+        return report;
+    }
+
+    std::atomic<int64_t> now{0};
+};
+
+} // namespace
+
+TEST_F(UsbLinkReassemblyTest, ASilenceInsideAMessageDropsItAndTheLinkGoesOn) {
+    connectByHand();
+    const int64_t delivered = hid().succesIn;
+    StatusTrail trail(appRef.read(usbHidProvider));
+
+    platform().injectInputReport(packet(kHidPacketFirst, "4 3 0"));
+    ASSERT_TRUE(waitFor([this] { return platform().queuedReports() == 0; }));
+    // 30 s of silence: the reader's short reads time out many times meanwhile.
+    now += std::chrono::microseconds(30s).count();
+    QTest::qWait(2 * static_cast<int>(kHidReadSlice.count()));
+    platform().injectInputReport(packet(kHidPacketLast, " 45"));
+    platform().injectInputReport(packet(kHidPacketWhole, "4 3 1 7"));
+
+    ASSERT_TRUE(waitFor([this, delivered] { return hid().succesIn == delivered + 1; }));
+    QTest::qWait(50);
+    EXPECT_EQ(hid().succesIn, delivered + 1);
+    EXPECT_EQ(dataConsole().exchangeData().back()->text, "4 3 1 7");
+    EXPECT_EQ(hid().errorIn, 0) << "time-outs are not errors";
+    EXPECT_TRUE(trail.states.empty()) << "the link stayed up";
+}

@@ -1,0 +1,122 @@
+#pragma once
+
+#include "app/driver/connection_state.h"
+#include "app/driver/interface_connection.h"
+#include "app/driver/usb_custom_hid.h"
+#include "sim/simulated_backend.h"
+#include "tests/app/driver/driver_fixture.h"
+#include "tests/sim/sim_link.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <chrono>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace zelvo::testing {
+
+// Runs the UI thread's event loop until `condition` holds, at most `limit`.
+inline bool waitFor(const std::function<bool()>& condition,
+                    std::chrono::milliseconds limit = std::chrono::milliseconds(3000)) {
+    auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        QTest::qWait(2);
+    }
+    return true;
+}
+
+// Threads of this process named like the link's workers.
+inline int linkThreadCount() {
+    int count = 0;
+    for (const QString& task : QDir("/proc/self/task").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        std::ifstream comm(("/proc/self/task/" + task + "/comm").toStdString());
+        std::string name;
+        std::getline(comm, name);
+        if (name == kHidReaderName || name == kHidWriterName)
+            ++count;
+    }
+    return count;
+}
+
+// The app-wide link of one container on a simulated platform, which logs
+// every message that crosses it.
+class UsbLinkFixture : public DriverFixture {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(_logDir.isValid());
+        if (!backend) {
+            sim::SimulatedBackendOptions options;
+            options.logPath = logPath();
+            backend = std::make_shared<sim::SimulatedBackend>(std::move(options));
+        }
+        DriverFixture::SetUp();
+    }
+
+    void TearDown() override {
+        DriverFixture::TearDown();
+        EXPECT_EQ(linkThreadCount(), 0) << "a worker outlived its link";
+    }
+
+    std::vector<state::Override> overrides() override {
+        return {state::overrideWith(usbCustomHidProvider, [this](state::ProviderContainer&) {
+            return std::make_shared<UsbCustomHid>(linkOptions());
+        })};
+    }
+
+    virtual UsbLinkOptions linkOptions() {
+        UsbLinkOptions options;
+        options.backend = backend;
+        options.autoConnectPeriod = std::chrono::milliseconds(100);
+        return options;
+    }
+
+    std::string logPath() const { return _logDir.filePath("exchange.log").toStdString(); }
+
+    // What the platform received, in order.
+    std::vector<std::string> platformReceived() const {
+        std::vector<std::string> texts;
+        std::ifstream log(logPath());
+        for (std::string line; std::getline(log, line);) {
+            auto at = line.find(" TX ");
+            if (at != std::string::npos)
+                texts.push_back(line.substr(at + 4));
+        }
+        return texts;
+    }
+
+    sim::SimulatedPlatform& platform() { return backend->platform(); }
+    UsbCustomHid& link() { return usbHid(); }
+    const InterfaceConnectionModel& hid() { return appRef.read(usbHidProvider).state(); }
+    const ConnectionModel& connection() { return appRef.read(connectionState).state(); }
+    void setAutoConnect(bool on) { appRef.read(connectionState).copyWith({.autoConnectionHid = on}); }
+
+    bool connected() { return hid().status == WorkState::connected; }
+    bool bothWorkersDown() {
+        return hid().statusIn == WorkState::disconnected && hid().statusOut == WorkState::disconnected;
+    }
+
+    // Connects by the user's action, with auto-connect off, and waits for the
+    // answers to the first requests.
+    void connectByHand() {
+        setAutoConnect(false);
+        link().connectUsb();
+        ASSERT_TRUE(waitFor([this] { return connection().generalStatus == WorkState::connected; }));
+        ASSERT_TRUE(waitFor([this] { return hid().succesIn == kFirstAnswers; }));
+    }
+
+    // Replies to "0 3" (device information) and "1 4" (every setting).
+    static constexpr int64_t kFirstAnswers = 5 + 37;
+
+    std::shared_ptr<sim::SimulatedBackend> backend;
+
+private:
+    QTemporaryDir _logDir;
+};
+
+} // namespace zelvo::testing

@@ -27,8 +27,10 @@ ConsoleMessageList::ConsoleMessageList(ConsoleMessageModel& model, QWidget* pare
     setFrameShape(QFrame::NoFrame);
     setMouseTracking(true);
     setFocusPolicy(Qt::ClickFocus);
-    viewport()->setAutoFillBackground(false);
-    setAttribute(Qt::WA_TranslucentBackground, false);
+    // An opaque list (the surface colour, like its card): refreshing it does
+    // not repaint the card and the page beneath.
+    viewport()->setAutoFillBackground(true);
+    viewport()->setBackgroundRole(QPalette::Base);
 
     connect(verticalScrollBar(), &QAbstractSlider::actionTriggered, this, [this](int action) {
         QScrollBar* bar = verticalScrollBar();

@@ -23,7 +23,8 @@ constexpr int kBadgePaddingH = 8;
 constexpr int kBadgePaddingV = 3;
 constexpr int kBadgeRadius = 6;
 constexpr int kCopyGlyph = 16;
-constexpr int kHeightCacheLimit = 2000;
+// Several refreshes of a full console, so the rows in view stay laid out.
+constexpr int kLayoutCacheLimit = 600;
 
 // Line breaks of the message stay where they are; the layout knows only its
 // own separator, so the characters are swapped one for one and the cursor
@@ -90,44 +91,39 @@ void ConsoleRowDelegate::setTableLayout(bool table) {
     if (table == _table)
         return;
     _table = table;
-    _heights.clear();
+    _layouts.clear();
 }
 
 void ConsoleRowDelegate::invalidateSizes() {
     _fonts = std::make_unique<Fonts>();
-    _heights.clear();
+    _layouts.clear();
 }
 
-void ConsoleRowDelegate::layoutMessage(QTextLayout& layout, const QString& text, int width) const {
-    layout.setText(forLayout(text));
-    layout.setFont(_fonts->message);
+const QTextLayout& ConsoleRowDelegate::messageLayout(const QString& text, int width) const {
+    const std::pair<int, QString> key{width, text};
+    if (auto it = _layouts.constFind(key); it != _layouts.constEnd())
+        return **it;
+    if (_layouts.size() >= kLayoutCacheLimit)
+        _layouts.clear();
+    auto layout = std::make_shared<QTextLayout>(forLayout(text), _fonts->message);
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(option);
-    layout.beginLayout();
+    layout->setTextOption(option);
+    layout->setCacheEnabled(true);
+    layout->beginLayout();
     double y = 0;
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+    for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine()) {
         line.setLineWidth(width);
         line.setPosition(QPointF(0, y));
         y += line.height();
     }
-    layout.endLayout();
+    layout->endLayout();
+    return **_layouts.insert(key, std::move(layout));
 }
 
 int ConsoleRowDelegate::messageHeight(const QString& text, int width) const {
-    if (width != _heightsWidth || _heights.size() > kHeightCacheLimit) {
-        _heights.clear();
-        _heightsWidth = width;
-    }
-    auto it = _heights.constFind(text);
-    if (it != _heights.constEnd())
-        return *it;
-    QTextLayout layout;
-    layoutMessage(layout, text, width);
-    const int h =
-        std::max(_fonts->messageLineHeight, static_cast<int>(std::ceil(layout.boundingRect().height())));
-    _heights.insert(text, h);
-    return h;
+    return std::max(_fonts->messageLineHeight,
+                    static_cast<int>(std::ceil(messageLayout(text, width).boundingRect().height())));
 }
 
 ConsoleRowParts ConsoleRowDelegate::parts(const QModelIndex& index, int width) const {
@@ -198,8 +194,7 @@ void ConsoleRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
         QFontMetrics(_fonts->small).elidedText(row.interfaceLabel, Qt::ElideRight, layout.interface.width()));
 
     // The message, with the selected characters marked.
-    QTextLayout text;
-    layoutMessage(text, row.text, layout.message.width());
+    const QTextLayout& text = messageLayout(row.text, layout.message.width());
     QList<QTextLayout::FormatRange> selections;
     if (!_selection.empty() && _selection.message == row.entry.message.get()) {
         QTextLayout::FormatRange range;
@@ -236,9 +231,8 @@ int ConsoleRowDelegate::messageCursorAt(const QStyleOptionViewItem& option, cons
         return 0;
     const ConsoleRowLayout layout = rowLayout(option, index);
     const QPointF local = QPointF(point - option.rect.topLeft() - layout.message.topLeft());
-    QTextLayout text;
     const QString& shown = model->row(index.row()).text;
-    layoutMessage(text, shown, layout.message.width());
+    const QTextLayout& text = messageLayout(shown, layout.message.width());
     if (text.lineCount() == 0 || local.y() < 0)
         return 0;
     for (int i = 0; i < text.lineCount(); ++i) {

@@ -25,9 +25,9 @@ inline const char* const kConsoleNotSentTooltip =
     "Команда не ушла на платформу: нет связи или она длиннее 64 байт";
 
 // Draws one console row (`ConsoleMessageRow`) in the table or the compact
-// layout and tells where its parts stand, for the list's hit tests. Row
-// heights are remembered per message text, so a refresh of a fast stream lays
-// out only texts it has not seen at the current width.
+// layout and tells where its parts stand, for the list's hit tests. Laid-out
+// messages are kept per text and width, so a refresh of a fast stream lays
+// out only the texts it has not seen.
 class ConsoleRowDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
@@ -58,20 +58,21 @@ public:
     // view's coordinates) in the row at `option`.
     int messageCursorAt(const QStyleOptionViewItem& option, const QModelIndex& index, QPoint point) const;
 
-    // Forgets the remembered heights (new fonts or text scale).
+    // Forgets the laid-out messages (new fonts or text scale).
     void invalidateSizes();
 
 private:
     struct Fonts;
     ConsoleRowParts parts(const QModelIndex& index, int width) const;
-    void layoutMessage(QTextLayout& layout, const QString& text, int width) const;
+    // The message laid out at a width, made once and kept for the next
+    // measure, paint and hit test.
+    const QTextLayout& messageLayout(const QString& text, int width) const;
     int messageHeight(const QString& text, int width) const;
 
     std::unique_ptr<Fonts> _fonts;
     bool _table = true;
     TextSelection _selection;
-    mutable QHash<QString, int> _heights;
-    mutable int _heightsWidth = -1;
+    mutable QHash<std::pair<int, QString>, std::shared_ptr<QTextLayout>> _layouts;
 };
 
 } // namespace zelvo

@@ -246,7 +246,8 @@ QWidget* ConsoleView::buildLogCard() {
     emptyColumn->addStretch(1);
     _listStack->addWidget(empty);
     auto* listBox = new QVBoxLayout;
-    listBox->setContentsMargins(0, 0, 0, kCardRadius / 2);
+    // Clear of the card's rounded bottom corners, which the opaque list would cover.
+    listBox->setContentsMargins(1, 0, 1, kCardRadius * 3 / 4);
     listBox->addWidget(_listStack);
     column->addLayout(listBox, 1);
     return card;

@@ -21,7 +21,12 @@ void HidWorkerMailbox::post(HidWorkerMessage message) {
 
 std::optional<HidWorkerMessage> HidWorkerMailbox::take(std::chrono::milliseconds wait) {
     std::unique_lock lock(_mutex);
-    if (!_arrived.wait_for(lock, wait, [this] { return !_messages.empty(); }))
+    // A look without waiting costs no system call: the reader looks between
+    // every two reads.
+    const bool arrived = wait.count() <= 0
+                             ? !_messages.empty()
+                             : _arrived.wait_for(lock, wait, [this] { return !_messages.empty(); });
+    if (!arrived)
         return std::nullopt;
     HidWorkerMessage message = std::move(_messages.front());
     _messages.pop_front();
@@ -58,7 +63,7 @@ public:
         try {
             reason = open() ? (_setup.kind == HidWorkerKind::reader ? readLoop() : writeLoop())
                             : HidStopReason::openFailed;
-        } catch (const std::exception&) {
+        } catch (...) {
             reason = _connected ? HidStopReason::deviceLost : HidStopReason::openFailed;
         }
         release();

@@ -181,7 +181,7 @@ void UsbCustomHid::handle(HidWorkerKind kind, HidWorkerReport report) {
             if (report.message) {
                 try {
                     distributor().receiver(std::make_shared<const CommandMsg>(std::move(*report.message)));
-                } catch (const std::exception&) {
+                } catch (...) {
                     // The receiver loses the rest of its own handling only.
                 }
             }
@@ -201,7 +201,7 @@ void UsbCustomHid::handle(HidWorkerKind kind, HidWorkerReport report) {
         default:
             break;
         }
-    } catch (const std::exception&) {
+    } catch (...) {
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/driver/app_lifecycle_observer.h"
 #include "app/driver/data_console.h"
+#include "app/driver/distributor.h"
 #include "app/driver/transmitter.h"
 #include "app/pages/connection/backend/connection_actions.h"
 #include "sim/features/routing.h"
@@ -9,6 +10,8 @@
 #include "tests/app/driver/usb_link_fixture.h"
 
 #include <QCoreApplication>
+
+#include <pthread.h>
 
 #include <atomic>
 #include <stdexcept>
@@ -396,4 +399,78 @@ TEST_F(UsbLinkReassemblyTest, ASilenceInsideAMessageDropsItAndTheLinkGoesOn) {
     EXPECT_EQ(dataConsole().exchangeData().back()->text, "4 3 1 7");
     EXPECT_EQ(hid().errorIn, 0) << "time-outs are not errors";
     EXPECT_TRUE(trail.states.empty()) << "the link stayed up";
+}
+
+namespace {
+
+// A backend that the writer cannot use: its init fails on the writer's thread.
+class WriterlessBackend : public sim::SimulatedBackend {
+public:
+    int init() override {
+        char name[16] = {};
+        pthread_getname_np(pthread_self(), name, sizeof name);
+        if (std::string_view(name) == kHidWriterName)
+            return usbCode(UsbError::access);
+        return SimulatedBackend::init();
+    }
+};
+
+class UsbLinkWriterFailsTest : public UsbLinkFixture {
+protected:
+    void SetUp() override {
+        backend = std::make_shared<WriterlessBackend>();
+        UsbLinkFixture::SetUp();
+    }
+};
+
+} // namespace
+
+TEST_F(UsbLinkWriterFailsTest, ReaderUpWriterDownIsNoConnectionAndSendsNothing) {
+    setAutoConnect(false);
+    link().connectUsb();
+    ASSERT_TRUE(waitFor([this] {
+        return hid().statusIn == WorkState::connected && hid().statusOut == WorkState::disconnected;
+    }));
+    QTest::qWait(50);
+    EXPECT_EQ(hid().statusIn, WorkState::connected) << "the reader keeps running";
+    EXPECT_EQ(hid().status, WorkState::error) << "the failed connect is shown";
+    EXPECT_EQ(connection().generalStatus, WorkState::disconnected);
+    EXPECT_EQ(hid().succesOut, 0);
+    EXPECT_TRUE(dataConsole().exchangeData().empty()) << "no request was sent";
+    EXPECT_EQ(linkThreadCount(), 1);
+}
+
+namespace {
+
+// A dispatcher whose receiver of the routing reply fails on every message.
+class UsbLinkFailingReceiverTest : public UsbLinkFixture {
+protected:
+    std::vector<state::Override> overrides() override {
+        auto list = UsbLinkFixture::overrides();
+        list.push_back(state::overrideWith(distributorProvider, [](state::ProviderContainer& c) {
+            System::Targets system;
+            system.routingReply = [](const CommandMsg&) { throw std::runtime_error("receiver failed"); };
+            Distributor::Receivers receivers;
+            receivers.system = std::make_unique<System>(std::move(system));
+            return std::make_shared<Distributor>(c.readShared(dataConsoleProvider), std::move(receivers));
+        }));
+        return list;
+    }
+};
+
+} // namespace
+
+TEST_F(UsbLinkFailingReceiverTest, AFailingReceiverLosesOnlyItsOwnHandling) {
+    connectByHand();
+    const int64_t delivered = hid().succesIn;
+    platform().push("0 5 1 1 0 0 0 0 0");
+    platform().push("1 2 14 1");
+    ASSERT_TRUE(waitFor([this, delivered] { return hid().succesIn == delivered + 2; }));
+    EXPECT_TRUE(connected());
+    EXPECT_EQ(hid().errorIn, 0);
+    const auto& console = dataConsole().exchangeData();
+    ASSERT_GE(console.size(), 2u);
+    EXPECT_EQ(console[console.size() - 2]->text, "0 5 1 1 0 0 0 0 0")
+        << "the console had it before the receiver";
+    EXPECT_EQ(console.back()->text, "1 2 14 1");
 }

@@ -2,6 +2,7 @@
 
 #include "app/components/theme/app_theme_scope.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -92,6 +93,14 @@ ModalOverlay::ModalOverlay(QWidget* window, QWidget* content, bool sheet)
     setFocusPolicy(Qt::StrongFocus);
     _previousFocus = window->focusWidget();
     window->installEventFilter(this);
+    // Modal for the keyboard too: focus that leaves for the page beneath (Tab)
+    // comes back to the overlay.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (_dismissed || !now || now == this || isAncestorOf(now) || now->window() != this->window() ||
+            topmost(this) != this)
+            return;
+        setFocus(Qt::OtherFocusReason);
+    });
 }
 
 ModalOverlay* ModalOverlay::openDialog(QWidget* context, QWidget* content, const DialogPlacement& placement) {

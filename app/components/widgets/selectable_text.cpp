@@ -16,6 +16,7 @@ SelectableText::SelectableText(const QString& text, const QFont& font, TextTone 
                                QWidget* parent)
     : QTextEdit(parent), _tone(tone) {
     setReadOnly(true);
+    setTabChangesFocus(true);
     setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     setFrameShape(QFrame::NoFrame);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

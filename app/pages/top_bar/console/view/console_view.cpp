@@ -117,8 +117,21 @@ ConsoleView::ConsoleView(QWidget* parent) : QWidget(parent), _feed(new ConsoleFe
             _list->verticalScrollBar()->isVisible() ? _list->verticalScrollBar()->width() : 0);
     });
 
+    refreshFieldIcons();
     applyLayout();
     rebuilt();
+}
+
+void ConsoleView::refreshFieldIcons() {
+    const QColor muted = appColors(this).secondaryText();
+    _searchIcon->setIcon(consoleGlyphIcon(ConsoleGlyph::search, muted, kFieldGlyph));
+    _clearSearch->setIcon(consoleGlyphIcon(ConsoleGlyph::close, muted, kFieldGlyph));
+}
+
+void ConsoleView::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::PaletteChange)
+        refreshFieldIcons();
+    QWidget::changeEvent(event);
 }
 
 ConsoleView::~ConsoleView() {
@@ -209,11 +222,8 @@ QWidget* ConsoleView::buildLogCard() {
     _search->setFont(uiFont(14));
     _search->setClearButtonEnabled(false);
     _search->setMinimumHeight(38);
-    _search->addAction(consoleGlyphIcon(ConsoleGlyph::search, appColors(this).secondaryText(), kFieldGlyph),
-                       QLineEdit::LeadingPosition);
-    _clearSearch = _search->addAction(
-        consoleGlyphIcon(ConsoleGlyph::close, appColors(this).secondaryText(), kFieldGlyph),
-        QLineEdit::TrailingPosition);
+    _searchIcon = _search->addAction(QIcon(), QLineEdit::LeadingPosition);
+    _clearSearch = _search->addAction(QIcon(), QLineEdit::TrailingPosition);
     _clearSearch->setToolTip(QStringLiteral("Сбросить поиск"));
     _clearSearch->setObjectName(QStringLiteral("console-search-clear"));
     _clearSearch->setVisible(false);
@@ -270,8 +280,7 @@ QWidget* ConsoleView::buildComposer() {
     row->addWidget(_command, 1);
     _sendButton = new SendButton(composer);
     _sendButton->setEnabled(false);
-    connect(static_cast<QAbstractButton*>(_sendButton), &QAbstractButton::clicked, this,
-            [this] { send(_command->text()); });
+    connect(_sendButton, &QAbstractButton::clicked, this, [this] { send(_command->text()); });
     // `_commandChanged`: the send button follows the text.
     connect(_command, &QLineEdit::textChanged, this,
             [this](const QString& text) { _sendButton->setEnabled(!text.trimmed().isEmpty()); });
@@ -341,7 +350,8 @@ void ConsoleView::applyLayout() {
     if (wide && _quickSheet)
         _quickSheet->dismiss();
     _wide = wide;
-    if (table != _table || !_tableHeader->isVisibleTo(_headerContent) != !table) {
+    if (table != _table || !_layoutApplied) {
+        _layoutApplied = true;
         _table = table;
         _tableHeader->setVisible(table);
         // The column heads end the header; without them the search field does.
@@ -355,11 +365,11 @@ void ConsoleView::applyLayout() {
 
 void ConsoleView::fitHeader() {
     // The header takes what it needs, at most half of the card; beyond that it scrolls.
-    const int wanted = _headerContent->layout()->totalHeightForWidth(_headerScroll->viewport()->width()) > 0
-                           ? _headerContent->layout()->totalHeightForWidth(_headerScroll->viewport()->width())
-                           : _headerContent->sizeHint().height();
-    const int limit = std::max(0, _logCard->height() / 2);
-    const int height = std::min(wanted, limit > 0 ? limit : wanted);
+    // Before the card has a size there is no limit yet.
+    const int forWidth = _headerContent->layout()->totalHeightForWidth(_headerScroll->viewport()->width());
+    const int wanted = forWidth > 0 ? forWidth : _headerContent->sizeHint().height();
+    const int limit = _logCard->height() / 2;
+    const int height = limit > 0 ? std::min(wanted, limit) : wanted;
     if (_headerScroll->height() != height)
         _headerScroll->setFixedHeight(height);
 }

@@ -11,6 +11,7 @@
 class QLabel;
 class QLineEdit;
 class QAction;
+class QAbstractButton;
 class QScrollArea;
 class QStackedWidget;
 class QVBoxLayout;
@@ -68,11 +69,13 @@ protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     QWidget* buildLogCard();
     QWidget* buildComposer();
     void applyLayout();
+    void refreshFieldIcons();
     void refreshActivity();
     void rebuilt();
     void updateHeader();
@@ -101,17 +104,19 @@ private:
     GlyphButton* _clearButton = nullptr;
     ConsoleChip* _chips[3] = {};
     QLineEdit* _search = nullptr;
+    QAction* _searchIcon = nullptr;
     QAction* _clearSearch = nullptr;
     ConsoleTableHeader* _tableHeader = nullptr;
     QStackedWidget* _listStack = nullptr;
     ConsoleMessageList* _list = nullptr;
     QLabel* _emptyText = nullptr;
     QLineEdit* _command = nullptr;
-    QWidget* _sendButton = nullptr;
+    QAbstractButton* _sendButton = nullptr;
     QPointer<ModalOverlay> _quickSheet;
 
     bool _wide = false;
     bool _table = true;
+    bool _layoutApplied = false;
     bool _follow = true;
     bool _jumpScheduled = false;
     std::optional<bool> _hostActive; // none: the host has not said; shown means active

@@ -5,9 +5,12 @@
 #include "app/components/widgets/selectable_text.h"
 #include "app/components/widgets/text_tone.h"
 #include "tests/support/event_loop.h"
+#include "tests/support/input_events.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -229,4 +232,26 @@ TEST_F(PacketDetailsTest, FieldRowsStackWhenNarrowOrAtALargeTextScale) {
             EXPECT_EQ(name.width(), 170);
         }
     }
+}
+
+TEST_F(PacketDetailsTest, KeyboardFocusStaysInsideTheOpenView) {
+    window = std::make_unique<QWidget>();
+    auto* beneath = new QLineEdit(window.get());
+    window->resize(900, 700);
+    ASSERT_TRUE(zelvo::test_support::showActive(*window));
+    beneath->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), beneath);
+    ModalOverlay* overlay = showPacketDetails(window.get(), incoming("4 3 0 30"));
+    drainPostedEvents();
+    // More presses than the view has focusable parts: a chain that leaves
+    // the view would reach the field beneath.
+    for (int i = 0; i < 30; ++i) {
+        QWidget* focused = QApplication::focusWidget();
+        ASSERT_NE(focused, nullptr);
+        ASSERT_TRUE(focused == overlay || overlay->isAncestorOf(focused)) << "focus left the view";
+        QTest::keyClick(focused, Qt::Key_Tab);
+    }
+    overlay->dismiss();
+    drainPostedEvents();
+    EXPECT_EQ(QApplication::focusWidget(), beneath) << "closing gives the focus back";
 }

@@ -1,20 +1,61 @@
 #include "app/main.h"
 
+#include "app/components/navigation/sidebar_controller.h"
+#include "app/components/preferences/preferences_provider.h"
+#include "app/components/state/provider_scope.h"
+#include "app/components/theme/interface_theme.h"
+#include "app/components/translation/app_translations.h"
+#include "app/driver/app_lifecycle_observer.h"
+#include "app/engine/window_size_service.h"
 #include "app/module_engine.h"
+#include "app/pages/audio/backend/audio_out_preferences.h"
+#include "app/pages/fm_radio/backend/fm_scan_preferences.h"
+#include "app/zelvo_app.h"
 
-#include <QLabel>
-#include <QVBoxLayout>
+#include <QCoreApplication>
 
 namespace zelvo {
 
-std::unique_ptr<QWidget> appMain(ModuleEngine&) {
-    auto root = std::make_unique<QWidget>();
-    root->setObjectName(QStringLiteral("zelvo-root"));
-    auto* layout = new QVBoxLayout(root.get());
-    auto* title = new QLabel(QStringLiteral("zelvo"), root.get());
-    title->setAlignment(Qt::AlignCenter);
-    layout->addWidget(title);
-    return root;
+std::unique_ptr<QWidget> appMain(ModuleEngine& engine) {
+    return runApp(engine.windowSize(), std::make_shared<SettingsPreferencesStore>());
+}
+
+std::unique_ptr<QWidget> runApp(engine::WindowSizeService& windowSize,
+                                std::shared_ptr<PreferencesStore> store,
+                                std::vector<state::Override> testOverrides) {
+    QCoreApplication* application = QCoreApplication::instance();
+
+    // The link is told when the application goes away. The observer lives as
+    // long as the root it serves.
+    auto observer = std::make_unique<AppLifecycleObserver>();
+    if (application)
+        observer->watchApplicationQuit(*application);
+
+    // The locale is chosen once, from the saved one or the system's.
+    appTranslations().initialize(*store);
+    if (application)
+        appTranslations().installToolkitTranslations(*application);
+
+    windowSize.ensureInitialized();
+    // Not awaited: the window takes these when the program shows it.
+    windowSize.setSize(kWindowSize);
+    windowSize.setMinimumSize(kWindowMinimumSize);
+    windowSize.setMaximumSize(kWindowMaximumSize);
+
+    std::vector<state::Override> overrides = {
+        state::overrideWithValue(preferencesProvider, store),
+        state::overrideWithValue(interfacePreferencesProvider, store),
+        state::overrideWithValue(sidebarPreferencesProvider, store),
+        state::overrideWithValue(audioOutPreferencesProvider, store),
+        state::overrideWithValue(fmScanPreferencesProvider, store),
+    };
+    for (state::Override& o : testOverrides)
+        overrides.push_back(std::move(o));
+    auto container = std::make_unique<state::ProviderContainer>(std::move(overrides));
+    auto scope = std::make_unique<state::ProviderScope>(std::move(container));
+    observer.release()->setParent(scope.get());
+    scope->setChild(new ZelvoApp(scope.get()));
+    return scope;
 }
 
 } // namespace zelvo

@@ -20,6 +20,7 @@ private:
 ModuleEngine::ModuleEngine(engine::EngineProject project) : _project(std::move(project)) {}
 
 ModuleEngine::~ModuleEngine() {
+    _windowSize.attach(nullptr);
     if (_view)
         _view->removeEventFilter(this);
 }
@@ -30,6 +31,7 @@ void ModuleEngine::setView(std::unique_ptr<QWidget> view) {
     _view = std::move(view);
     if (_view)
         _view->installEventFilter(this);
+    _windowSize.attach(_view.get());
 }
 
 engine::PluginRegistrar* ModuleEngine::registrar(const std::string& pluginName) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/engine/engine.h"
+#include "app/engine/window_size_service.h"
 
 #include <QObject>
 #include <QPointer>
@@ -24,6 +25,8 @@ public:
     void setNextFrameCallback(std::function<void()> callback) override;
 
     const engine::EngineProject& project() const { return _project; }
+    // Size control of the window that shows the view.
+    engine::WindowSizeService& windowSize() { return _windowSize; }
     void setView(std::unique_ptr<QWidget> view);
 
 protected:
@@ -34,6 +37,7 @@ private:
     engine::EngineProject _project;
     engine::LocalBinaryMessenger _messenger;
     std::unique_ptr<QWidget> _view;
+    engine::WindowSizeService _windowSize;
     std::map<std::string, std::unique_ptr<Registrar>> _registrars;
     std::function<void()> _nextFrame;
 };

@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -11,6 +12,9 @@
 using namespace zelvo;
 
 TEST(Runner, LoadsTheModuleAndShowsItsViewAfterTheFirstFrame) {
+    // The module keeps its preferences in the user's configuration folder: a
+    // test one here.
+    QStandardPaths::setTestModeEnabled(true);
     runner::LoadedModule module = runner::loadModule(ZELVO_TEST_DATA_DIR, {"--flag", "ё"});
     ASSERT_TRUE(module.engine) << module.error.toStdString();
     ASSERT_NE(module.engine->view(), nullptr);
@@ -32,6 +36,10 @@ TEST(Runner, LoadsTheModuleAndShowsItsViewAfterTheFirstFrame) {
         EXPECT_FALSE(window.isVisible());
         QTRY_VERIFY_WITH_TIMEOUT(shown, 2000);
         EXPECT_TRUE(window.isVisible());
+        // The application sized the program's window, within its limits.
+        EXPECT_EQ(window.size(), QSize(1300, 800));
+        EXPECT_EQ(window.minimumSize(), QSize(400, 600));
+        EXPECT_EQ(window.maximumSize(), QSize(1300, 1000));
 
         // Closing the last window ends the event loop with 0.
         QTimer::singleShot(0, &window, &QWidget::close);

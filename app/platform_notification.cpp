@@ -1,0 +1,9 @@
+#include "app/platform_notification.h"
+
+namespace zelvo {
+
+const state::Provider<NotificationMessage>
+    platformNotification("platformNotification",
+                         [](state::ProviderContainer&) { return std::make_shared<NotificationMessage>(); });
+
+} // namespace zelvo

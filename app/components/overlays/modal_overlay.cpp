@@ -1,5 +1,6 @@
 #include "app/components/overlays/modal_overlay.h"
 
+#include "app/components/navigation/navigator.h"
 #include "app/components/theme/app_theme_scope.h"
 
 #include <QApplication>
@@ -86,13 +87,13 @@ private:
 
 } // namespace
 
-ModalOverlay::ModalOverlay(QWidget* window, QWidget* content, bool sheet)
-    : QWidget(window), _content(content), _sheet(sheet) {
+ModalOverlay::ModalOverlay(QWidget* context, QWidget* content, bool sheet)
+    : QWidget(context->window()), _content(content), _sheet(sheet) {
     setObjectName(sheet ? QStringLiteral("overlay-sheet") : QStringLiteral("overlay-dialog"));
     setAttribute(Qt::WA_NoMousePropagation);
     setFocusPolicy(Qt::StrongFocus);
+    QWidget* window = context->window();
     _previousFocus = window->focusWidget();
-    window->installEventFilter(this);
     // Modal for the keyboard too: focus that leaves for the page beneath (Tab)
     // comes back to the overlay.
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
@@ -101,24 +102,46 @@ ModalOverlay::ModalOverlay(QWidget* window, QWidget* content, bool sheet)
             return;
         setFocus(Qt::OtherFocusReason);
     });
+    _navigator = Navigator::of(context);
+}
+
+ModalOverlay::~ModalOverlay() {
+    // Taken away with its route (the navigator popped it) rather than dismissed.
+    if (!_dismissed) {
+        _dismissed = true;
+        emit dismissed();
+    }
+}
+
+void ModalOverlay::present() {
+    if (_navigator) {
+        // A route of its own over the pages: the page beneath is not current
+        // while it is open.
+        _route = _navigator->pushPopup(this, objectName());
+    } else {
+        QWidget* window = parentWidget();
+        window->installEventFilter(this);
+        setGeometry(window->rect());
+        show();
+    }
+    raise();
+    place();
+    setFocus(Qt::OtherFocusReason);
 }
 
 ModalOverlay* ModalOverlay::openDialog(QWidget* context, QWidget* content, const DialogPlacement& placement) {
-    auto* overlay = new ModalOverlay(context->window(), content, false);
+    auto* overlay = new ModalOverlay(context, content, false);
     overlay->_dialog = placement;
     overlay->_panel = new OverlayPanel(placement.radius, false, overlay);
     auto* column = new QVBoxLayout(overlay->_panel);
     column->setContentsMargins(0, 0, 0, 0);
     column->addWidget(content);
-    overlay->place();
-    overlay->show();
-    overlay->raise();
-    overlay->setFocus(Qt::OtherFocusReason);
+    overlay->present();
     return overlay;
 }
 
 ModalOverlay* ModalOverlay::openSheet(QWidget* context, QWidget* content, const SheetPlacement& placement) {
-    auto* overlay = new ModalOverlay(context->window(), content, true);
+    auto* overlay = new ModalOverlay(context, content, true);
     overlay->_sheetPlacement = placement;
     overlay->_fraction = std::clamp(placement.initialFraction, placement.minFraction, placement.maxFraction);
     overlay->_panel = new OverlayPanel(placement.radius, true, overlay);
@@ -131,29 +154,22 @@ ModalOverlay* ModalOverlay::openSheet(QWidget* context, QWidget* content, const 
     overlay->_handle->setParent(overlay->_panel);
     column->addWidget(overlay->_handle);
     column->addWidget(content, 1);
-    overlay->place();
-    overlay->show();
-    overlay->raise();
-    overlay->setFocus(Qt::OtherFocusReason);
+    overlay->present();
     return overlay;
 }
 
 ModalOverlay* ModalOverlay::topmost(const QWidget* context) {
     if (!context)
         return nullptr;
-    const QWidget* window = context->window();
+    // Overlays of one window in the order they were made: the last one is on top.
     ModalOverlay* top = nullptr;
-    for (QObject* child : window->children())
-        if (auto* overlay = qobject_cast<ModalOverlay*>(child); overlay && !overlay->_dismissed)
-            top = overlay; // later children stand above earlier ones
+    for (ModalOverlay* overlay : context->window()->findChildren<ModalOverlay*>())
+        if (!overlay->_dismissed)
+            top = overlay;
     return top;
 }
 
 void ModalOverlay::place() {
-    QWidget* window = parentWidget();
-    if (!window)
-        return;
-    setGeometry(window->rect());
     const int w = width();
     const int h = height();
     if (_sheet) {
@@ -208,19 +224,25 @@ void ModalOverlay::dismiss() {
     if (_dismissed)
         return;
     _dismissed = true;
-    if (parentWidget())
-        parentWidget()->removeEventFilter(this);
     hide();
     if (_previousFocus)
         _previousFocus->setFocus(Qt::OtherFocusReason);
     emit dismissed();
-    deleteLater();
+    if (_navigator && _route && _route->isActive())
+        _navigator->removeRoute(_route); // deletes its host, and this overlay with it, later
+    else
+        deleteLater();
 }
 
 bool ModalOverlay::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == parentWidget() && event->type() == QEvent::Resize)
-        place();
+    if (watched == parentWidget() && event->type() == QEvent::Resize && !_navigator)
+        setGeometry(parentWidget()->rect());
     return QWidget::eventFilter(watched, event);
+}
+
+void ModalOverlay::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    place();
 }
 
 void ModalOverlay::paintEvent(QPaintEvent*) {

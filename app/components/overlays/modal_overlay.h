@@ -1,16 +1,19 @@
 #pragma once
 
+#include "app/components/navigation/navigator.h"
+
 #include <QPointer>
 #include <QWidget>
 
 namespace zelvo {
 
-// A modal layer over the whole window: a scrim that blocks the page under it
-// and one panel holding the content, either as a centred dialog or as a
-// bottom sheet that the user can drag between two heights. A tap on the
-// scrim, Escape, the content's own close action or dragging the sheet down
-// and away dismisses it. It lives inside the window (not as a window of its
-// own), so it follows the window's size and shows in an off-screen grab.
+// A modal layer over the pages: a scrim that blocks the page under it and one
+// panel holding the content, either as a centred dialog or as a bottom sheet
+// that the user can drag between two heights. A tap on the scrim, Escape, the
+// content's own close action or dragging the sheet down and away dismisses
+// it. Under a `Navigator` it is a popup route of its own (the page beneath is
+// then not the current route); elsewhere it covers the window. Either way it
+// lives inside the window, follows its size and shows in an off-screen grab.
 class ModalOverlay : public QWidget {
     Q_OBJECT
 public:
@@ -27,7 +30,10 @@ public:
         int radius = 20; // top corners
     };
 
-    // The overlay takes ownership of `content`. `context` is any widget of the window.
+    ~ModalOverlay() override;
+
+    // The overlay takes ownership of `content`. `context` is the widget it is
+    // opened from (its window, its navigator).
     static ModalOverlay* openDialog(QWidget* context, QWidget* content, const DialogPlacement& placement);
     static ModalOverlay* openSheet(QWidget* context, QWidget* content, const SheetPlacement& placement);
 
@@ -43,7 +49,8 @@ public:
     void setSheetFraction(double fraction);
 
 public slots:
-    // Closes the overlay; `dismissed` is emitted once and the overlay deleted later.
+    // Closes the overlay; `dismissed` is emitted once (also when its route is
+    // taken away) and the overlay deleted later.
     void dismiss();
 
 signals:
@@ -53,10 +60,12 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    ModalOverlay(QWidget* window, QWidget* content, bool sheet);
+    ModalOverlay(QWidget* context, QWidget* content, bool sheet);
+    void present();
     void place();
     void beginDrag(QPoint globalPos);
     void dragTo(QPoint globalPos);
@@ -66,6 +75,8 @@ private:
     QWidget* _handle = nullptr;
     QWidget* _content;
     QPointer<QWidget> _previousFocus;
+    QPointer<Navigator> _navigator;
+    Route* _route = nullptr;
     bool _sheet;
     DialogPlacement _dialog;
     SheetPlacement _sheetPlacement;

@@ -1,5 +1,6 @@
 #include "app/pages/top_bar/console/view/console_message_list.h"
 
+#include "app/components/utilities/my_custom_scroll_behavior.h"
 #include "app/pages/top_bar/console/backend/console_message_model.h"
 
 #include <QApplication>
@@ -27,6 +28,9 @@ ConsoleMessageList::ConsoleMessageList(ConsoleMessageModel& model, QWidget* pare
     setFrameShape(QFrame::NoFrame);
     setMouseTracking(true);
     setFocusPolicy(Qt::ClickFocus);
+    // A drag over a message selects its text; elsewhere it scrolls the list
+    // (mouseMoveEvent), not the application's drag scrolling.
+    MyCustomScrollBehavior::leaveDragTo(this);
     // An opaque list (the surface colour, like its card): refreshing it does
     // not repaint the card and the page beneath.
     viewport()->setAutoFillBackground(true);
@@ -132,17 +136,29 @@ void ConsoleMessageList::mousePressEvent(QMouseEvent* event) {
     const QStyleOptionViewItem option = optionFor(index);
     const ConsoleRowLayout layout = _delegate->rowLayout(option, index);
     _pressOnMessage = layout.message.translated(option.rect.topLeft()).contains(_pressPos);
+    _pressScroll = verticalScrollBar()->value();
     event->accept();
 }
 
 void ConsoleMessageList::mouseMoveEvent(QMouseEvent* event) {
-    if (!_pressIndex.isValid() || !(event->buttons() & Qt::LeftButton) || !_pressOnMessage) {
+    if (!_pressIndex.isValid() || !(event->buttons() & Qt::LeftButton)) {
         QListView::mouseMoveEvent(event);
         return;
     }
     const QPoint pos = event->position().toPoint();
     if (!_dragging && (pos - _pressPos).manhattanLength() < QApplication::startDragDistance())
         return;
+    if (!_pressOnMessage) {
+        // Drag scrolling: the rows follow the pointer.
+        _dragging = true;
+        QScrollBar* bar = verticalScrollBar();
+        const int target = _pressScroll - (pos.y() - _pressPos.y());
+        if (target < bar->value())
+            emit scrolledTowardsStart();
+        bar->setValue(target);
+        event->accept();
+        return;
+    }
     const QModelIndex index = _pressIndex;
     const QStyleOptionViewItem option = optionFor(index);
     if (!_dragging) {

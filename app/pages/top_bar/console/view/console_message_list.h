@@ -11,8 +11,9 @@ class ConsoleMessageModel;
 
 // The console's message list ("console-messages"): builds only the rows in
 // view, lets the user select characters of a message by dragging over it
-// (copy and select all from the keyboard or the context menu), opens a
-// message's details on a tap and copies it from the row's copy button.
+// (copy and select all from the keyboard or the context menu) and scroll by
+// dragging anywhere else, opens a message's details on a tap and copies it
+// from the row's copy button.
 class ConsoleMessageList : public QListView {
     Q_OBJECT
 public:
@@ -66,6 +67,7 @@ private:
     // The press that may become a tap, a drag selection or a copy.
     QPersistentModelIndex _pressIndex;
     QPoint _pressPos;
+    int _pressScroll = 0;
     bool _pressOnMessage = false;
     bool _dragging = false;
 };

@@ -1,5 +1,6 @@
 #include "app/pages/top_bar/console/view/console_view.h"
 
+#include "app/components/navigation/navigator.h"
 #include "app/components/overlays/modal_overlay.h"
 #include "app/components/overlays/snack_bar.h"
 #include "app/components/state/app_ref.h"
@@ -306,10 +307,24 @@ void ConsoleView::setPageActive(bool active) {
     refreshActivity();
 }
 
+void ConsoleView::attachToRoute() {
+    Route* route = Navigator::routeOf(this);
+    if (route == _route)
+        return;
+    _route = route;
+    _routeCurrent = route && route->isCurrent();
+    _routeSubscription = route ? route->listenCurrent([this](bool current) {
+        _routeCurrent = current;
+        refreshActivity();
+    })
+                               : state::Subscription();
+}
+
 void ConsoleView::refreshActivity() {
     // A dialog or sheet over the console is a route of its own: the console's
-    // page is not the current one while it is open.
-    const bool host = _hostActive.value_or(isVisible());
+    // page is not the current one while it is open (also where no navigator
+    // holds the console).
+    const bool host = _hostActive ? *_hostActive : _route ? _routeCurrent : isVisible();
     const bool active = host && _openOverlays == 0;
     if (active == _feed->pageActive())
         return;
@@ -320,6 +335,7 @@ void ConsoleView::refreshActivity() {
 
 void ConsoleView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    attachToRoute();
     refreshActivity();
 }
 

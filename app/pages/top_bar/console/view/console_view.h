@@ -1,6 +1,8 @@
 #pragma once
 
+#include "app/components/navigation/navigator.h"
 #include "app/components/overlays/modal_overlay.h"
+#include "app/components/state/subscription.h"
 #include "app/driver/command_msg.h"
 
 #include <QPointer>
@@ -47,8 +49,9 @@ public:
     explicit ConsoleView(QWidget* parent = nullptr);
     ~ConsoleView() override;
 
-    // Whether the console's route is the current one, as the page host knows
-    // it. Until a host says otherwise the console counts as active while shown.
+    // Whether the console's page is the current one. The console follows the
+    // route that holds it (`Navigator::routeOf`); under no route it counts as
+    // active while shown. A host may also say so itself.
     void setPageActive(bool active);
 
     ConsoleFeed& feed() { return *_feed; }
@@ -77,6 +80,7 @@ private:
     void applyLayout();
     void refreshFieldIcons();
     void refreshActivity();
+    void attachToRoute();
     void rebuilt();
     void updateHeader();
     void fitHeader();
@@ -119,7 +123,12 @@ private:
     bool _layoutApplied = false;
     bool _follow = true;
     bool _jumpScheduled = false;
-    std::optional<bool> _hostActive; // none: the host has not said; shown means active
+    std::optional<bool> _hostActive; // set by a host that says so itself
+    // The route that holds the console, and whether it is the current one as
+    // last told (the route itself may be gone by the time the console is).
+    Route* _route = nullptr;
+    bool _routeCurrent = false;
+    state::Subscription _routeSubscription;
     int _openOverlays = 0;
 };
 

@@ -256,25 +256,50 @@ TEST_F(ConsoleViewTest, ScrollingUpTurnsFollowOffAndTheFollowButtonBringsItBack)
     ConsoleMessageList* list = view->messageList();
     QScrollBar* bar = list->verticalScrollBar();
     ASSERT_GT(bar->maximum(), 0);
-    ASSERT_TRUE(processEventsUntil([&] { return list->atEnd(); })) << "follow keeps the list at its end";
     auto* follow = find<GlyphButton>(QStringLiteral("console-follow"));
-    EXPECT_EQ(follow->tone(), GlyphButton::Tone::accent);
-    EXPECT_EQ(follow->toolTip(), QStringLiteral("Отключить автопрокрутку"));
 
-    QWheelEvent up(QPointF(50, 50), list->viewport()->mapToGlobal(QPointF(50, 50)), QPoint(), QPoint(0, 120),
-                   Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-    QApplication::sendEvent(list->viewport(), &up);
-    EXPECT_FALSE(view->followLatest());
-    EXPECT_EQ(follow->tone(), GlyphButton::Tone::secondary);
-    EXPECT_EQ(follow->toolTip(), QStringLiteral("К последнему сообщению"));
-    const int offset = bar->value();
-    ASSERT_LT(offset, bar->maximum());
+    struct Way {
+        const char* name;
+        std::function<void()> moveUp;
+    };
+    const Way ways[] = {
+        {"wheel",
+         [&] {
+             QWheelEvent up(QPointF(50, 50), list->viewport()->mapToGlobal(QPointF(50, 50)), QPoint(),
+                            QPoint(0, 120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+             QApplication::sendEvent(list->viewport(), &up);
+         }},
+        {"drag beside the message text",
+         [&] {
+             const QRect copy = list->copyButtonRect(list->indexAt(QPoint(20, 100)).row());
+             const QPoint from(copy.left() - 8, 100);
+             QTest::mousePress(list->viewport(), Qt::LeftButton, {}, from);
+             QTest::mouseMove(list->viewport(), from + QPoint(0, 20));
+             QTest::mouseMove(list->viewport(), from + QPoint(0, 80));
+             QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, from + QPoint(0, 80));
+         }},
+        {"arrow key", [&] { QTest::keyClick(list, Qt::Key_Up); }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        if (!view->followLatest())
+            click(QStringLiteral("console-follow"));
+        ASSERT_TRUE(processEventsUntil([&] { return list->atEnd(); })) << "follow keeps the list at its end";
+        EXPECT_EQ(follow->tone(), GlyphButton::Tone::accent);
+        EXPECT_EQ(follow->toolTip(), QStringLiteral("Отключить автопрокрутку"));
 
-    for (int i = 0; i < 5; ++i)
-        receive("4 3 0 " + std::to_string(100 + i));
-    settle();
-    EXPECT_EQ(bar->value(), offset) << "new messages must not move a list that does not follow";
+        way.moveUp();
+        EXPECT_FALSE(view->followLatest());
+        EXPECT_EQ(follow->tone(), GlyphButton::Tone::secondary);
+        EXPECT_EQ(follow->toolTip(), QStringLiteral("К последнему сообщению"));
+        EXPECT_EQ(ModalOverlay::topmost(view), nullptr) << "moving the list is not a tap";
+        const int offset = bar->value();
+        ASSERT_LT(offset, bar->maximum());
 
+        receive("4 3 0 100");
+        settle();
+        EXPECT_EQ(bar->value(), offset) << "new messages must not move a list that does not follow";
+    }
     click(QStringLiteral("console-follow"));
     EXPECT_TRUE(view->followLatest());
     ASSERT_TRUE(processEventsUntil([&] { return list->atEnd(); }));
@@ -407,4 +432,39 @@ TEST_F(ConsoleViewTest, AFastStreamIsTakenAtMostOncePerRefreshInterval) {
     ASSERT_EQ(rows().rowCount(), 100);
     EXPECT_EQ(rowText(99), QStringLiteral("4 3 0 %1").arg(sentCount - 1))
         << "the last refresh shows the newest";
+}
+
+TEST_F(ConsoleViewTest, UnderANavigatorTheConsoleFollowsItsRoute) {
+    RouteTable table;
+    table.add(QStringLiteral("/diagnostics"),
+              [this](QWidget* parent) { return view = new ConsoleView(parent); });
+    table.add(QStringLiteral("/other"), [](QWidget* parent) { return new QWidget(parent); });
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* navigator = new Navigator(std::move(table), QStringLiteral("/diagnostics"), &window);
+    layout->addWidget(navigator);
+    window.resize(1100, 700);
+    window.show();
+    settle();
+    ASSERT_TRUE(view->feed().pageActive());
+
+    navigator->pushNamed(QStringLiteral("/other"));
+    EXPECT_FALSE(view->feed().pageActive()) << "a page pushed over the console";
+    receive("4 3 0 30");
+    settle();
+    EXPECT_EQ(rows().rowCount(), 0) << "a covered console does no work";
+
+    navigator->pop();
+    EXPECT_TRUE(view->feed().pageActive());
+    EXPECT_EQ(rows().rowCount(), 1) << "back on top, it shows the buffer as it is";
+
+    // The details dialog is a route over the console's page.
+    settle();
+    QTest::mouseClick(view->messageList()->viewport(), Qt::LeftButton, {},
+                      view->messageList()->messageRect(0).center());
+    ASSERT_TRUE(navigator->current()->isPopup());
+    EXPECT_FALSE(view->feed().pageActive());
+    ModalOverlay::topmost(view)->dismiss();
+    EXPECT_TRUE(view->feed().pageActive());
+    view = nullptr;
 }

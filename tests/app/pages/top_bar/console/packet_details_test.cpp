@@ -1,5 +1,6 @@
 #include "app/pages/top_bar/console/view/packet_details.h"
 
+#include "app/components/navigation/navigator.h"
 #include "app/components/overlays/modal_overlay.h"
 #include "app/components/utilities/text_scale.h"
 #include "app/components/widgets/selectable_text.h"
@@ -254,4 +255,37 @@ TEST_F(PacketDetailsTest, KeyboardFocusStaysInsideTheOpenView) {
     overlay->dismiss();
     drainPostedEvents();
     EXPECT_EQ(QApplication::focusWidget(), beneath) << "closing gives the focus back";
+}
+
+TEST_F(PacketDetailsTest, UnderANavigatorTheViewIsARouteOfItsOwn) {
+    RouteTable table;
+    QWidget* page = nullptr;
+    table.add(QStringLiteral("/"), [&page](QWidget* parent) { return page = new QWidget(parent); });
+    window = std::make_unique<QWidget>();
+    auto* navigator = new Navigator(std::move(table), QStringLiteral("/"), window.get());
+    navigator->resize(900, 700);
+    window->resize(900, 700);
+    window->show();
+    Route* pageRoute = Navigator::routeOf(page);
+    ASSERT_NE(pageRoute, nullptr);
+    ASSERT_TRUE(pageRoute->isCurrent());
+
+    ModalOverlay* overlay = showPacketDetails(page, incoming("4 3 0 30"), [this] { ++closed; });
+    EXPECT_FALSE(pageRoute->isCurrent()) << "the page beneath is not the current route";
+    ASSERT_NE(navigator->current(), nullptr);
+    EXPECT_TRUE(navigator->current()->isPopup());
+    EXPECT_EQ(overlay->geometry(), navigator->rect());
+
+    QPointer<ModalOverlay> gone = overlay;
+    QTest::mouseClick(overlay->findChild<QAbstractButton*>(QStringLiteral("packet-details-close")),
+                      Qt::LeftButton);
+    EXPECT_TRUE(pageRoute->isCurrent());
+    EXPECT_EQ(closed, 1);
+    EXPECT_TRUE(zelvo::testing::processEventsUntil([&] { return gone.isNull(); }));
+
+    // Taken away with its route: the closing is reported all the same.
+    showPacketDetails(page, incoming("0 3 1"), [this] { ++closed; });
+    navigator->pop();
+    EXPECT_TRUE(zelvo::testing::processEventsUntil([&] { return closed == 2; }));
+    EXPECT_TRUE(pageRoute->isCurrent());
 }

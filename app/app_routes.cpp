@@ -2,13 +2,25 @@
 
 #include "app/components/navigation/placeholder_page.h"
 #include "app/components/navigation/route_names.h"
+#include "app/pages/platform_tools/platform_tools_page.h"
 
 namespace zelvo {
 
 namespace {
 
-PageBuilder placeholder(const QString& title) {
-    return [title](QWidget* parent) { return new PlaceholderPage(title, parent); };
+// A route whose page is still to come.
+PageBuilder placeholder(const QString& title, MenuFields menu = {}) {
+    return [title, menu](QWidget* parent) { return new PlaceholderPage(title, menu, parent); };
+}
+
+PageBuilder platformTools(std::optional<SettingsTool> initialTool) {
+    return [initialTool](QWidget* parent) {
+        return new PlatformToolsPage(ToolMenuGroup::platform, initialTool, parent);
+    };
+}
+
+QWidget* diagnostics(QWidget* parent) {
+    return new DiagnosticsPage(parent);
 }
 
 } // namespace
@@ -21,14 +33,15 @@ RouteTable appRoutes() {
     table.add(routes::volumeAndDelay, placeholder(QStringLiteral("Аудиоканалы")));
     table.add(routes::fmRadio, placeholder(QStringLiteral("FM радио")));
     table.add(routes::myCar, placeholder(QStringLiteral("Моя машина")));
-    table.add(routes::externalControl, placeholder(QStringLiteral("Кнопки и энкодеры")));
+    table.add(routes::externalControl,
+              placeholder(QStringLiteral("Кнопки и энкодеры"), MenuFields{routes::externalControl, {}, {}}));
     table.add(routes::canBus, placeholder(QStringLiteral("CAN-шина")));
     table.add(routes::baseSettings, placeholder(QStringLiteral("Настройки")));
     table.add(routes::rearCamera, placeholder(QStringLiteral("Настройки")));
-    table.add(routes::platform, placeholder(QStringLiteral("Платформа")));
-    table.add(routes::connection, placeholder(QStringLiteral("Платформа")));
-    table.add(routes::diagnostics, placeholder(QStringLiteral("Диагностика")));
-    table.add(routes::console, placeholder(QStringLiteral("Диагностика")));
+    table.add(routes::platform, platformTools(std::nullopt));
+    table.add(routes::connection, platformTools(SettingsTool::connection));
+    table.add(routes::diagnostics, diagnostics);
+    table.add(routes::console, diagnostics);
     return table;
 }
 

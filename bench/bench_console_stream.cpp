@@ -3,6 +3,7 @@
 // dispatcher into the console buffer. Measures the UI thread's share of one
 // core: its CPU time over the wall time of the window. Compared with the same
 // stream while the console is hidden and with no console at all.
+#include "app/components/navigation/navigator.h"
 #include "app/components/state/app_ref.h"
 #include "app/components/theme/app_theme_scope.h"
 #include "app/driver/connection_state.h"
@@ -89,17 +90,22 @@ void BM_ConsoleUnderStream(benchmark::State& state) {
     }
     runFor(std::chrono::milliseconds(300)); // the answers to the first requests
 
+    // The console as the page of a route; "hidden" is another page over it.
     std::unique_ptr<QWidget> window;
     ConsoleView* view = nullptr;
     if (console != none) {
         window = std::make_unique<QWidget>();
         auto* layout = new QVBoxLayout(window.get());
-        view = new ConsoleView(window.get());
-        layout->addWidget(view);
+        RouteTable routes;
+        routes.add(QStringLiteral("/console"),
+                   [&view](QWidget* parent) { return view = new ConsoleView(parent); });
+        routes.add(QStringLiteral("/other"), [](QWidget* parent) { return new QWidget(parent); });
+        auto* navigator = new Navigator(std::move(routes), QStringLiteral("/console"), window.get());
+        layout->addWidget(navigator);
         window->resize(1280, 800);
         window->show();
         if (console == hidden)
-            view->setPageActive(false);
+            navigator->pushNamed(QStringLiteral("/other"));
         runFor(std::chrono::milliseconds(100));
     }
     int rebuilds = 0;

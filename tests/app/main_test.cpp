@@ -14,6 +14,7 @@
 #include "app/pages/audio/backend/audio_out_preferences.h"
 #include "app/pages/connection/backend/connection_actions.h"
 #include "app/pages/fm_radio/backend/fm_scan_preferences.h"
+#include "app/pages/platform_tools/platform_tools_page.h"
 #include "tests/app/driver/usb_link_fixture.h"
 #include "tests/support/app_harness.h"
 
@@ -132,18 +133,21 @@ TEST(AppRoutes, EveryRouteOpensItsPageOverHome) {
         {routes::canBus, "CAN-шина"},
         {routes::baseSettings, "Настройки"},
         {routes::rearCamera, "Настройки"},
-        {routes::platform, "Платформа"},
-        {routes::connection, "Платформа"},
-        {routes::diagnostics, "Диагностика"},
-        {routes::console, "Диагностика"},
+        {routes::platform, "tools: information"},
+        {routes::connection, "tools: connection"},
+        {routes::diagnostics, "tools: console"},
+        {routes::console, "tools: console"},
     };
     AppHarness harness;
     harness.start();
     Navigator& navigator = *harness.app().navigator();
     ASSERT_EQ(navigator.routes().size(), 1u);
     EXPECT_EQ(navigator.current()->name(), routes::home);
+    // A page still to come shows its title; the tools pages show their tool.
     auto title = [&](Route* route) {
         auto* page = navigator.pageOf(route);
+        if (auto* tools = qobject_cast<PlatformToolsPage*>(page))
+            return QStringLiteral("tools: ") + tools->tool().name();
         auto* placeholder = qobject_cast<PlaceholderPage*>(page);
         if (!placeholder && page)
             placeholder = page->findChild<PlaceholderPage*>();

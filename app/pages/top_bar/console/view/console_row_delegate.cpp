@@ -3,7 +3,7 @@
 #include "app/components/theme/app_theme_scope.h"
 #include "app/components/utilities/text_scale.h"
 #include "app/pages/top_bar/console/backend/console_message_model.h"
-#include "app/pages/top_bar/console/view/console_glyphs.h"
+#include "app/components/glyphs/app_glyphs.h"
 #include "app/pages/top_bar/console/view/console_style.h"
 
 #include <QAbstractItemView>
@@ -220,7 +220,7 @@ void ConsoleRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
 
     const QRectF glyph(layout.copy.center().x() - kCopyGlyph / 2.0 + 0.5,
                        layout.copy.center().y() - kCopyGlyph / 2.0 + 0.5, kCopyGlyph, kCopyGlyph);
-    paintConsoleGlyph(*painter, ConsoleGlyph::copy, glyph, palette.secondaryText());
+    paintAppGlyph(*painter, AppGlyph::copy, glyph, palette.secondaryText());
     painter->restore();
 }
 

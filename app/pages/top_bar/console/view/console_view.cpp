@@ -1,8 +1,8 @@
 #include "app/pages/top_bar/console/view/console_view.h"
 
-#include "app/components/navigation/navigator.h"
-#include "app/components/overlays/modal_overlay.h"
-#include "app/components/overlays/snack_bar.h"
+#include "app/components/glyphs/glyph_button.h"
+#include "app/components/navigation/page_activity.h"
+#include "app/components/navigation/snack_bar.h"
 #include "app/components/state/app_ref.h"
 #include "app/components/theme/app_theme_scope.h"
 #include "app/components/utilities/text_scale.h"
@@ -37,7 +37,6 @@ constexpr double kCardBorderOpacity = 0.7;
 constexpr int kHeaderPaddingH = 16;
 constexpr int kHeaderPaddingTop = 14;
 constexpr int kHeaderPaddingBottom = 12;
-constexpr int kToolGlyph = 20;
 constexpr int kToolTarget = 36;
 constexpr int kSendTarget = 40;
 constexpr int kFieldGlyph = 18;
@@ -70,7 +69,7 @@ protected:
                       : withOpacity(colors.secondaryText(), 0.14));
         p.drawEllipse(QRectF(rect()).adjusted(1, 1, -1, -1));
         const QColor arrow = on ? colors.onAccent() : withOpacity(colors.secondaryText(), 0.6);
-        paintConsoleGlyph(p, ConsoleGlyph::arrowUp, QRectF(rect()).adjusted(10, 10, -10, -10), arrow);
+        paintAppGlyph(p, AppGlyph::arrowUp, QRectF(rect()).adjusted(10, 10, -10, -10), arrow);
         if (hasFocus() && window()->testAttribute(Qt::WA_KeyboardFocusChange)) {
             p.setPen(QPen(withOpacity(colors.accent(), 0.7), 1.0, Qt::DashLine));
             p.setBrush(Qt::NoBrush);
@@ -125,8 +124,8 @@ ConsoleView::ConsoleView(QWidget* parent) : QWidget(parent), _feed(new ConsoleFe
 
 void ConsoleView::refreshFieldIcons() {
     const QColor muted = appColors(this).secondaryText();
-    _searchIcon->setIcon(consoleGlyphIcon(ConsoleGlyph::search, muted, kFieldGlyph));
-    _clearSearch->setIcon(consoleGlyphIcon(ConsoleGlyph::close, muted, kFieldGlyph));
+    _searchIcon->setIcon(appGlyphIcon(AppGlyph::search, muted, kFieldGlyph));
+    _clearSearch->setIcon(appGlyphIcon(AppGlyph::close, muted, kFieldGlyph));
 }
 
 void ConsoleView::changeEvent(QEvent* event) {
@@ -176,20 +175,19 @@ QWidget* ConsoleView::buildLogCard() {
 
     auto* tools = new QHBoxLayout;
     tools->setSpacing(2);
-    _quickOpen = new GlyphButton(ConsoleGlyph::bolt, kToolGlyph, kToolTarget, _headerContent);
+    _quickOpen = new GlyphButton(AppGlyph::bolt, QStringLiteral("Быстрые команды"), kToolTarget, _headerContent);
     _quickOpen->setObjectName(QStringLiteral("console-quick-open"));
-    _quickOpen->setToolTip(QStringLiteral("Быстрые команды"));
-    _quickOpen->setTone(GlyphButton::Tone::accent);
+    _quickOpen->setAccent(true);
     connect(_quickOpen, &QAbstractButton::clicked, this, &ConsoleView::openQuickSheet);
-    _pauseButton = new GlyphButton(ConsoleGlyph::pause, kToolGlyph, kToolTarget, _headerContent);
+    _pauseButton = new GlyphButton(AppGlyph::pause, QString(), kToolTarget, _headerContent);
     _pauseButton->setObjectName(QStringLiteral("console-pause"));
     connect(_pauseButton, &QAbstractButton::clicked, this, [this] { setPaused(!_feed->paused()); });
-    _followButton = new GlyphButton(ConsoleGlyph::follow, kToolGlyph, kToolTarget, _headerContent);
+    _followButton = new GlyphButton(AppGlyph::followLatest, QString(), kToolTarget, _headerContent);
     _followButton->setObjectName(QStringLiteral("console-follow"));
     connect(_followButton, &QAbstractButton::clicked, this, [this] { setFollow(!_follow); });
-    _clearButton = new GlyphButton(ConsoleGlyph::clear, kToolGlyph, kToolTarget, _headerContent);
+    _clearButton =
+        new GlyphButton(AppGlyph::deleteBin, QStringLiteral("Очистить журнал"), kToolTarget, _headerContent);
     _clearButton->setObjectName(QStringLiteral("console-clear"));
-    _clearButton->setToolTip(QStringLiteral("Очистить журнал"));
     connect(_clearButton, &QAbstractButton::clicked, this, &ConsoleView::clearLog);
     for (QWidget* b : {static_cast<QWidget*>(_quickOpen), static_cast<QWidget*>(_pauseButton),
                        static_cast<QWidget*>(_followButton), static_cast<QWidget*>(_clearButton)})
@@ -249,7 +247,7 @@ QWidget* ConsoleView::buildLogCard() {
     empty->setObjectName(QStringLiteral("console-empty"));
     auto* emptyColumn = new QVBoxLayout(empty);
     emptyColumn->addStretch(1);
-    emptyColumn->addWidget(new GlyphLabel(ConsoleGlyph::terminal, 40, false, empty), 0, Qt::AlignHCenter);
+    emptyColumn->addWidget(new GlyphLabel(AppGlyph::terminal, 40, false, empty), 0, Qt::AlignHCenter);
     _emptyText = label(QString(), uiFont(14), TextTone::secondary, empty);
     _emptyText->setObjectName(QStringLiteral("console-empty-text"));
     _emptyText->setAlignment(Qt::AlignCenter);
@@ -302,30 +300,7 @@ void ConsoleView::selectCommand(const QString& text) {
     _command->deselect();
 }
 
-void ConsoleView::setPageActive(bool active) {
-    _hostActive = active;
-    refreshActivity();
-}
-
-void ConsoleView::attachToRoute() {
-    Route* route = Navigator::routeOf(this);
-    if (route == _route)
-        return;
-    _route = route;
-    _routeCurrent = route && route->isCurrent();
-    _routeSubscription = route ? route->listenCurrent([this](bool current) {
-        _routeCurrent = current;
-        refreshActivity();
-    })
-                               : state::Subscription();
-}
-
-void ConsoleView::refreshActivity() {
-    // A dialog or sheet over the console is a route of its own: the console's
-    // page is not the current one while it is open (also where no navigator
-    // holds the console).
-    const bool host = _hostActive ? *_hostActive : _route ? _routeCurrent : isVisible();
-    const bool active = host && _openOverlays == 0;
+void ConsoleView::pageActivityChanged(bool active) {
     if (active == _feed->pageActive())
         return;
     _feed->setPageActive(active);
@@ -335,13 +310,11 @@ void ConsoleView::refreshActivity() {
 
 void ConsoleView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    attachToRoute();
-    refreshActivity();
-}
-
-void ConsoleView::hideEvent(QHideEvent* event) {
-    QWidget::hideEvent(event);
-    refreshActivity();
+    // First placed: from now on the console hears whenever its route becomes
+    // or stops being the current one (a page, a dialog or a sheet over it).
+    if (!_activity.active())
+        _activity = PageActivity::listen(this, [this](bool active) { pageActivityChanged(active); });
+    pageActivityChanged(PageActivity::of(this));
 }
 
 void ConsoleView::resizeEvent(QResizeEvent* event) {
@@ -401,10 +374,10 @@ void ConsoleView::updateHeader() {
     const bool paused = _feed->paused();
     const bool markChanged = _pausedMark->isVisibleTo(_headerContent) != paused;
     _pausedMark->setVisible(paused);
-    _pauseButton->setGlyph(paused ? ConsoleGlyph::play : ConsoleGlyph::pause);
-    _pauseButton->setToolTip(paused ? QStringLiteral("Продолжить журнал") : QStringLiteral("Пауза журнала"));
-    _followButton->setTone(_follow ? GlyphButton::Tone::accent : GlyphButton::Tone::secondary);
-    _followButton->setToolTip(_follow ? QStringLiteral("Отключить автопрокрутку")
+    _pauseButton->setGlyph(paused ? AppGlyph::play : AppGlyph::pause);
+    _pauseButton->setTip(paused ? QStringLiteral("Продолжить журнал") : QStringLiteral("Пауза журнала"));
+    _followButton->setAccent(_follow);
+    _followButton->setTip(_follow ? QStringLiteral("Отключить автопрокрутку")
                                       : QStringLiteral("К последнему сообщению"));
     const std::optional<ExchangeDirection> direction = _feed->filter().direction;
     _chips[0]->setChecked(!direction);
@@ -454,15 +427,6 @@ void ConsoleView::clearLog() {
     _feed->clear();
 }
 
-void ConsoleView::overlayOpened(ModalOverlay* overlay) {
-    ++_openOverlays;
-    connect(overlay, &ModalOverlay::dismissed, this, [this] {
-        --_openOverlays;
-        refreshActivity();
-    });
-    refreshActivity();
-}
-
 void ConsoleView::openQuickSheet() {
     if (QWidget* focused = QApplication::focusWidget())
         focused->clearFocus();
@@ -477,18 +441,20 @@ void ConsoleView::openQuickSheet() {
         },
         [this](const QString& c) { send(c); }, holder);
     column->addWidget(panel);
-    ModalOverlay::SheetPlacement placement;
-    placement.initialFraction = placement.minFraction = placement.maxFraction = kQuickSheetFraction;
-    _quickSheet = ModalOverlay::openSheet(this, holder, placement);
+    _quickSheet = BottomSheet::show(
+        this, holder, BottomSheet::Options{kQuickSheetFraction, kQuickSheetFraction, kQuickSheetFraction, true});
+    if (!_quickSheet) {
+        delete holder; // under no navigator there is nothing to show it over
+        return;
+    }
     _quickSheet->setObjectName(QStringLiteral("console-quick-sheet"));
-    connect(_quickSheet, &ModalOverlay::dismissed, this, [this] { _quickSheet = nullptr; });
-    overlayOpened(_quickSheet);
+    connect(_quickSheet, &BottomSheet::dismissed, this, [this] { _quickSheet = nullptr; });
 }
 
 void ConsoleView::openDetails(const CommandMsgRef& message) {
     if (!message)
         return;
-    overlayOpened(showPacketDetails(this, *message));
+    showPacketDetails(this, *message);
 }
 
 void ConsoleView::copyMessage(const CommandMsgRef& message) {

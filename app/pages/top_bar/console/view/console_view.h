@@ -1,7 +1,6 @@
 #pragma once
 
-#include "app/components/navigation/navigator.h"
-#include "app/components/overlays/modal_overlay.h"
+#include "app/components/navigation/bottom_sheet.h"
 #include "app/components/state/subscription.h"
 #include "app/driver/command_msg.h"
 
@@ -49,18 +48,13 @@ public:
     explicit ConsoleView(QWidget* parent = nullptr);
     ~ConsoleView() override;
 
-    // Whether the console's page is the current one. The console follows the
-    // route that holds it (`Navigator::routeOf`); under no route it counts as
-    // active while shown. A host may also say so itself.
-    void setPageActive(bool active);
-
     ConsoleFeed& feed() { return *_feed; }
     ConsoleMessageList* messageList() const { return _list; }
     bool followLatest() const { return _follow; }
     bool wideLayout() const { return _wide; }
     bool tableLayout() const { return _table; }
     // The quick commands sheet while open (narrow layout).
-    ModalOverlay* quickSheet() const { return _quickSheet; }
+    BottomSheet* quickSheet() const { return _quickSheet; }
 
     // `_send`: the trimmed text through the sender; blanks send nothing.
     void send(const QString& text);
@@ -70,7 +64,6 @@ public:
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void changeEvent(QEvent* event) override;
 
@@ -79,8 +72,8 @@ private:
     QWidget* buildComposer();
     void applyLayout();
     void refreshFieldIcons();
-    void refreshActivity();
-    void attachToRoute();
+    // Whether the console's route is the current one may have changed.
+    void pageActivityChanged(bool active);
     void rebuilt();
     void updateHeader();
     void fitHeader();
@@ -92,7 +85,6 @@ private:
     void openQuickSheet();
     void openDetails(const CommandMsgRef& message);
     void copyMessage(const CommandMsgRef& message);
-    void overlayOpened(ModalOverlay* overlay);
 
     ConsoleFeed* _feed;
     QHBoxLayout* _root = nullptr;
@@ -116,20 +108,14 @@ private:
     QLabel* _emptyText = nullptr;
     QLineEdit* _command = nullptr;
     QAbstractButton* _sendButton = nullptr;
-    QPointer<ModalOverlay> _quickSheet;
+    QPointer<BottomSheet> _quickSheet;
 
     bool _wide = false;
     bool _table = true;
     bool _layoutApplied = false;
     bool _follow = true;
     bool _jumpScheduled = false;
-    std::optional<bool> _hostActive; // set by a host that says so itself
-    // The route that holds the console, and whether it is the current one as
-    // last told (the route itself may be gone by the time the console is).
-    Route* _route = nullptr;
-    bool _routeCurrent = false;
-    state::Subscription _routeSubscription;
-    int _openOverlays = 0;
+    state::Subscription _activity; // PageActivity of the console's route
 };
 
 } // namespace zelvo

@@ -55,42 +55,6 @@ void ThinDivider::paintEvent(QPaintEvent*) {
     p.fillRect(rect(), withOpacity(appColors(this).outline(), 0.45));
 }
 
-GlyphButton::GlyphButton(ConsoleGlyph glyph, int glyphSize, int target, QWidget* parent)
-    : QToolButton(parent), _glyph(glyph), _glyphSize(glyphSize) {
-    setAutoRaise(true);
-    setFixedSize(target, target);
-    setIconSize(QSize(glyphSize, glyphSize));
-    setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::StrongFocus);
-    refreshIcon();
-}
-
-void GlyphButton::setGlyph(ConsoleGlyph glyph) {
-    if (glyph == _glyph)
-        return;
-    _glyph = glyph;
-    refreshIcon();
-}
-
-void GlyphButton::setTone(Tone tone) {
-    if (tone == _tone)
-        return;
-    _tone = tone;
-    refreshIcon();
-}
-
-void GlyphButton::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::PaletteChange)
-        refreshIcon();
-    QToolButton::changeEvent(event);
-}
-
-void GlyphButton::refreshIcon() {
-    const AppPalette colors = appColors(this);
-    setIcon(consoleGlyphIcon(_glyph, _tone == Tone::accent ? colors.accent() : colors.secondaryText(),
-                             _glyphSize));
-}
-
 ConsoleChip::ConsoleChip(const QString& text, QWidget* parent) : QAbstractButton(parent) {
     setText(text);
     setCheckable(true);
@@ -159,7 +123,7 @@ void ConsoleTableHeader::paintEvent(QPaintEvent*) {
     head(c.message, "Сообщение");
 }
 
-GlyphLabel::GlyphLabel(ConsoleGlyph glyph, int size, bool accent, QWidget* parent)
+GlyphLabel::GlyphLabel(AppGlyph glyph, int size, bool accent, QWidget* parent)
     : QWidget(parent), _glyph(glyph), _accent(accent) {
     setFixedSize(size, size);
 }
@@ -167,7 +131,7 @@ GlyphLabel::GlyphLabel(ConsoleGlyph glyph, int size, bool accent, QWidget* paren
 void GlyphLabel::paintEvent(QPaintEvent*) {
     QPainter p(this);
     const AppPalette colors = appColors(this);
-    paintConsoleGlyph(p, _glyph, QRectF(rect()),
+    paintAppGlyph(p, _glyph, QRectF(rect()),
                       _accent ? colors.accent() : withOpacity(colors.secondaryText(), 0.7));
 }
 

@@ -2,11 +2,10 @@
 
 #include "app/components/theme/app_palette.h"
 #include "app/components/widgets/text_tone.h"
-#include "app/pages/top_bar/console/view/console_glyphs.h"
+#include "app/components/glyphs/app_glyphs.h"
 
 #include <QAbstractButton>
 #include <QFrame>
-#include <QToolButton>
 
 class QScrollArea;
 
@@ -42,31 +41,6 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 };
 
-// A square icon button drawn with a console glyph in a colour role that it
-// re-reads when the theme changes.
-class GlyphButton : public QToolButton {
-    Q_OBJECT
-public:
-    enum class Tone { secondary, accent };
-
-    GlyphButton(ConsoleGlyph glyph, int glyphSize, int target, QWidget* parent = nullptr);
-
-    void setGlyph(ConsoleGlyph glyph);
-    void setTone(Tone tone);
-    ConsoleGlyph glyph() const { return _glyph; }
-    Tone tone() const { return _tone; }
-
-protected:
-    void changeEvent(QEvent* event) override;
-
-private:
-    void refreshIcon();
-
-    ConsoleGlyph _glyph;
-    int _glyphSize;
-    Tone _tone = Tone::secondary;
-};
-
 // A choice chip: rounded, filled with an accent tint while selected.
 class ConsoleChip : public QAbstractButton {
     Q_OBJECT
@@ -99,13 +73,13 @@ private:
 class GlyphLabel : public QWidget {
     Q_OBJECT
 public:
-    GlyphLabel(ConsoleGlyph glyph, int size, bool accent, QWidget* parent = nullptr);
+    GlyphLabel(AppGlyph glyph, int size, bool accent, QWidget* parent = nullptr);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    ConsoleGlyph _glyph;
+    AppGlyph _glyph;
     bool _accent;
 };
 

@@ -1,6 +1,8 @@
 #include "app/pages/top_bar/console/view/packet_details.h"
 
-#include "app/components/overlays/modal_overlay.h"
+#include "app/components/glyphs/glyph_button.h"
+#include "app/components/navigation/bottom_sheet.h"
+#include "app/components/navigation/modal_dialog.h"
 #include "app/components/theme/app_theme_scope.h"
 #include "app/components/utilities/text_scale.h"
 #include "app/components/widgets/flow_layout.h"
@@ -34,6 +36,10 @@ constexpr int kMeaningStretch = 3;
 constexpr double kSourceLineHeight = 1.4;
 constexpr double kSummaryLineHeight = 1.45;
 constexpr double kNotesLineHeight = 1.4;
+// The bottom sheet's heights, of the window's height.
+constexpr double kSheetInitial = 0.9;
+constexpr double kSheetMin = 0.5;
+constexpr double kSheetMax = 0.98;
 
 QFont uiFont(double pixels, QFont::Weight weight = QFont::Normal) {
     return scaledFont(QApplication::font(), pixels, weight);
@@ -211,16 +217,15 @@ PacketDetails::PacketDetails(PacketSnapshot snapshot, PacketDescription descript
     auto* header = new QHBoxLayout(_header);
     header->setContentsMargins(kBodyPadding, 12, 10, 10);
     header->setSpacing(12);
-    header->addWidget(new GlyphLabel(ConsoleGlyph::dataObject, 22, true, _header));
+    header->addWidget(new GlyphLabel(AppGlyph::dataObject, 22, true, _header));
     auto* title = new QLabel(fromUtf8(_description.title), _header);
     title->setObjectName(QStringLiteral("packet-title"));
     title->setWordWrap(true);
     title->setFont(uiFont(17, QFont::DemiBold));
     setTextTone(title, TextTone::primary);
     header->addWidget(title, 1);
-    auto* close = new GlyphButton(ConsoleGlyph::close, 20, 36, _header);
+    auto* close = new GlyphButton(AppGlyph::close, QStringLiteral("Закрыть"), 36, _header);
     close->setObjectName(QStringLiteral("packet-details-close"));
-    close->setToolTip(QStringLiteral("Закрыть"));
     connect(close, &QAbstractButton::clicked, this, &PacketDetails::closeRequested);
     header->addWidget(close, 0, Qt::AlignTop);
     column->addWidget(_header);
@@ -336,18 +341,32 @@ void PacketDetails::resizeEvent(QResizeEvent* event) {
     arrangeFields();
 }
 
-ModalOverlay* showPacketDetails(QWidget* context, const CommandMsg& message, std::function<void()> onClosed) {
+QWidget* showPacketDetails(QWidget* context, const CommandMsg& message, std::function<void()> onClosed) {
     PacketSnapshot snapshot = PacketSnapshot::of(message);
     PacketDescription description = inspectPacket(snapshot);
     auto* details = new PacketDetails(std::move(snapshot), std::move(description));
-    ModalOverlay* overlay = packetDetailsAsDialog(context->window()->width())
-                                ? ModalOverlay::openDialog(context, details, ModalOverlay::DialogPlacement{})
-                                : ModalOverlay::openSheet(context, details, ModalOverlay::SheetPlacement{});
-    QObject::connect(details, &PacketDetails::closeRequested, overlay, &ModalOverlay::dismiss);
-    if (onClosed)
-        QObject::connect(overlay, &ModalOverlay::dismissed, overlay,
-                         [onClosed = std::move(onClosed)] { onClosed(); });
-    return overlay;
+    const auto closed = [onClosed = std::move(onClosed)] {
+        if (onClosed)
+            onClosed();
+    };
+    if (packetDetailsAsDialog(context->window()->width())) {
+        ModalDialog* dialog = ModalDialog::show(context, details, ModalDialog::Placement{});
+        if (!dialog) {
+            delete details;
+            return nullptr;
+        }
+        QObject::connect(details, &PacketDetails::closeRequested, dialog, &ModalDialog::dismiss);
+        QObject::connect(dialog, &ModalDialog::dismissed, dialog, closed);
+        return dialog;
+    }
+    BottomSheet* sheet = BottomSheet::show(context, details, BottomSheet::Options{kSheetInitial, kSheetMin, kSheetMax, true});
+    if (!sheet) {
+        delete details;
+        return nullptr;
+    }
+    QObject::connect(details, &PacketDetails::closeRequested, sheet, &BottomSheet::dismiss);
+    QObject::connect(sheet, &BottomSheet::dismissed, sheet, closed);
+    return sheet;
 }
 
 } // namespace zelvo

@@ -11,7 +11,6 @@ class QScrollArea;
 
 namespace zelvo {
 
-class ModalOverlay;
 class SelectableText;
 
 // The details view opens as a dialog on windows at least this wide, as a
@@ -63,10 +62,11 @@ private:
     bool _stacked = false;
 };
 
-// Opens the details of one message over `context`'s window: a snapshot and
-// its description are made once, so later messages or a cleared console do
-// not change what is shown. `onClosed` runs when the view is closed.
-ModalOverlay* showPacketDetails(QWidget* context, const CommandMsg& message,
-                                std::function<void()> onClosed = {});
+// Opens the details of one message over the navigator that holds `context`
+// (a `ModalDialog` on a window at least 700 wide, a `BottomSheet` below): a
+// snapshot and its description are made once, so later messages or a cleared
+// console do not change what is shown. `onClosed` runs when the view is
+// closed. Returns the dialog or sheet; none under no navigator.
+QWidget* showPacketDetails(QWidget* context, const CommandMsg& message, std::function<void()> onClosed = {});
 
 } // namespace zelvo

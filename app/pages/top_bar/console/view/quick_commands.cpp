@@ -1,5 +1,6 @@
 #include "app/pages/top_bar/console/view/quick_commands.h"
 
+#include "app/components/glyphs/glyph_button.h"
 #include "app/components/theme/app_theme_scope.h"
 #include "app/components/utilities/text_scale.h"
 #include "app/pages/top_bar/console/view/console_style.h"
@@ -22,7 +23,6 @@ constexpr double kTileBackgroundOpacity = 0.65;
 constexpr int kTilePaddingH = 12;
 constexpr int kTilePaddingV = 8;
 constexpr int kTileLineGap = 2;
-constexpr int kSendGlyph = 18;
 constexpr int kSendTarget = 36;
 constexpr int kTileGap = 6;
 constexpr int kGroupGap = 14;
@@ -36,7 +36,7 @@ QFont labelFont() {
 
 QuickCommandTile::QuickCommandTile(const ConsoleCommand& command, QWidget* parent)
     : QAbstractButton(parent), _command(command),
-      _send(new GlyphButton(ConsoleGlyph::arrowUp, kSendGlyph, kSendTarget, this)) {
+      _send(new GlyphButton(AppGlyph::arrowUp, QStringLiteral("Отправить: ") + command.label, kSendTarget, this)) {
     setObjectName(QStringLiteral("console-quick-select-") + command.command);
     setText(command.label);
     setAccessibleName(command.label);
@@ -45,8 +45,7 @@ QuickCommandTile::QuickCommandTile(const ConsoleCommand& command, QWidget* paren
     setFocusPolicy(Qt::StrongFocus);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     _send->setObjectName(QStringLiteral("console-quick-send-") + command.command);
-    _send->setToolTip(QStringLiteral("Отправить: ") + command.label);
-    _send->setTone(GlyphButton::Tone::accent);
+    _send->setAccent(true);
 }
 
 QSize QuickCommandTile::sizeHint() const {
@@ -112,7 +111,7 @@ QuickCommands::QuickCommands(Action onSelect, Action onSend, QWidget* parent)
     auto* header = new QHBoxLayout;
     header->setContentsMargins(16, 14, 16, 12);
     header->setSpacing(10);
-    header->addWidget(new GlyphLabel(ConsoleGlyph::bolt, 20, true, card));
+    header->addWidget(new GlyphLabel(AppGlyph::bolt, 20, true, card));
     auto* title = new QLabel(QStringLiteral("Быстрые команды"), card);
     title->setFont(scaledFont(QApplication::font(), 16, QFont::DemiBold));
     setTextTone(title, TextTone::primary);

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "app/components/navigation/bottom_sheet.h"
+#include "app/components/navigation/modal_dialog.h"
+#include "app/components/navigation/navigator.h"
 #include "app/components/theme/app_theme_scope.h"
 #include "app/components/utilities/text_scale.h"
 #include "app/driver/distributor.h"
@@ -18,8 +21,9 @@
 
 namespace zelvo::testing {
 
-// A console screen in a window of its own, on the app-wide container of the
-// driver fixture (console buffer, sender, dispatcher).
+// A console screen as the page of a navigator's route in a window of its
+// own, on the app-wide container of the driver fixture (console buffer,
+// sender, dispatcher). Dialogs and sheets open over it as popup routes.
 class ConsoleFixture : public DriverFixture {
 protected:
     void TearDown() override {
@@ -38,8 +42,12 @@ protected:
         _window = std::make_unique<QWidget>();
         auto* layout = new QVBoxLayout(_window.get());
         layout->setContentsMargins(0, 0, 0, 0);
-        view = new ConsoleView(_window.get());
-        layout->addWidget(view);
+        RouteTable routes;
+        routes.add(QStringLiteral("/console"),
+                   [this](QWidget* parent) { return view = new ConsoleView(parent); });
+        routes.add(QStringLiteral("/other"), [](QWidget* parent) { return new QWidget(parent); });
+        navigator = new Navigator(std::move(routes), QStringLiteral("/console"), _window.get());
+        layout->addWidget(navigator);
         _window->resize(size);
         _window->show();
         settle();
@@ -57,6 +65,14 @@ protected:
 
     template <class T = QWidget> T* find(const QString& name) const { return _window->findChild<T*>(name); }
 
+    // The dialog or sheet open over the console, or none.
+    template <class T> T* shown() const {
+        for (T* popup : _window->findChildren<T*>())
+            if (popup->isVisible())
+                return popup;
+        return nullptr;
+    }
+
     void receive(std::string_view text) { distributor().receiver(received(text)); }
 
     ConsoleMessageModel& rows() { return view->feed().model(); }
@@ -69,6 +85,7 @@ protected:
     }
 
     ConsoleView* view = nullptr;
+    Navigator* navigator = nullptr;
 
 private:
     std::unique_ptr<QWidget> _window;

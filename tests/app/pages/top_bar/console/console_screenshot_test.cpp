@@ -2,8 +2,6 @@
 
 #include "app/driver/transmitter.h"
 
-#include "app/components/overlays/modal_overlay.h"
-
 #include <QDir>
 #include <QImage>
 
@@ -72,10 +70,14 @@ TEST_F(ConsoleScreenshotTest, WideAndNarrowConsoleInBothThemes) {
         view->messageList()->scrollToTop();
         QTest::mouseClick(view->messageList()->viewport(), Qt::LeftButton, {},
                           view->messageList()->messageRect(2).center());
-        ASSERT_NE(ModalOverlay::topmost(view), nullptr);
+        ASSERT_NE(shown<ModalDialog>() ? static_cast<QWidget*>(shown<ModalDialog>()) : shown<BottomSheet>(),
+                  nullptr);
         settle();
         save(window().grab().toImage(), c.name + std::string("-details"));
-        ModalOverlay::topmost(view)->dismiss();
+        if (shown<ModalDialog>())
+            shown<ModalDialog>()->dismiss();
+        else
+            shown<BottomSheet>()->dismiss();
         if (!view->wideLayout()) {
             click(QStringLiteral("console-quick-open"));
             settle();

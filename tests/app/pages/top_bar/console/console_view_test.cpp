@@ -1,7 +1,6 @@
 #include "tests/app/pages/top_bar/console/console_fixture.h"
 
-#include "app/components/overlays/modal_overlay.h"
-#include "app/components/overlays/snack_bar.h"
+#include "app/components/glyphs/glyph_button.h"
 #include "app/driver/transmitter.h"
 #include "app/pages/top_bar/console/view/console_style.h"
 #include "app/pages/top_bar/console/view/console_widgets.h"
@@ -121,8 +120,8 @@ TEST_F(ConsoleViewTest, TheNarrowSheetClosesOnSelectAndStaysOpenOnSend) {
     click(QStringLiteral("console-quick-open"));
     ASSERT_NE(view->quickSheet(), nullptr);
     EXPECT_FALSE(command->hasFocus());
-    EXPECT_NEAR(view->quickSheet()->panel()->height(), window().height() * ConsoleView::kQuickSheetFraction,
-                1);
+    EXPECT_NEAR(view->quickSheet()->findChild<QWidget*>(QStringLiteral("bottom-sheet"))->height(),
+                window().height() * ConsoleView::kQuickSheetFraction, 1);
 
     auto* sheet = view->quickSheet();
     auto* sendArrow = sheet->findChild<QAbstractButton*>(QStringLiteral("console-quick-send-1 5"));
@@ -285,14 +284,14 @@ TEST_F(ConsoleViewTest, ScrollingUpTurnsFollowOffAndTheFollowButtonBringsItBack)
         if (!view->followLatest())
             click(QStringLiteral("console-follow"));
         ASSERT_TRUE(processEventsUntil([&] { return list->atEnd(); })) << "follow keeps the list at its end";
-        EXPECT_EQ(follow->tone(), GlyphButton::Tone::accent);
+        EXPECT_TRUE(follow->accent());
         EXPECT_EQ(follow->toolTip(), QStringLiteral("Отключить автопрокрутку"));
 
         way.moveUp();
         EXPECT_FALSE(view->followLatest());
-        EXPECT_EQ(follow->tone(), GlyphButton::Tone::secondary);
+        EXPECT_FALSE(follow->accent());
         EXPECT_EQ(follow->toolTip(), QStringLiteral("К последнему сообщению"));
-        EXPECT_EQ(ModalOverlay::topmost(view), nullptr) << "moving the list is not a tap";
+        EXPECT_EQ(shown<ModalDialog>(), nullptr) << "moving the list is not a tap";
         const int offset = bar->value();
         ASSERT_LT(offset, bar->maximum());
 
@@ -349,25 +348,24 @@ TEST_F(ConsoleViewTest, ARowOpensItsDetailsAndItsCopyButtonCopies) {
     ConsoleMessageList* list = view->messageList();
 
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->messageRect(0).center());
-    ModalOverlay* details = ModalOverlay::topmost(view);
+    ModalDialog* details = shown<ModalDialog>();
     ASSERT_NE(details, nullptr);
-    EXPECT_FALSE(details->isSheet());
     EXPECT_EQ(details->findChild<QLabel*>(QStringLiteral("packet-title"))->text(),
               QStringLiteral("Звук → Громкость"));
     EXPECT_FALSE(view->feed().pageActive()) << "a dialog over the console is a route of its own";
     details->dismiss();
-    drainPostedEvents();
     EXPECT_TRUE(view->feed().pageActive());
 
     QGuiApplication::clipboard()->clear();
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->copyButtonRect(1).center());
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("0A FF 03"));
-    QWidget* notice = currentSnackBar(view);
+    QWidget* notice = find(QStringLiteral("snack-bar"));
     ASSERT_NE(notice, nullptr);
-    EXPECT_EQ(notice->accessibleName(), QStringLiteral("Сообщение скопировано"));
-    EXPECT_EQ(ModalOverlay::topmost(view), nullptr) << "the copy button does not open the details";
-    EXPECT_TRUE(processEventsUntil([&] { return currentSnackBar(view) == nullptr; },
-                                   ConsoleView::kCopiedNoticeMs + 500));
+    EXPECT_TRUE(notice->isVisible());
+    EXPECT_EQ(notice->findChild<QLabel*>(QStringLiteral("snack-bar-text"))->text(),
+              QStringLiteral("Сообщение скопировано"));
+    EXPECT_EQ(shown<ModalDialog>(), nullptr) << "the copy button does not open the details";
+    EXPECT_TRUE(processEventsUntil([&] { return !notice->isVisible(); }, ConsoleView::kCopiedNoticeMs + 500));
 
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->copyButtonRect(0).center());
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("4 3 0 30"));
@@ -387,7 +385,7 @@ TEST_F(ConsoleViewTest, DraggingOverAMessageSelectsItsCharacters) {
     QTest::mouseMove(list->viewport(), to);
     QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, to);
     EXPECT_EQ(list->selectedText(), QStringLiteral("4 44"));
-    EXPECT_EQ(ModalOverlay::topmost(view), nullptr) << "a drag is not a tap";
+    EXPECT_EQ(shown<ModalDialog>(), nullptr) << "a drag is not a tap";
 
     QTest::keyClick(list, Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("4 44"));
@@ -395,18 +393,36 @@ TEST_F(ConsoleViewTest, DraggingOverAMessageSelectsItsCharacters) {
     EXPECT_EQ(list->selectedText(), QStringLiteral("4 44 255 0"));
 }
 
-TEST_F(ConsoleViewTest, AHiddenConsoleTakesNoCopiesAndCatchesUpWhenShown) {
-    open();
-    view->setPageActive(false);
+TEST_F(ConsoleViewTest, ACoveredConsoleTakesNoCopiesAndCatchesUpOnTop) {
+    open({1100, 700});
+    ASSERT_TRUE(view->feed().pageActive());
     int rebuilds = 0;
     QObject::connect(&view->feed(), &ConsoleFeed::rebuilt, [&] { ++rebuilds; });
+
+    navigator->pushNamed(QStringLiteral("/other"));
+    EXPECT_FALSE(view->feed().pageActive()) << "a page pushed over the console";
     for (int i = 0; i < 20; ++i)
         receive("4 3 0 " + std::to_string(i));
     settle();
-    EXPECT_EQ(rebuilds, 0);
+    EXPECT_EQ(rebuilds, 0) << "a covered console does no work";
     EXPECT_EQ(rows().rowCount(), 0);
-    view->setPageActive(true);
+
+    navigator->pop();
+    EXPECT_TRUE(view->feed().pageActive());
+    EXPECT_EQ(rows().rowCount(), 20) << "back on top, it shows the buffer as it is";
+
+    // The details dialog is a route over the console's page too.
+    settle();
+    QTest::mouseClick(view->messageList()->viewport(), Qt::LeftButton, {},
+                      view->messageList()->messageRect(0).center());
+    ASSERT_TRUE(navigator->current()->isPopup());
+    EXPECT_FALSE(view->feed().pageActive());
+    receive("4 3 0 99");
+    settle();
     EXPECT_EQ(rows().rowCount(), 20);
+    shown<ModalDialog>()->dismiss();
+    EXPECT_TRUE(view->feed().pageActive());
+    EXPECT_EQ(rows().rowCount(), 21);
 }
 
 TEST_F(ConsoleViewTest, AFastStreamIsTakenAtMostOncePerRefreshInterval) {
@@ -432,39 +448,4 @@ TEST_F(ConsoleViewTest, AFastStreamIsTakenAtMostOncePerRefreshInterval) {
     ASSERT_EQ(rows().rowCount(), 100);
     EXPECT_EQ(rowText(99), QStringLiteral("4 3 0 %1").arg(sentCount - 1))
         << "the last refresh shows the newest";
-}
-
-TEST_F(ConsoleViewTest, UnderANavigatorTheConsoleFollowsItsRoute) {
-    RouteTable table;
-    table.add(QStringLiteral("/diagnostics"),
-              [this](QWidget* parent) { return view = new ConsoleView(parent); });
-    table.add(QStringLiteral("/other"), [](QWidget* parent) { return new QWidget(parent); });
-    QWidget window;
-    auto* layout = new QVBoxLayout(&window);
-    auto* navigator = new Navigator(std::move(table), QStringLiteral("/diagnostics"), &window);
-    layout->addWidget(navigator);
-    window.resize(1100, 700);
-    window.show();
-    settle();
-    ASSERT_TRUE(view->feed().pageActive());
-
-    navigator->pushNamed(QStringLiteral("/other"));
-    EXPECT_FALSE(view->feed().pageActive()) << "a page pushed over the console";
-    receive("4 3 0 30");
-    settle();
-    EXPECT_EQ(rows().rowCount(), 0) << "a covered console does no work";
-
-    navigator->pop();
-    EXPECT_TRUE(view->feed().pageActive());
-    EXPECT_EQ(rows().rowCount(), 1) << "back on top, it shows the buffer as it is";
-
-    // The details dialog is a route over the console's page.
-    settle();
-    QTest::mouseClick(view->messageList()->viewport(), Qt::LeftButton, {},
-                      view->messageList()->messageRect(0).center());
-    ASSERT_TRUE(navigator->current()->isPopup());
-    EXPECT_FALSE(view->feed().pageActive());
-    ModalOverlay::topmost(view)->dismiss();
-    EXPECT_TRUE(view->feed().pageActive());
-    view = nullptr;
 }

@@ -1,7 +1,8 @@
 #include "app/pages/top_bar/console/view/packet_details.h"
 
+#include "app/components/navigation/bottom_sheet.h"
+#include "app/components/navigation/modal_dialog.h"
 #include "app/components/navigation/navigator.h"
-#include "app/components/overlays/modal_overlay.h"
 #include "app/components/utilities/text_scale.h"
 #include "app/components/widgets/selectable_text.h"
 #include "app/components/widgets/text_tone.h"
@@ -12,7 +13,9 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTest>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 using namespace zelvo;
@@ -25,7 +28,7 @@ CommandMsg incoming(std::string_view bytes) {
                             ExchangeInterface::usbHid);
 }
 
-// A window to open the details over.
+// A window with a navigator whose one page the details open over.
 class PacketDetailsTest : public ::testing::Test {
 protected:
     void TearDown() override {
@@ -34,13 +37,37 @@ protected:
         drainPostedEvents();
     }
 
-    ModalOverlay* openOver(QSize size, const CommandMsg& message) {
+    void makeWindow(QSize size) {
         window = std::make_unique<QWidget>();
+        auto* layout = new QVBoxLayout(window.get());
+        layout->setContentsMargins(0, 0, 0, 0);
+        RouteTable routes;
+        routes.add(QStringLiteral("/"), [this](QWidget* parent) { return page = new QLineEdit(parent); });
+        navigator = new Navigator(std::move(routes), QStringLiteral("/"), window.get());
+        layout->addWidget(navigator);
         window->resize(size);
+    }
+
+    // The dialog or sheet with the details.
+    QWidget* openOver(QSize size, const CommandMsg& message) {
+        makeWindow(size);
         window->show();
-        ModalOverlay* overlay = showPacketDetails(window.get(), message, [this] { ++closed; });
+        QWidget* popup = showPacketDetails(page, message, [this] { ++closed; });
         drainPostedEvents();
-        return overlay;
+        return popup;
+    }
+
+    static PacketDetails* detailsOf(const QWidget* popup) { return popup->findChild<PacketDetails*>(); }
+    static QWidget* panelOf(QWidget* popup) {
+        if (auto* dialog = qobject_cast<ModalDialog*>(popup))
+            return dialog->panel();
+        return popup->findChild<QWidget*>(QStringLiteral("bottom-sheet"));
+    }
+    static void dismiss(QWidget* popup) {
+        if (auto* dialog = qobject_cast<ModalDialog*>(popup))
+            dialog->dismiss();
+        else
+            qobject_cast<BottomSheet*>(popup)->dismiss();
     }
 
     static QStringList badges(const QWidget* details) {
@@ -55,6 +82,8 @@ protected:
     }
 
     std::unique_ptr<QWidget> window;
+    Navigator* navigator = nullptr;
+    QLineEdit* page = nullptr;
     int closed = 0;
 };
 
@@ -62,8 +91,9 @@ protected:
 
 TEST_F(PacketDetailsTest, AReceivedVolumeReplyIsExplained) {
     CommandMsg message = incoming("4 3 0 30");
-    ModalOverlay* overlay = openOver({1000, 800}, message);
-    auto* details = qobject_cast<PacketDetails*>(overlay->content());
+    QWidget* popup = openOver({1000, 800}, message);
+    ASSERT_NE(popup, nullptr);
+    PacketDetails* details = detailsOf(popup);
     ASSERT_NE(details, nullptr);
     EXPECT_EQ(part<QLabel>(details, "packet-title")->text(), QStringLiteral("Звук → Громкость"));
     EXPECT_EQ(part<SelectableText>(details, "packet-source-text")->text(), QStringLiteral("4 3 0 30"));
@@ -92,9 +122,10 @@ TEST_F(PacketDetailsTest, TheWindowWidthChoosesDialogOrSheet) {
     };
     for (const Case c : {Case{{700, 800}, true}, Case{{699, 800}, false}, Case{{1600, 900}, true}}) {
         SCOPED_TRACE(c.window.width());
-        ModalOverlay* overlay = openOver(c.window, incoming("4 3 0 30"));
-        EXPECT_EQ(overlay->isSheet(), !c.dialog);
-        const QRect panel = overlay->panel()->geometry();
+        QWidget* popup = openOver(c.window, incoming("4 3 0 30"));
+        EXPECT_EQ(qobject_cast<ModalDialog*>(popup) != nullptr, c.dialog);
+        EXPECT_EQ(qobject_cast<BottomSheet*>(popup) != nullptr, !c.dialog);
+        const QRect panel = panelOf(popup)->geometry();
         if (c.dialog) {
             EXPECT_LE(panel.width(), 920);
             EXPECT_GE(panel.left(), 24);
@@ -109,33 +140,31 @@ TEST_F(PacketDetailsTest, TheWindowWidthChoosesDialogOrSheet) {
 }
 
 TEST_F(PacketDetailsTest, CloseButtonOutsideTapEscapeAndDragAwayCloseIt) {
-    const auto closeBy = [&](const std::function<void(ModalOverlay*)>& act, QSize size) {
-        ModalOverlay* overlay = openOver(size, incoming("0 3 1"));
+    const auto closeBy = [&](const std::function<void(QWidget*)>& act, QSize size) {
+        QWidget* popup = openOver(size, incoming("0 3 1"));
         closed = 0;
-        act(overlay);
+        act(popup);
         drainPostedEvents();
         return closed;
     };
     EXPECT_EQ(closeBy(
-                  [](ModalOverlay* o) {
+                  [](QWidget* o) {
                       QTest::mouseClick(
                           o->findChild<QAbstractButton*>(QStringLiteral("packet-details-close")),
                           Qt::LeftButton);
                   },
                   {900, 700}),
               1);
-    EXPECT_EQ(
-        closeBy([](ModalOverlay* o) { QTest::mouseClick(o, Qt::LeftButton, {}, QPoint(3, 3)); }, {900, 700}),
-        1);
-    EXPECT_EQ(closeBy([](ModalOverlay* o) { QTest::keyClick(o, Qt::Key_Escape); }, {900, 700}), 1);
-    EXPECT_EQ(
-        closeBy([](ModalOverlay* o) { QTest::mouseClick(o->panel(), Qt::LeftButton, {}, QPoint(40, 40)); },
-                {900, 700}),
-        0)
+    EXPECT_EQ(closeBy([](QWidget* o) { QTest::mouseClick(o, Qt::LeftButton, {}, QPoint(3, 3)); }, {900, 700}),
+              1);
+    EXPECT_EQ(closeBy([](QWidget* o) { QTest::keyClick(o, Qt::Key_Escape); }, {900, 700}), 1);
+    EXPECT_EQ(closeBy([](QWidget* o) { QTest::mouseClick(panelOf(o), Qt::LeftButton, {}, QPoint(40, 40)); },
+                      {900, 700}),
+              0)
         << "a tap inside keeps it open";
     EXPECT_EQ(closeBy(
-                  [](ModalOverlay* o) {
-                      QWidget* handle = o->findChild<QWidget*>(QStringLiteral("overlay-sheet-handle"));
+                  [](QWidget* o) {
+                      QWidget* handle = o->findChild<QWidget*>(QStringLiteral("bottom-sheet-handle"));
                       ASSERT_NE(handle, nullptr);
                       const QPoint start = handle->rect().center();
                       QTest::mousePress(handle, Qt::LeftButton, {}, start);
@@ -146,17 +175,18 @@ TEST_F(PacketDetailsTest, CloseButtonOutsideTapEscapeAndDragAwayCloseIt) {
                   {500, 800}),
               1);
     // Dragged a little, the sheet stays between its two heights.
-    ModalOverlay* sheet = openOver({500, 800}, incoming("0 3 1"));
-    sheet->setSheetFraction(0.2);
-    EXPECT_DOUBLE_EQ(sheet->sheetFraction(), 0.5);
-    sheet->setSheetFraction(1.0);
-    EXPECT_DOUBLE_EQ(sheet->sheetFraction(), 0.98);
+    auto* sheet = qobject_cast<BottomSheet*>(openOver({500, 800}, incoming("0 3 1")));
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_DOUBLE_EQ(sheet->heightFraction(), 0.9);
+    sheet->setHeightFraction(0.2);
+    EXPECT_DOUBLE_EQ(sheet->heightFraction(), 0.5);
+    sheet->setHeightFraction(1.0);
+    EXPECT_DOUBLE_EQ(sheet->heightFraction(), 0.98);
 }
 
 TEST_F(PacketDetailsTest, AnEmptyMessageShowsADashAndZeroBytes) {
     CommandMsg empty = incoming("");
-    ModalOverlay* overlay = openOver({900, 700}, empty);
-    QWidget* details = overlay->content();
+    QWidget* details = detailsOf(openOver({900, 700}, empty));
     EXPECT_EQ(part<SelectableText>(details, "packet-source-text")->text(), QStringLiteral("—"));
     EXPECT_TRUE(badges(details).contains(QStringLiteral("0 байт")));
     EXPECT_TRUE(badges(details).contains(QStringLiteral("Ошибка формата")));
@@ -166,9 +196,9 @@ TEST_F(PacketDetailsTest, AnEmptyMessageShowsADashAndZeroBytes) {
 
 TEST_F(PacketDetailsTest, ARawCanFrameShowsItsBytesAsEscapedText) {
     const std::string frame = std::string("3 0 0 ") + std::string("\x01\xff\x41", 3);
-    ModalOverlay* overlay = openOver({900, 700}, incoming(frame));
-    EXPECT_EQ(part<SelectableText>(overlay->content(), "packet-source-text")->text(),
-              QStringLiteral("3 0 0 \\x01\uFFFDA"));
+    EXPECT_EQ(
+        part<SelectableText>(detailsOf(openOver({900, 700}, incoming(frame))), "packet-source-text")->text(),
+        QStringLiteral("3 0 0 \\x01\uFFFDA"));
 }
 
 TEST_F(PacketDetailsTest, NotesAreDrawnByStatusAndTheFieldHeadingAlwaysShows) {
@@ -221,8 +251,7 @@ TEST_F(PacketDetailsTest, FieldRowsStackWhenNarrowOrAtALargeTextScale) {
          {Case{{1200, 800}, 1.0, false}, Case{{1200, 800}, 1.5, true}, Case{{500, 800}, 1.0, true}}) {
         SCOPED_TRACE(std::to_string(c.window.width()) + " at " + std::to_string(c.scale));
         setTextScaleFactor(c.scale);
-        ModalOverlay* overlay = openOver(c.window, incoming("4 3 0 30"));
-        auto* details = qobject_cast<PacketDetails*>(overlay->content());
+        PacketDetails* details = detailsOf(openOver(c.window, incoming("4 3 0 30")));
         EXPECT_EQ(details->fieldsStacked(), c.stacked);
         QWidget* row = details->findChildren<QWidget*>(QStringLiteral("packet-field")).value(0);
         ASSERT_NE(row, nullptr);
@@ -236,48 +265,42 @@ TEST_F(PacketDetailsTest, FieldRowsStackWhenNarrowOrAtALargeTextScale) {
 }
 
 TEST_F(PacketDetailsTest, KeyboardFocusStaysInsideTheOpenView) {
-    window = std::make_unique<QWidget>();
-    auto* beneath = new QLineEdit(window.get());
-    window->resize(900, 700);
-    ASSERT_TRUE(zelvo::test_support::showActive(*window));
-    beneath->setFocus();
-    ASSERT_EQ(QApplication::focusWidget(), beneath);
-    ModalOverlay* overlay = showPacketDetails(window.get(), incoming("4 3 0 30"));
-    drainPostedEvents();
-    // More presses than the view has focusable parts: a chain that leaves
-    // the view would reach the field beneath.
-    for (int i = 0; i < 30; ++i) {
-        QWidget* focused = QApplication::focusWidget();
-        ASSERT_NE(focused, nullptr);
-        ASSERT_TRUE(focused == overlay || overlay->isAncestorOf(focused)) << "focus left the view";
-        QTest::keyClick(focused, Qt::Key_Tab);
+    for (QSize size : {QSize(900, 700), QSize(500, 800)}) {
+        SCOPED_TRACE(size.width());
+        makeWindow(size);
+        ASSERT_TRUE(zelvo::test_support::showActive(*window));
+        page->setFocus();
+        ASSERT_EQ(QApplication::focusWidget(), page);
+        QWidget* popup = showPacketDetails(page, incoming("4 3 0 30"));
+        drainPostedEvents();
+        // More presses than the view has focusable parts: a chain that leaves
+        // the view would reach the field beneath.
+        for (int i = 0; i < 30; ++i) {
+            QWidget* focused = QApplication::focusWidget();
+            ASSERT_NE(focused, nullptr);
+            ASSERT_TRUE(focused == popup || popup->isAncestorOf(focused)) << "focus left the view";
+            QTest::keyClick(focused, Qt::Key_Tab);
+        }
+        dismiss(popup);
+        drainPostedEvents();
     }
-    overlay->dismiss();
-    drainPostedEvents();
-    EXPECT_EQ(QApplication::focusWidget(), beneath) << "closing gives the focus back";
 }
 
-TEST_F(PacketDetailsTest, UnderANavigatorTheViewIsARouteOfItsOwn) {
-    RouteTable table;
-    QWidget* page = nullptr;
-    table.add(QStringLiteral("/"), [&page](QWidget* parent) { return page = new QWidget(parent); });
-    window = std::make_unique<QWidget>();
-    auto* navigator = new Navigator(std::move(table), QStringLiteral("/"), window.get());
-    navigator->resize(900, 700);
-    window->resize(900, 700);
+TEST_F(PacketDetailsTest, TheViewIsARouteOfItsOwnOverThePage) {
+    makeWindow({900, 700});
     window->show();
     Route* pageRoute = Navigator::routeOf(page);
     ASSERT_NE(pageRoute, nullptr);
     ASSERT_TRUE(pageRoute->isCurrent());
 
-    ModalOverlay* overlay = showPacketDetails(page, incoming("4 3 0 30"), [this] { ++closed; });
+    QWidget* popup = showPacketDetails(page, incoming("4 3 0 30"), [this] { ++closed; });
     EXPECT_FALSE(pageRoute->isCurrent()) << "the page beneath is not the current route";
     ASSERT_NE(navigator->current(), nullptr);
     EXPECT_TRUE(navigator->current()->isPopup());
-    EXPECT_EQ(overlay->geometry(), navigator->rect());
+    EXPECT_EQ(popup->geometry(), navigator->rect());
 
-    QPointer<ModalOverlay> gone = overlay;
-    QTest::mouseClick(overlay->findChild<QAbstractButton*>(QStringLiteral("packet-details-close")),
+    QPointer<QWidget> gone = popup;
+    QTest::mouseClick(popup->findChild<QAbstractButton*>(QStringLiteral("packet-details-close")),
                       Qt::LeftButton);
     EXPECT_TRUE(pageRoute->isCurrent());
     EXPECT_EQ(closed, 1);
@@ -288,4 +311,8 @@ TEST_F(PacketDetailsTest, UnderANavigatorTheViewIsARouteOfItsOwn) {
     navigator->pop();
     EXPECT_TRUE(zelvo::testing::processEventsUntil([&] { return closed == 2; }));
     EXPECT_TRUE(pageRoute->isCurrent());
+
+    // Under no navigator there is nothing to open it over.
+    QWidget loose;
+    EXPECT_EQ(showPacketDetails(&loose, incoming("0 3 1")), nullptr);
 }

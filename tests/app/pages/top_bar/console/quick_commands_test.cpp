@@ -1,5 +1,6 @@
 #include "app/pages/top_bar/console/view/quick_commands.h"
 
+#include "app/components/glyphs/glyph_button.h"
 #include "app/pages/top_bar/console/view/console_widgets.h"
 
 #include <QLabel>

@@ -1,0 +1,207 @@
+#include "app/components/glyphs/app_glyphs.h"
+
+#include <QPainter>
+#include <QPixmap>
+#include <QPixmapCache>
+#include <QSvgRenderer>
+#include <cmath>
+
+namespace zelvo {
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr int kGearTeeth = 8;
+
+// A gear: a ring with short, wide teeth.
+QString gearBody() {
+    QString body = QStringLiteral("<circle cx='12' cy='12' r='6'/><circle cx='12' cy='12' r='2.4'/>");
+    for (int i = 0; i < kGearTeeth; ++i) {
+        const double a = i * 2 * kPi / kGearTeeth;
+        body += QStringLiteral("<path stroke-width='3.2' stroke-linecap='butt' d='M%1 %2L%3 %4'/>")
+                    .arg(12 + 6 * std::cos(a), 0, 'f', 2)
+                    .arg(12 + 6 * std::sin(a), 0, 'f', 2)
+                    .arg(12 + 9.3 * std::cos(a), 0, 'f', 2)
+                    .arg(12 + 9.3 * std::sin(a), 0, 'f', 2);
+    }
+    return body;
+}
+
+// Each glyph on a 24-unit grid, stroked; a path "Mx yh.01" is a dot.
+QString glyphBody(AppGlyph glyph) {
+    switch (glyph) {
+    case AppGlyph::dashboard:
+        return QStringLiteral("<rect x='3' y='3' width='7' height='9' rx='1.5'/>"
+                              "<rect x='14' y='3' width='7' height='5' rx='1.5'/>"
+                              "<rect x='14' y='12' width='7' height='9' rx='1.5'/>"
+                              "<rect x='3' y='16' width='7' height='5' rx='1.5'/>");
+    case AppGlyph::hearing:
+        return QStringLiteral("<path d='M6 9a6 6 0 0 1 12 0c0 3.5-3 4.5-3 7a3.5 3.5 0 0 1-6.5 1.8'/>"
+                              "<path d='M9.5 9.5a2.5 2.5 0 0 1 5 0c0 1.5-1.5 2-2 3'/>");
+    case AppGlyph::equalizer:
+        return QStringLiteral("<path d='M4 19v-6M8 19V7M12 19V4M16 19V9M20 19v-4'/>");
+    case AppGlyph::radio:
+        return QStringLiteral("<rect x='3' y='8' width='18' height='12' rx='2'/><path d='M7 8l10-4'/>"
+                              "<circle cx='8.5' cy='14' r='2.5'/><path d='M14 12h4M14 16h4'/>");
+    case AppGlyph::car:
+        return QStringLiteral("<path d='M5 11l1.8-4.6A2 2 0 0 1 8.7 5h6.6a2 2 0 0 1 1.9 1.4L19 11'/>"
+                              "<rect x='3' y='11' width='18' height='6' rx='2'/><path d='M6 17v2M18 17v2'/>"
+                              "<path d='M7.5 14h.01M16.5 14h.01'/>");
+    case AppGlyph::tune:
+        return QStringLiteral("<path d='M4 6h9M17 6h3M4 12h3M11 12h9M4 18h11M19 18h1'/>"
+                              "<circle cx='15' cy='6' r='2'/><circle cx='9' cy='12' r='2'/>"
+                              "<circle cx='17' cy='18' r='2'/>");
+    case AppGlyph::heartMonitor:
+        return QStringLiteral(
+            "<path d='M20 10.5A5 5 0 0 0 12 6.2 5 5 0 0 0 4 10.5c.5 4 8 9.5 8 9.5s3-2 5.5-4.5'/>"
+            "<path d='M2 13h5l2-3 3 6 2-3h8'/>");
+    case AppGlyph::circuitBoard:
+        return QStringLiteral(
+            "<rect x='5' y='5' width='14' height='14' rx='2'/><rect x='9' y='9' width='6' height='6'/>"
+            "<path d='M9 2v3M15 2v3M9 19v3M15 19v3M2 9h3M2 15h3M19 9h3M19 15h3'/>");
+    case AppGlyph::gear:
+        return gearBody();
+    case AppGlyph::palette:
+        return QStringLiteral(
+            "<path d='M12 3a9 9 0 1 0 0 18c1.2 0 2-.8 2-2 0-.6-.3-1-.6-1.4-.3-.4-.6-.8-.6-1.4 "
+            "0-1.1.9-2 2-2h2.2A5 5 0 0 0 21 9.5C21 5.9 17 3 12 3z'/>"
+            "<path d='M7.5 11h.01M10 7h.01M15 7h.01'/>");
+    case AppGlyph::playCircle:
+        return QStringLiteral("<circle cx='12' cy='12' r='9'/><path d='M10 8.5v7l5.5-3.5z'/>");
+    case AppGlyph::tablet:
+        return QStringLiteral("<rect x='3' y='5' width='18' height='14' rx='2'/><path d='M11 16h2'/>");
+    case AppGlyph::usb:
+        return QStringLiteral(
+            "<path d='M12 18V5M9.8 6L12 3l2.2 3z'/><path d='M12 15.5l-5-3V10M12 13l5-2.5V8.5'/>"
+            "<circle cx='7' cy='9' r='1.2'/><rect x='16' y='6.5' width='2' height='2'/>"
+            "<circle cx='12' cy='19.5' r='1.5'/>");
+    case AppGlyph::videoCamera:
+        return QStringLiteral(
+            "<rect x='2' y='6' width='14' height='12' rx='2'/><path d='M16 10l6-3.5v11L16 14z'/>");
+    case AppGlyph::toggle:
+        return QStringLiteral(
+            "<rect x='2' y='7' width='20' height='10' rx='5'/><circle cx='17' cy='12' r='2.5'/>");
+    case AppGlyph::desktop:
+        return QStringLiteral("<rect x='2' y='4' width='20' height='13' rx='2'/><path d='M8 21h8M12 17v4'/>");
+    case AppGlyph::batteryCharging:
+        return QStringLiteral("<rect x='7' y='4' width='10' height='17' rx='2'/><path d='M10 2h4'/>"
+                              "<path d='M12.8 8l-2.5 4.5h3.4L11.2 17'/>");
+    case AppGlyph::swapArrows:
+        return QStringLiteral("<path d='M4 8h14M14 4l4 4-4 4'/><path d='M20 16H6M10 12l-4 4 4 4'/>");
+    case AppGlyph::hub:
+        return QStringLiteral("<circle cx='12' cy='13' r='2.5'/><circle cx='12' cy='4.5' r='1.8'/>"
+                              "<circle cx='4.5' cy='19' r='1.8'/><circle cx='19.5' cy='19' r='1.8'/>"
+                              "<path d='M12 6.3v4.2M6 17.8l4-3M18 17.8l-4-3'/>");
+    case AppGlyph::link:
+        return QStringLiteral("<path d='M10 14a4 4 0 0 0 5.7 0l3-3a4 4 0 0 0-5.7-5.7l-1 1'/>"
+                              "<path d='M14 10a4 4 0 0 0-5.7 0l-3 3a4 4 0 0 0 5.7 5.7l1-1'/>");
+    case AppGlyph::info:
+        return QStringLiteral("<circle cx='12' cy='12' r='9'/><path d='M12 11v6M12 7.5h.01'/>");
+    case AppGlyph::systemUpdate:
+        return QStringLiteral(
+            "<path d='M12 3v12M7 10l5 5 5-5'/><path d='M4 17v2a2 2 0 0 0 2 2h12a2 2 0 0 0 2-2v-2'/>");
+    case AppGlyph::build:
+        return QStringLiteral(
+            "<path d='M14.5 3.5a5 5 0 0 0-4.3 6.8l-6.4 6.4a2 2 0 0 0 2.8 2.8l6.4-6.4a5 5 0 0 0 6.8-4.3"
+            "l-3 3-3-.8-.8-3z'/>");
+    case AppGlyph::terminal:
+        return QStringLiteral(
+            "<rect x='2' y='4' width='20' height='16' rx='2'/><path d='M6 9l3 3-3 3M12 15h6'/>");
+    case AppGlyph::memory:
+        return QStringLiteral(
+            "<rect x='4' y='6' width='16' height='12' rx='1.5'/>"
+            "<path d='M8 6V3M12 6V3M16 6V3M8 21v-3M12 21v-3M16 21v-3'/><path d='M8 10h8v4H8z'/>");
+    case AppGlyph::receipt:
+        return QStringLiteral("<path d='M6 3h12v18l-3-2-3 2-3-2-3 2z'/><path d='M9 8h6M9 12h6M9 16h3'/>");
+    case AppGlyph::menu:
+        return QStringLiteral("<path d='M4 7h16M4 12h16M4 17h16'/>");
+    case AppGlyph::close:
+        return QStringLiteral("<path d='M6 6l12 12M18 6L6 18'/>");
+    case AppGlyph::chevronLeft:
+        return QStringLiteral("<path d='M15 6l-6 6 6 6'/>");
+    case AppGlyph::chevronRight:
+        return QStringLiteral("<path d='M9 6l6 6-6 6'/>");
+    case AppGlyph::expandMore:
+        return QStringLiteral("<path d='M6 9l6 6 6-6'/>");
+    case AppGlyph::pause:
+        return QStringLiteral("<path stroke-width='3.2' d='M8.5 5.5v13M15.5 5.5v13'/>");
+    case AppGlyph::play:
+        return QStringLiteral("<path d='M8 5.5v13l10-6.5z'/>");
+    case AppGlyph::followLatest:
+        return QStringLiteral("<path d='M12 4v11M7.5 10.5L12 15l4.5-4.5M5 19.5h14'/>");
+    case AppGlyph::deleteBin:
+        return QStringLiteral("<path d='M4.5 6.5h15M9.5 6.5V4h5v2.5M6.5 6.5l1 13.5h9l1-13.5M10.5 10v6.5M13.5 10v6.5'/>");
+    case AppGlyph::search:
+        return QStringLiteral("<circle cx='10.5' cy='10.5' r='5.5'/><path d='M14.6 14.6l4.9 4.9'/>");
+    case AppGlyph::arrowUp:
+        return QStringLiteral("<path d='M12 19.5V5M6 11l6-6 6 6'/>");
+    case AppGlyph::bolt:
+        return QStringLiteral("<path d='M13.5 2.5l-8 11h6l-1 8 8-11h-6z'/>");
+    case AppGlyph::copy:
+        return QStringLiteral("<rect x='9' y='8' width='11' height='13' rx='2'/><path d='M15 4.5H6L4.5 6v11'/>");
+    case AppGlyph::dataObject:
+        return QStringLiteral("<path d='M9.5 4c-3 0-3 1-3 4v2c0 1.5-1 2-2.5 2 1.5 0 2.5.5 2.5 2v2c0 3 0 4 3 4'/>"
+                              "<path d='M14.5 4c3 0 3 1 3 4v2c0 1.5 1 2 2.5 2-1.5 0-2.5.5-2.5 2v2c0 3 0 4-3 4'/>"
+                              "<path d='M12 12h.01'/>");
+    }
+    return {};
+}
+
+QByteArray glyphSvg(AppGlyph glyph, const QColor& color) {
+    return QStringLiteral(
+               "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 24 24' fill='none' stroke='%1' "
+               "stroke-opacity='%2' stroke-width='2' stroke-linecap='round' stroke-linejoin='round'>"
+               "%3</svg>")
+        .arg(color.name(QColor::HexRgb))
+        .arg(color.alphaF(), 0, 'f', 3)
+        .arg(glyphBody(glyph))
+        .toUtf8();
+}
+
+} // namespace
+
+void paintAppGlyph(QPainter& painter, AppGlyph glyph, const QRectF& box, const QColor& color) {
+    const double side = std::min(box.width(), box.height());
+    if (side <= 0)
+        return;
+    const double ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    const int pixels = static_cast<int>(std::ceil(side * ratio));
+    const QString key = QStringLiteral("zelvo-glyph:%1:%2:%3")
+                            .arg(static_cast<int>(glyph))
+                            .arg(color.rgba(), 8, 16, QLatin1Char('0'))
+                            .arg(pixels);
+    QPixmap pixmap;
+    if (!QPixmapCache::find(key, &pixmap)) {
+        pixmap = QPixmap(pixels, pixels);
+        pixmap.fill(Qt::transparent);
+        QPainter p(&pixmap);
+        p.setRenderHint(QPainter::Antialiasing);
+        QSvgRenderer renderer(glyphSvg(glyph, color));
+        renderer.render(&p, QRectF(0, 0, pixels, pixels));
+        p.end();
+        QPixmapCache::insert(key, pixmap);
+    }
+    pixmap.setDevicePixelRatio(ratio);
+    const QRectF target(box.center().x() - side / 2, box.center().y() - side / 2, side, side);
+    painter.drawPixmap(target, pixmap, QRectF(0, 0, pixels, pixels));
+}
+
+QIcon appGlyphIcon(AppGlyph glyph, const QColor& color, int size) {
+    constexpr double kDensity = 2.0;
+    constexpr double kDisabledOpacity = 0.38;
+    QIcon icon;
+    for (const auto& [mode, opacity] : {std::pair{QIcon::Normal, 1.0}, std::pair{QIcon::Disabled, kDisabledOpacity}}) {
+        QPixmap pixmap(QSize(size, size) * kDensity);
+        pixmap.setDevicePixelRatio(kDensity);
+        pixmap.fill(Qt::transparent);
+        QPainter p(&pixmap);
+        QColor c = color;
+        c.setAlphaF(static_cast<float>(c.alphaF() * opacity));
+        paintAppGlyph(p, glyph, QRectF(0, 0, size, size), c);
+        p.end();
+        icon.addPixmap(pixmap, mode);
+    }
+    return icon;
+}
+
+} // namespace zelvo

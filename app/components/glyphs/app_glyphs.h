@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QColor>
+#include <QIcon>
+#include <QRectF>
+
+class QPainter;
+
+namespace zelvo {
+
+// The line-art glyphs of the menus, the tool and section tables and the
+// app bar, drawn in one colour into a square.
+enum class AppGlyph {
+    dashboard,
+    hearing,
+    equalizer,
+    radio,
+    car,
+    tune,
+    heartMonitor,
+    circuitBoard,
+    gear,
+    palette,
+    playCircle,
+    tablet,
+    usb,
+    videoCamera,
+    toggle,
+    desktop,
+    batteryCharging,
+    swapArrows,
+    hub,
+    link,
+    info,
+    systemUpdate,
+    build,
+    terminal,
+    memory,
+    receipt,
+    menu,
+    close,
+    chevronLeft,
+    chevronRight,
+    expandMore,
+    // The console, its quick commands and packet details.
+    pause,
+    play,
+    followLatest, // arrow down onto a base line
+    deleteBin,
+    search,
+    arrowUp,
+    bolt,
+    copy,
+    dataObject, // braces
+};
+
+void paintAppGlyph(QPainter& painter, AppGlyph glyph, const QRectF& box, const QColor& color);
+
+// The glyph as an icon of `size` logical pixels (for actions and item views);
+// its disabled form is drawn at 38 % opacity.
+QIcon appGlyphIcon(AppGlyph glyph, const QColor& color, int size);
+
+} // namespace zelvo

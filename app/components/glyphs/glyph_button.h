@@ -1,0 +1,34 @@
+#pragma once
+
+#include "app/components/glyphs/app_glyphs.h"
+
+#include <QAbstractButton>
+
+namespace zelvo {
+
+// A round button that shows one glyph in the secondary text colour, or in
+// the accent colour; its tooltip is also its accessible name.
+class GlyphButton : public QAbstractButton {
+    Q_OBJECT
+public:
+    GlyphButton(AppGlyph glyph, const QString& tooltip, int side, QWidget* parent);
+
+    AppGlyph glyph() const { return _glyph; }
+    void setGlyph(AppGlyph glyph);
+    bool accent() const { return _accent; }
+    void setAccent(bool accent);
+    // A tooltip that changes with the button's state; also its accessible name.
+    void setTip(const QString& tooltip);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    // Turns the glyph about its centre, clockwise, in degrees.
+    void setGlyphRotation(double degrees);
+
+private:
+    AppGlyph _glyph;
+    double _rotation = 0;
+    bool _accent = false;
+};
+
+} // namespace zelvo

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "app/components/state/subscription.h"
+#include "app/dataBase/device_constants.h"
+
+#include <QAbstractButton>
+#include <QColor>
+#include <functional>
+
+class QPainter;
+
+namespace zelvo {
+
+// What the menu header shows of the link.
+struct SidebarConnectionFields {
+    WorkState generalStatus = WorkState::disconnected;
+    ExchangeInterface txInterface = ExchangeInterface::none;
+    ExchangeInterface rxinterface = ExchangeInterface::none;
+
+    bool operator==(const SidebarConnectionFields&) const = default;
+};
+
+// "USB HID", "USB CDC", "Bluetooth" for the interface in use (the sending
+// one, else the receiving one), empty for none.
+QString sidebarInterfaceLabel(const SidebarConnectionFields& fields);
+// "Подключено · USB HID", "Подключение…", "Отключение…", "Ошибка подключения"
+// or "Нет подключения".
+QString sidebarStatusText(const SidebarConnectionFields& fields);
+// The status text and, when connected, the sending and receiving interfaces.
+QString sidebarStatusTooltip(const SidebarConnectionFields& fields);
+// Green when connected, amber while connecting or disconnecting, red otherwise.
+QColor sidebarStatusColor(WorkState generalStatus, bool light);
+
+// The link status in the menu header: a dot and the status text, or, in the
+// compact form, a logo with the dot at its lower right corner. It follows the
+// app-wide connection state.
+class SidebarConnectionStatus : public QAbstractButton {
+    Q_OBJECT
+public:
+    using LogoPainter = std::function<void(QPainter&, const QRectF&)>;
+
+    // `onTap` when given, else the tap opens "/platform" on the connection tool.
+    SidebarConnectionStatus(bool compact, LogoPainter logo, std::function<void()> onTap, QWidget* parent);
+    ~SidebarConnectionStatus() override;
+
+    const SidebarConnectionFields& fields() const { return _fields; }
+    void setFields(const SidebarConnectionFields& fields);
+    QColor statusColor() const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void tapped();
+
+    bool _compact;
+    LogoPainter _logo;
+    std::function<void()> _onTap;
+    SidebarConnectionFields _fields;
+    QWidget* _dot = nullptr;
+    state::Subscription _subscription;
+};
+
+} // namespace zelvo

@@ -1,0 +1,118 @@
+#include "app/components/navigation/snack_bar.h"
+
+#include "app/components/navigation/navigator.h"
+#include "app/components/theme/app_theme_scope.h"
+
+#include <QEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <deque>
+
+namespace zelvo {
+
+namespace {
+
+constexpr int kMargin = 16;
+constexpr int kMaxWidth = 560;
+constexpr int kPadding = 14;
+constexpr int kRadius = 8;
+constexpr int kTextPixels = 14;
+
+// The bar itself: the inverse surface with the text, floating at the bottom
+// of the navigator. It keeps the queue of messages still to show.
+class SnackBarHost : public QWidget {
+public:
+    explicit SnackBarHost(Navigator* navigator) : QWidget(navigator), _navigator(navigator) {
+        setObjectName(QStringLiteral("snack-bar"));
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
+        _label = new QLabel(this);
+        _label->setObjectName(QStringLiteral("snack-bar-text"));
+        _label->setWordWrap(true);
+        QFont f = _label->font();
+        f.setPixelSize(kTextPixels);
+        _label->setFont(f);
+        layout->addWidget(_label);
+        _timer.setSingleShot(true);
+        QObject::connect(&_timer, &QTimer::timeout, this, [this] { next(); });
+        navigator->installEventFilter(this);
+        hide();
+    }
+
+    static SnackBarHost* of(Navigator* navigator) {
+        if (auto* host =
+                navigator->findChild<SnackBarHost*>(QStringLiteral("snack-bar"), Qt::FindDirectChildrenOnly))
+            return host;
+        return new SnackBarHost(navigator);
+    }
+
+    void enqueue(const QString& text, std::chrono::milliseconds duration) {
+        _queue.push_back({text, duration});
+        if (!isVisible())
+            next();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == _navigator && (event->type() == QEvent::Resize || event->type() == QEvent::ChildAdded))
+            place();
+        return QWidget::eventFilter(watched, event);
+    }
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(palette().color(QPalette::ToolTipBase));
+        p.drawRoundedRect(QRectF(rect()), kRadius, kRadius);
+    }
+
+private:
+    struct Message {
+        QString text;
+        std::chrono::milliseconds duration;
+    };
+
+    void next() {
+        if (_queue.empty()) {
+            hide();
+            return;
+        }
+        Message message = _queue.front();
+        _queue.pop_front();
+        QPalette colours = _label->palette();
+        colours.setColor(QPalette::WindowText, palette().color(QPalette::ToolTipText));
+        _label->setPalette(colours);
+        _label->setText(message.text);
+        show();
+        place();
+        _timer.start(message.duration);
+    }
+
+    void place() {
+        if (!isVisible())
+            return;
+        const int width = std::min(kMaxWidth, _navigator->width() - 2 * kMargin);
+        const int height = _label->heightForWidth(width - 2 * kPadding) + 2 * kPadding;
+        setGeometry((_navigator->width() - width) / 2, _navigator->height() - kMargin - height, width,
+                    height);
+        raise();
+    }
+
+    Navigator* _navigator;
+    QLabel* _label;
+    QTimer _timer;
+    std::deque<Message> _queue;
+};
+
+} // namespace
+
+void showSnackBar(QWidget* context, const QString& text, std::chrono::milliseconds duration) {
+    Navigator* navigator = Navigator::of(context);
+    if (!navigator)
+        return;
+    SnackBarHost::of(navigator)->enqueue(text, duration);
+}
+
+} // namespace zelvo

@@ -1,0 +1,29 @@
+#include "app/pages/platform_tools/settings_tool_pages.h"
+
+#include "app/components/navigation/placeholder_page.h"
+#include "app/pages/top_bar/console/view/console_view.h"
+
+namespace zelvo {
+
+SettingsToolPages::SettingsToolPages() {
+    // Every tool whose screen is still to come shows its title.
+    for (SettingsTool tool : SettingsTool::values())
+        _views[tool] = [title = tool.title()](QWidget* parent) {
+            return new PlaceholderToolView(title, parent);
+        };
+    _views[SettingsTool::console] = [](QWidget* parent) { return new ConsoleView(parent); };
+}
+
+QWidget* SettingsToolPages::create(SettingsTool tool, QWidget* parent) const {
+    return _views.at(tool)(parent);
+}
+
+void SettingsToolPages::set(SettingsTool tool, SettingsToolView view) {
+    _views[tool] = std::move(view);
+}
+
+const state::Provider<SettingsToolPages>
+    settingsToolPageProvider("settingsToolPageProvider",
+                             [](state::ProviderContainer&) { return std::make_shared<SettingsToolPages>(); });
+
+} // namespace zelvo

@@ -1,0 +1,63 @@
+#include "app/components/navigation/page_activity.h"
+#include "app/components/navigation/route_names.h"
+#include "tests/app/components/navigation/shell_fixture.h"
+
+#include <QLabel>
+
+using namespace zelvo;
+using test_support::ShellTest;
+
+namespace {
+
+// What a page does with its activity: reads it where it starts, then hears
+// every change (its polling, meters and reads follow it).
+struct ActivityProbe {
+    explicit ActivityProbe(QWidget* context) : active(PageActivity::of(context)) {
+        subscription = PageActivity::listen(context, [this](bool now) {
+            active = now;
+            ++changes;
+        });
+    }
+    bool active;
+    int changes = 0;
+    state::Subscription subscription;
+};
+
+} // namespace
+
+TEST_F(ShellTest, ACoveredPageIsInactiveUntilItIsOnTopAgain) {
+    start();
+    QWidget* home = page();
+    ActivityProbe probe(home->findChild<QWidget*>("placeholder-title"));
+    EXPECT_TRUE(probe.active);
+
+    navigator().pushNamed(routes::loudness);
+    EXPECT_FALSE(probe.active);
+    EXPECT_FALSE(PageActivity::of(home));
+    EXPECT_TRUE(PageActivity::of(page()));
+    EXPECT_EQ(probe.changes, 1);
+
+    navigator().pop();
+    EXPECT_TRUE(probe.active);
+    EXPECT_TRUE(PageActivity::of(home));
+    EXPECT_EQ(probe.changes, 2);
+
+    // A bottom sheet or a dialog is a route of its own.
+    Route* sheet = navigator().pushPopup(new QLabel("sheet"), "sheet");
+    EXPECT_FALSE(probe.active);
+    EXPECT_TRUE(home->isVisible()) << "the page stays on screen under the sheet";
+    navigator().removeRoute(sheet);
+    EXPECT_TRUE(probe.active);
+    Route* dialog = navigator().pushPopup(nullptr, "dialog");
+    EXPECT_FALSE(PageActivity::of(home));
+    navigator().removeRoute(dialog);
+    EXPECT_TRUE(probe.active);
+    EXPECT_EQ(probe.changes, 6);
+}
+
+TEST(PageActivity, AControlUnderNoRouteIsActive) {
+    QWidget overlay;
+    EXPECT_TRUE(PageActivity::of(&overlay));
+    EXPECT_FALSE(PageActivity::listen(&overlay, [](bool) {}).active());
+    EXPECT_TRUE(PageActivity::of(nullptr));
+}

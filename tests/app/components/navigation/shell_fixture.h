@@ -1,0 +1,65 @@
+#pragma once
+
+#include "app/components/navigation/menu.h"
+#include "app/components/navigation/menu_panel.h"
+#include "app/components/navigation/menu_rows.h"
+#include "app/components/navigation/navigator.h"
+#include "app/components/navigation/page_frame.h"
+#include "app/components/navigation/sidebar_controller.h"
+#include "app/pages/connection/backend/connection_actions.h"
+#include "tests/support/app_harness.h"
+
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace zelvo::test_support {
+
+// The whole application in a window of a given width, with the link left alone.
+class ShellTest : public ::testing::Test {
+protected:
+    void start(int width = 1300, int height = 800, std::vector<state::Override> overrides = {}) {
+        if (!harness.store->contains(kAutoConnectUsbHidPreference))
+            harness.store->setBool(kAutoConnectUsbHidPreference, false);
+        harness.start(std::move(overrides));
+        harness.root->resize(width, height);
+        harness.root->show();
+        QCoreApplication::processEvents();
+    }
+
+    Navigator& navigator() { return *harness.app().navigator(); }
+    std::vector<QString> stack() {
+        std::vector<QString> names;
+        for (Route* route : navigator().routes())
+            names.push_back(route->name());
+        return names;
+    }
+    QWidget* page() { return navigator().pageOf(navigator().current()); }
+    PageFrame* frame() { return page() ? page()->findChild<PageFrame*>() : nullptr; }
+    // The panel the user sees: the open drawer's, else the side menu's.
+    MenuPanel* panel() {
+        PageFrame* f = frame();
+        if (!f)
+            return nullptr;
+        if (Menu* drawer = f->drawerMenu())
+            return drawer->panel();
+        return f->sideMenu() ? f->sideMenu()->panel() : nullptr;
+    }
+    template <class T = QWidget> T* control(const QString& name) {
+        MenuPanel* p = panel();
+        return p ? p->findChild<T*>(name) : nullptr;
+    }
+    // Taps a control of the panel the user sees; false when there is none.
+    bool tap(const QString& name) {
+        QWidget* w = control(name);
+        if (!w)
+            return false;
+        QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(w->width() / 2, w->height() / 2));
+        return true;
+    }
+    // Lets animations and the frames after a page change run.
+    void settle(int ms = 350) { QTest::qWait(ms); }
+
+    AppHarness harness;
+};
+
+} // namespace zelvo::test_support

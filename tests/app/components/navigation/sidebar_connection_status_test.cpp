@@ -1,0 +1,121 @@
+#include "app/components/navigation/sidebar_connection_status.h"
+#include "app/driver/connection_state.h"
+#include "app/driver/usb_custom_hid.h"
+#include "tests/app/components/navigation/shell_fixture.h"
+#include "tests/app/driver/usb_link_fixture.h"
+
+using namespace zelvo;
+using test_support::ShellTest;
+
+namespace {
+using Fields = SidebarConnectionFields;
+constexpr auto hid = ExchangeInterface::usbHid;
+constexpr auto cdc = ExchangeInterface::usbCdc;
+constexpr auto bt = ExchangeInterface::bluetoothSpp;
+constexpr auto none = ExchangeInterface::none;
+} // namespace
+
+TEST(SidebarConnectionStatus, TextFollowsTheStateAndTheInterfaceInUse) {
+    struct Case {
+        Fields fields;
+        const char* text;
+    } cases[] = {
+        {{WorkState::connected, hid, hid}, "Подключено · USB HID"},
+        {{WorkState::connected, cdc, hid}, "Подключено · USB CDC"},
+        {{WorkState::connected, none, bt}, "Подключено · Bluetooth"},
+        {{WorkState::connected, none, none}, "Подключено"},
+        {{WorkState::connecting, hid, hid}, "Подключение…"},
+        {{WorkState::disconnecting, none, none}, "Отключение…"},
+        {{WorkState::error, none, none}, "Ошибка подключения"},
+        {{WorkState::disconnected, hid, hid}, "Нет подключения"},
+        {{WorkState::notFound, none, none}, "Нет подключения"},
+        {{WorkState::notInitialized, none, none}, "Нет подключения"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(sidebarStatusText(c.fields), QString::fromUtf8(c.text)) << c.text;
+}
+
+TEST(SidebarConnectionStatus, TooltipNamesBothDirectionsOnlyWhenConnected) {
+    EXPECT_EQ(sidebarStatusTooltip({WorkState::connected, cdc, hid}),
+              "Подключено · USB CDC\nПередача: Usb-Cdc\nПриём: Usb-Hid");
+    EXPECT_EQ(sidebarStatusTooltip({WorkState::connected, none, bt}),
+              "Подключено · Bluetooth\nПередача: ---\nПриём: Bluetooth");
+    EXPECT_EQ(sidebarStatusTooltip({WorkState::connecting, hid, hid}), "Подключение…");
+}
+
+TEST(SidebarConnectionStatus, ColourCodesTheState) {
+    struct Case {
+        WorkState state;
+        QRgb light, dark;
+    } cases[] = {
+        {WorkState::connected, 0xFF18734A, 0xFF58D69E},     {WorkState::connecting, 0xFF926000, 0xFFFFBE83},
+        {WorkState::disconnecting, 0xFF926000, 0xFFFFBE83}, {WorkState::disconnected, 0xFFB72E48, 0xFFFF6B7D},
+        {WorkState::error, 0xFFB72E48, 0xFFFF6B7D},         {WorkState::notFound, 0xFFB72E48, 0xFFFF6B7D},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(sidebarStatusColor(c.state, true).rgba(), c.light);
+        EXPECT_EQ(sidebarStatusColor(c.state, false).rgba(), c.dark);
+    }
+}
+
+namespace {
+
+// The application with its link on a simulated platform that polls every 100 ms.
+class LinkStatusTest : public ShellTest {
+protected:
+    void startOnPlatform(int width = 1300) {
+        harness.store->setBool(kAutoConnectUsbHidPreference, true);
+        start(width, 800, {state::overrideWith(usbCustomHidProvider, [this](state::ProviderContainer&) {
+                  UsbLinkOptions options;
+                  options.backend = backend;
+                  options.autoConnectPeriod = std::chrono::milliseconds(100);
+                  return std::make_shared<UsbCustomHid>(options);
+              })});
+    }
+    SidebarConnectionStatus* status() {
+        return control<SidebarConnectionStatus>("sidebar-connection-status");
+    }
+    QColor dotColor() {
+        auto* dot = status()->findChild<QWidget*>("sidebar-connection-dot");
+        QImage image = dot->grab().toImage();
+        return image.pixelColor(image.width() / 2, image.height() / 2);
+    }
+
+    std::shared_ptr<sim::SimulatedBackend> backend = test::simulatedBackend();
+};
+
+} // namespace
+
+TEST_F(LinkStatusTest, FollowsTheSimulatedPlatformsConnection) {
+    startOnPlatform();
+    ASSERT_NE(status(), nullptr);
+    EXPECT_EQ(status()->text(), "Нет подключения");
+    EXPECT_EQ(status()->accessibleName(), "Подключение к аудиоплатформе");
+    EXPECT_EQ(dotColor().rgb(), QColor::fromRgba(0xFFFF6B7D).rgb());
+
+    QTRY_COMPARE_WITH_TIMEOUT(status()->text(), QStringLiteral("Подключено · USB HID"), 3000);
+    EXPECT_EQ(status()->toolTip(), "Подключено · USB HID\nПередача: Usb-Hid\nПриём: Usb-Hid");
+    EXPECT_EQ(status()->accessibleDescription(), status()->toolTip());
+    EXPECT_EQ(dotColor().rgb(), QColor::fromRgba(0xFF58D69E).rgb());
+
+    backend->platform().unplug();
+    QTRY_COMPARE_WITH_TIMEOUT(status()->text(), QStringLiteral("Нет подключения"), 3000);
+    EXPECT_EQ(status()->toolTip(), "Нет подключения");
+    // Plugged in again, the poll finds it.
+    backend->platform().replug();
+    QTRY_COMPARE_WITH_TIMEOUT(status()->text(), QStringLiteral("Подключено · USB HID"), 3000);
+}
+
+TEST_F(LinkStatusTest, CompactFormShowsTheDotOnTheLogo) {
+    harness.store->setBool(kSidebarCollapsedKey, true);
+    startOnPlatform();
+    ASSERT_TRUE(panel()->isCompact());
+    SidebarConnectionStatus* compact = status();
+    ASSERT_NE(compact, nullptr);
+    EXPECT_TRUE(compact->isVisible());
+    EXPECT_EQ(compact->size(), QSize(44, 44));
+    auto* dot = compact->findChild<QWidget*>("sidebar-connection-dot");
+    EXPECT_EQ(dot->geometry(), QRect(30, 30, 14, 14));
+    QTRY_COMPARE_WITH_TIMEOUT(compact->toolTip().section('\n', 0, 0), QStringLiteral("Подключено · USB HID"),
+                              3000);
+}

@@ -1,5 +1,7 @@
 #include "sim/features/routing.h"
 
+#include "sim/simulated_platform.h"
+
 #include <optional>
 #include <string>
 
@@ -51,6 +53,17 @@ std::string SimRouting::reply() const {
     for (size_t i = 0; i < interfaceCount; ++i)
         text += std::string(peers[i] ? " 1" : " 0") + (mirrors[i] ? " 1" : " 0");
     return text;
+}
+
+void reportRouting(SimulatedPlatform& platform, const std::array<bool, SimRouting::interfaceCount>& peers,
+                   const std::array<bool, SimRouting::interfaceCount>& mirrors) {
+    std::string reply;
+    platform.inspect<SimRouting>([&](SimRouting& routing) {
+        routing.peers = peers;
+        routing.mirrors = mirrors;
+        reply = routing.reply();
+    });
+    platform.push(reply);
 }
 
 } // namespace zelvo::sim

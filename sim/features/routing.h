@@ -6,6 +6,8 @@
 
 namespace zelvo::sim {
 
+class SimulatedPlatform;
+
 // The platform's exchange routing and the tool's disconnect notice.
 //
 // "0 5=t h c b" sets the interface the platform sends on (t: 0 USB HID, 1 USB
@@ -27,5 +29,11 @@ public:
     std::array<bool, interfaceCount> mirrors = {false, false, false};
     int disconnectNotices = 0;
 };
+
+// Other peers come to or leave the platform, or one of them changes the
+// mirrors: the platform takes the peers and mirrors it now has and tells the
+// tool at once with its routing reply.
+void reportRouting(SimulatedPlatform& platform, const std::array<bool, SimRouting::interfaceCount>& peers,
+                   const std::array<bool, SimRouting::interfaceCount>& mirrors);
 
 } // namespace zelvo::sim

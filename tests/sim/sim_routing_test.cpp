@@ -41,3 +41,16 @@ TEST(SimRouting, AnswersRoutingCommandsAndAcknowledgesTheDisconnectNotice) {
         EXPECT_EQ(routing.transmitInterface, SimRouting::usbHid);
     });
 }
+
+TEST(SimRouting, ReportsNewPeersAndMirrorsByItselfAndAnswersWithThemLater) {
+    auto backend = test::simulatedBackend();
+    test::SimLink link(backend);
+    ASSERT_TRUE(link.connected);
+    ASSERT_GT(link.send("0 5=1 0 0 0"), 0);
+    EXPECT_EQ(link.receive(), "0 5 1 1 0 0 0 0 0");
+
+    reportRouting(backend->platform(), {true, false, true}, {false, true, true});
+    EXPECT_EQ(link.receive(), "0 5 1 1 0 0 1 1 1") << "the interface it sends on stays";
+    ASSERT_GT(link.send("0 5"), 0);
+    EXPECT_EQ(link.receive(), "0 5 1 1 0 0 1 1 1");
+}

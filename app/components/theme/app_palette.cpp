@@ -98,6 +98,12 @@ QColor withOpacity(QColor color, double opacity) {
     return color;
 }
 
+QColor mixColors(const QColor& top, double opacity, const QColor& under) {
+    return QColor::fromRgbF(static_cast<float>(top.redF() * opacity + under.redF() * (1 - opacity)),
+                            static_cast<float>(top.greenF() * opacity + under.greenF() * (1 - opacity)),
+                            static_cast<float>(top.blueF() * opacity + under.blueF() * (1 - opacity)));
+}
+
 int resolvedColorCount() {
     return static_cast<int>(lightCounterparts().size());
 }

@@ -38,6 +38,8 @@ inline constexpr AppPalette kDarkPalette{false};
 
 // The colour at another opacity (0..1).
 QColor withOpacity(QColor color, double opacity);
+// The opaque colour that `top` at `opacity` (0..1) makes over `under`.
+QColor mixColors(const QColor& top, double opacity, const QColor& under);
 
 // Number of dark design colours that have a light counterpart.
 int resolvedColorCount();

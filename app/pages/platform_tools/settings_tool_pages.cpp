@@ -1,6 +1,7 @@
 #include "app/pages/platform_tools/settings_tool_pages.h"
 
 #include "app/components/navigation/placeholder_page.h"
+#include "app/pages/top_bar/connection/view/connection_dashboard.h"
 #include "app/pages/top_bar/console/view/console_view.h"
 
 namespace zelvo {
@@ -11,6 +12,7 @@ SettingsToolPages::SettingsToolPages() {
         _views[tool] = [title = tool.title()](QWidget* parent) {
             return new PlaceholderToolView(title, parent);
         };
+    _views[SettingsTool::connection] = [](QWidget* parent) { return new ConnectionView(parent); };
     _views[SettingsTool::console] = [](QWidget* parent) { return new ConsoleView(parent); };
 }
 

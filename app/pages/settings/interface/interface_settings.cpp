@@ -1,6 +1,7 @@
 #include "app/pages/settings/interface/interface_settings.h"
 
 #include "app/components/theme/app_theme_scope.h"
+#include "app/components/theme/text_styles.h"
 #include "app/pages/settings/interface/theme_glyphs.h"
 
 #include <QBoxLayout>
@@ -57,13 +58,6 @@ AppPalette swatchPalette(ThemeMode mode) {
     return mode == ThemeMode::light ? kLightPalette : kDarkPalette;
 }
 
-QFont pixelFont(const QFont& base, int pixels, QFont::Weight weight) {
-    QFont f = base;
-    f.setPixelSize(pixels);
-    f.setWeight(weight);
-    return f;
-}
-
 class GlyphWidget : public QWidget {
 public:
     GlyphWidget(ThemeGlyph glyph, int size, QWidget* parent) : QWidget(parent), _glyph(glyph) {
@@ -79,13 +73,6 @@ protected:
 private:
     ThemeGlyph _glyph;
 };
-
-QColor blend(const QColor& over, const QColor& under) {
-    const double a = over.alphaF();
-    return QColor::fromRgbF(static_cast<float>(over.redF() * a + under.redF() * (1 - a)),
-                            static_cast<float>(over.greenF() * a + under.greenF() * (1 - a)),
-                            static_cast<float>(over.blueF() * a + under.blueF() * (1 - a)));
-}
 
 } // namespace
 
@@ -121,8 +108,8 @@ void ThemeOptionButton::paintEvent(QPaintEvent*) {
     const bool current = isChecked();
     const double border = current ? kSelectedBorder : 1.0;
     const QRectF frame = QRectF(rect()).adjusted(border / 2, border / 2, -border / 2, -border / 2);
-    const QColor fill = current ? blend(withOpacity(colors.accent(), kAccentTintOpacity), colors.surface())
-                                : colors.surface();
+    const QColor fill =
+        current ? mixColors(colors.accent(), kAccentTintOpacity, colors.surface()) : colors.surface();
     p.setPen(QPen(current ? colors.accent() : colors.outline(), border));
     p.setBrush(fill);
     p.drawRoundedRect(frame, kOptionRadius, kOptionRadius);

@@ -1,0 +1,143 @@
+#include "app/pages/top_bar/connection/view/routing_panel.h"
+
+#include "app/components/theme/app_theme_scope.h"
+#include "app/pages/connection/backend/connection_actions.h"
+#include "app/pages/top_bar/connection/view/tile_grid_layout.h"
+
+#include <QBoxLayout>
+#include <QPainter>
+
+namespace zelvo {
+
+namespace {
+
+constexpr double kDividerOpacity = 0.40;
+constexpr double kExampleTintOpacity = 0.08;
+constexpr double kExampleBorderOpacity = 0.30;
+constexpr int kExampleRadius = 12;
+constexpr int kExamplePadding = 12;
+
+size_t slotOf(ExchangeInterface interface) {
+    for (size_t i = 0; i < connectionInterfaces.size(); ++i)
+        if (connectionInterfaces[i] == interface)
+            return i;
+    return connectionInterfaces.size();
+}
+
+class Divider : public QWidget {
+public:
+    explicit Divider(QWidget* parent) : QWidget(parent) { setFixedHeight(1); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.fillRect(rect(), withOpacity(appColors(this).outline(), kDividerOpacity));
+    }
+};
+
+// A note on an accent tint.
+class ExampleBox : public QWidget {
+public:
+    ExampleBox(const QString& text, QWidget* parent) : QWidget(parent) {
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(kExamplePadding, kExamplePadding, kExamplePadding, kExamplePadding);
+        auto* label = new ToneLabel(text, ToneLabel::Tone::primary, 12, QFont::Normal, this);
+        label->setWordWrap(true);
+        layout->addWidget(label);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        const QColor accent = appColors(this).accent();
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(withOpacity(accent, kExampleBorderOpacity), 1.0));
+        p.setBrush(withOpacity(accent, kExampleTintOpacity));
+        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kExampleRadius, kExampleRadius);
+    }
+};
+
+} // namespace
+
+InterfaceChoices::InterfaceChoices(Routing direction, QWidget* parent)
+    : QWidget(parent), _direction(direction) {
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(6);
+    column->addWidget(
+        new ToneLabel(routingTitle(direction), ToneLabel::Tone::primary, 15, QFont::DemiBold, this));
+    auto* description =
+        new ToneLabel(routingDescription(direction), ToneLabel::Tone::secondary, 13, QFont::Normal, this);
+    description->setWordWrap(true);
+    column->addWidget(description);
+    column->addSpacing(4);
+
+    _grid = new TileGridLayout(
+        [this](int width) { return routingChipGrid(width, textScaleFactor(this)).columns; },
+        static_cast<int>(kTileGap), static_cast<int>(kRoutingChipMinHeight));
+    for (size_t i = 0; i < connectionInterfaces.size(); ++i) {
+        const ExchangeInterface interface = connectionInterfaces[i];
+        auto* chip = new ChoiceChip(interfaceTitle(interface), this);
+        chip->setObjectName(QStringLiteral("connection-") + routingEnumName(direction) + QLatin1Char('-') +
+                            interfaceEnumName(interface));
+        connect(chip, &QAbstractButton::clicked, this, [this, interface] {
+            chooseRoutingChip(screenContainer(this).read(connectionActionsProvider), _direction, interface,
+                              screenContainer(this).read(connectionState).state());
+        });
+        _chips[i] = chip;
+        _grid->addWidget(chip);
+    }
+    column->addLayout(_grid);
+
+    if (direction == Routing::mirror) {
+        auto* example = new ExampleBox(
+            QStringLiteral(
+                "Например, планшет регулирует громкость по USB, а смартфон подключён по Bluetooth. "
+                "Включите здесь Bluetooth — смартфон будет получать новые значения громкости и "
+                "отображать изменения вместе с планшетом."),
+            this);
+        example->setObjectName(QStringLiteral("connection-sync-example"));
+        column->addSpacing(6);
+        column->addWidget(example);
+    }
+
+    ConnectionNotifier& notifier = screenContainer(this).read(connectionState);
+    _subscription = notifier.listen([this](const ConnectionModel& model) { refresh(model); });
+    refresh(notifier.state());
+}
+
+ChoiceChip* InterfaceChoices::chip(ExchangeInterface interface) const {
+    const size_t slot = slotOf(interface);
+    return slot < _chips.size() ? _chips[slot] : nullptr;
+}
+
+int InterfaceChoices::chipColumns() const {
+    return _grid->columns();
+}
+
+void InterfaceChoices::refresh(const ConnectionModel& model) {
+    for (size_t i = 0; i < connectionInterfaces.size(); ++i) {
+        const RoutingChipLook look = routingChip(_direction, connectionInterfaces[i], model);
+        _chips[i]->setSelected(look.selected);
+        _chips[i]->setEnabled(look.enabled);
+    }
+}
+
+RoutingPanel::RoutingPanel(QWidget* parent) : ConnectionPanel(parent) {
+    setObjectName(QStringLiteral("connection-routing-panel"));
+    content()->setSpacing(16);
+    content()->addWidget(
+        new ConnectionHeading(QStringLiteral("Обмен с платформой"), ConnectionGlyph::exchange, this));
+    for (size_t i = 0; i < routingDirections.size(); ++i) {
+        if (i > 0)
+            content()->addWidget(new Divider(this));
+        _rows[i] = new InterfaceChoices(routingDirections[i], this);
+        content()->addWidget(_rows[i]);
+    }
+}
+
+InterfaceChoices* RoutingPanel::row(Routing direction) const {
+    return _rows[static_cast<size_t>(direction)];
+}
+
+} // namespace zelvo

@@ -1,9 +1,10 @@
 #include "app/pages/top_bar/console/view/console_row_delegate.h"
 
-#include "app/components/theme/app_theme_scope.h"
-#include "app/components/utilities/text_scale.h"
-#include "app/pages/top_bar/console/backend/console_message_model.h"
 #include "app/components/glyphs/app_glyphs.h"
+#include "app/components/theme/app_theme_scope.h"
+#include "app/components/theme/text_styles.h"
+#include "app/components/utilities/responsive.h"
+#include "app/pages/top_bar/console/backend/console_message_model.h"
 #include "app/pages/top_bar/console/view/console_style.h"
 
 #include <QAbstractItemView>
@@ -64,11 +65,11 @@ struct ConsoleRowDelegate::Fonts {
 
     Fonts() {
         const QFont base = QApplication::font();
-        badge = scaledFont(base, 12, QFont::DemiBold);
-        small = scaledFont(base, 12);
+        badge = scaledPixelFont(base, 12, QFont::DemiBold);
+        small = scaledPixelFont(base, 12);
         time = protocolFont(12);
         message = protocolFont(13);
-        tag = scaledFont(base, 11, QFont::Medium);
+        tag = scaledPixelFont(base, 11, QFont::Medium);
         lineHeight = std::max(QFontMetrics(small).height(), QFontMetrics(time).height());
         messageLineHeight = QFontMetrics(message).height();
         const QFontMetrics bm(badge);

@@ -1,6 +1,7 @@
 #include "app/pages/top_bar/console/view/console_style.h"
 
-#include "app/components/utilities/text_scale.h"
+#include "app/components/theme/text_styles.h"
+#include "app/components/utilities/responsive.h"
 #include "app/components/widgets/text_tone.h"
 
 #include <QStringList>
@@ -16,7 +17,7 @@ QFont protocolFont(double pixels, QFont::Weight weight) {
     font.setFamilies({QStringLiteral("Consolas"), QStringLiteral("DejaVu Sans Mono")});
     font.setStyleHint(QFont::Monospace, QFont::PreferDefault);
     font.setFixedPitch(true);
-    return scaledFont(font, pixels, weight);
+    return scaledPixelFont(font, pixels, weight);
 }
 
 QColor sentColor(const AppPalette& palette) {

@@ -5,7 +5,8 @@
 #include "app/components/navigation/snack_bar.h"
 #include "app/components/state/app_ref.h"
 #include "app/components/theme/app_theme_scope.h"
-#include "app/components/utilities/text_scale.h"
+#include "app/components/theme/text_styles.h"
+#include "app/components/utilities/responsive.h"
 #include "app/components/widgets/flow_layout.h"
 #include "app/driver/data_console.h"
 #include "app/driver/transmitter.h"
@@ -42,7 +43,7 @@ constexpr int kSendTarget = 40;
 constexpr int kFieldGlyph = 18;
 
 QFont uiFont(double pixels, QFont::Weight weight = QFont::Normal) {
-    return scaledFont(QApplication::font(), pixels, weight);
+    return scaledPixelFont(QApplication::font(), pixels, weight);
 }
 
 // The composer's send button: an accent disc with an upward arrow, muted
@@ -175,7 +176,8 @@ QWidget* ConsoleView::buildLogCard() {
 
     auto* tools = new QHBoxLayout;
     tools->setSpacing(2);
-    _quickOpen = new GlyphButton(AppGlyph::bolt, QStringLiteral("Быстрые команды"), kToolTarget, _headerContent);
+    _quickOpen =
+        new GlyphButton(AppGlyph::bolt, QStringLiteral("Быстрые команды"), kToolTarget, _headerContent);
     _quickOpen->setObjectName(QStringLiteral("console-quick-open"));
     _quickOpen->setAccent(true);
     connect(_quickOpen, &QAbstractButton::clicked, this, &ConsoleView::openQuickSheet);
@@ -331,7 +333,7 @@ bool ConsoleView::eventFilter(QObject* watched, QEvent* event) {
 void ConsoleView::applyLayout() {
     const int w = width();
     const bool wide = consoleUsesWideLayout(w);
-    const bool table = consoleUsesTableLayout(w, textScaleFactor());
+    const bool table = consoleUsesTableLayout(w, Responsive::textScale(this));
     const int margin = wide ? kWideMargin : kNarrowMargin;
     _root->setContentsMargins(margin, margin, margin, margin);
     _quickPanel->setVisible(wide);
@@ -378,7 +380,7 @@ void ConsoleView::updateHeader() {
     _pauseButton->setTip(paused ? QStringLiteral("Продолжить журнал") : QStringLiteral("Пауза журнала"));
     _followButton->setAccent(_follow);
     _followButton->setTip(_follow ? QStringLiteral("Отключить автопрокрутку")
-                                      : QStringLiteral("К последнему сообщению"));
+                                  : QStringLiteral("К последнему сообщению"));
     const std::optional<ExchangeDirection> direction = _feed->filter().direction;
     _chips[0]->setChecked(!direction);
     _chips[1]->setChecked(direction == ExchangeDirection::accepted);
@@ -442,7 +444,8 @@ void ConsoleView::openQuickSheet() {
         [this](const QString& c) { send(c); }, holder);
     column->addWidget(panel);
     _quickSheet = BottomSheet::show(
-        this, holder, BottomSheet::Options{kQuickSheetFraction, kQuickSheetFraction, kQuickSheetFraction, true});
+        this, holder,
+        BottomSheet::Options{kQuickSheetFraction, kQuickSheetFraction, kQuickSheetFraction, true});
     if (!_quickSheet) {
         delete holder; // under no navigator there is nothing to show it over
         return;

@@ -1,7 +1,8 @@
 #include "app/pages/top_bar/console/view/console_widgets.h"
 
 #include "app/components/theme/app_theme_scope.h"
-#include "app/components/utilities/text_scale.h"
+#include "app/components/theme/text_styles.h"
+#include "app/components/utilities/responsive.h"
 #include "app/pages/top_bar/console/view/console_row_layout.h"
 
 #include <QApplication>
@@ -61,7 +62,7 @@ ConsoleChip::ConsoleChip(const QString& text, QWidget* parent) : QAbstractButton
     setAutoExclusive(false);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
-    setFont(scaledFont(QApplication::font(), 13, QFont::Medium));
+    setFont(scaledPixelFont(QApplication::font(), 13, QFont::Medium));
 }
 
 QSize ConsoleChip::sizeHint() const {
@@ -90,7 +91,7 @@ void ConsoleChip::paintEvent(QPaintEvent*) {
 
 ConsoleTableHeader::ConsoleTableHeader(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("console-table-header"));
-    setFont(scaledFont(QApplication::font(), 11, QFont::Medium));
+    setFont(scaledPixelFont(QApplication::font(), 11, QFont::Medium));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setFixedHeight(std::max(kHeaderHeight, fontMetrics().height() + 10));
 }
@@ -132,7 +133,7 @@ void GlyphLabel::paintEvent(QPaintEvent*) {
     QPainter p(this);
     const AppPalette colors = appColors(this);
     paintAppGlyph(p, _glyph, QRectF(rect()),
-                      _accent ? colors.accent() : withOpacity(colors.secondaryText(), 0.7));
+                  _accent ? colors.accent() : withOpacity(colors.secondaryText(), 0.7));
 }
 
 } // namespace zelvo

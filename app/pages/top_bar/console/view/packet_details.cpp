@@ -4,7 +4,8 @@
 #include "app/components/navigation/bottom_sheet.h"
 #include "app/components/navigation/modal_dialog.h"
 #include "app/components/theme/app_theme_scope.h"
-#include "app/components/utilities/text_scale.h"
+#include "app/components/theme/text_styles.h"
+#include "app/components/utilities/responsive.h"
 #include "app/components/widgets/flow_layout.h"
 #include "app/components/widgets/selectable_text.h"
 #include "app/pages/top_bar/console/view/console_style.h"
@@ -42,7 +43,7 @@ constexpr double kSheetMin = 0.5;
 constexpr double kSheetMax = 0.98;
 
 QFont uiFont(double pixels, QFont::Weight weight = QFont::Normal) {
-    return scaledFont(QApplication::font(), pixels, weight);
+    return scaledPixelFont(QApplication::font(), pixels, weight);
 }
 
 QString fromUtf8(const std::string& text) {
@@ -309,7 +310,7 @@ PacketDetails::PacketDetails(PacketSnapshot snapshot, PacketDescription descript
 void PacketDetails::arrangeFields() {
     const int bodyWidth =
         (_body->viewport()->width() > 0 ? _body->viewport()->width() : width()) - 2 * kBodyPadding;
-    const bool stacked = packetFieldsStacked(bodyWidth, textScaleFactor());
+    const bool stacked = packetFieldsStacked(bodyWidth, Responsive::textScale(this));
     if (stacked == _stacked)
         return;
     _stacked = stacked;
@@ -320,7 +321,7 @@ void PacketDetails::arrangeFields() {
 int PacketDetails::heightForWidth(int width) const {
     // The field rows' arrangement depends on the width: settle it first, as
     // the next layout at this width would.
-    const bool stacked = packetFieldsStacked(width - 2 * kBodyPadding, textScaleFactor());
+    const bool stacked = packetFieldsStacked(width - 2 * kBodyPadding, Responsive::textScale(this));
     for (QWidget* row : _fieldRows)
         static_cast<PacketFieldRow*>(row)->setStacked(stacked);
     const_cast<PacketDetails*>(this)->_stacked = stacked;
@@ -359,7 +360,8 @@ QWidget* showPacketDetails(QWidget* context, const CommandMsg& message, std::fun
         QObject::connect(dialog, &ModalDialog::dismissed, dialog, closed);
         return dialog;
     }
-    BottomSheet* sheet = BottomSheet::show(context, details, BottomSheet::Options{kSheetInitial, kSheetMin, kSheetMax, true});
+    BottomSheet* sheet =
+        BottomSheet::show(context, details, BottomSheet::Options{kSheetInitial, kSheetMin, kSheetMax, true});
     if (!sheet) {
         delete details;
         return nullptr;

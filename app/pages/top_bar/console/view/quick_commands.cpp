@@ -2,7 +2,8 @@
 
 #include "app/components/glyphs/glyph_button.h"
 #include "app/components/theme/app_theme_scope.h"
-#include "app/components/utilities/text_scale.h"
+#include "app/components/theme/text_styles.h"
+#include "app/components/utilities/responsive.h"
 #include "app/pages/top_bar/console/view/console_style.h"
 #include "app/pages/top_bar/console/view/console_widgets.h"
 
@@ -29,14 +30,15 @@ constexpr int kGroupGap = 14;
 constexpr int kPanelPadding = 12;
 
 QFont labelFont() {
-    return scaledFont(QApplication::font(), 12);
+    return scaledPixelFont(QApplication::font(), 12);
 }
 
 } // namespace
 
 QuickCommandTile::QuickCommandTile(const ConsoleCommand& command, QWidget* parent)
     : QAbstractButton(parent), _command(command),
-      _send(new GlyphButton(AppGlyph::arrowUp, QStringLiteral("Отправить: ") + command.label, kSendTarget, this)) {
+      _send(new GlyphButton(AppGlyph::arrowUp, QStringLiteral("Отправить: ") + command.label, kSendTarget,
+                            this)) {
     setObjectName(QStringLiteral("console-quick-select-") + command.command);
     setText(command.label);
     setAccessibleName(command.label);
@@ -113,7 +115,7 @@ QuickCommands::QuickCommands(Action onSelect, Action onSend, QWidget* parent)
     header->setSpacing(10);
     header->addWidget(new GlyphLabel(AppGlyph::bolt, 20, true, card));
     auto* title = new QLabel(QStringLiteral("Быстрые команды"), card);
-    title->setFont(scaledFont(QApplication::font(), 16, QFont::DemiBold));
+    title->setFont(scaledPixelFont(QApplication::font(), 16, QFont::DemiBold));
     setTextTone(title, TextTone::primary);
     header->addWidget(title, 1);
     column->addLayout(header);
@@ -130,7 +132,7 @@ QuickCommands::QuickCommands(Action onSelect, Action onSend, QWidget* parent)
             list->addSpacing(kGroupGap - kTileGap);
         first = false;
         auto* heading = new QLabel(group.title, content);
-        heading->setFont(scaledFont(QApplication::font(), 11, QFont::DemiBold));
+        heading->setFont(scaledPixelFont(QApplication::font(), 11, QFont::DemiBold));
         setTextTone(heading, TextTone::secondary);
         list->addWidget(heading);
         for (const ConsoleCommand& command : group.commands) {

@@ -4,7 +4,8 @@
 #include "app/components/navigation/modal_dialog.h"
 #include "app/components/navigation/navigator.h"
 #include "app/components/theme/app_theme_scope.h"
-#include "app/components/utilities/text_scale.h"
+#include "app/components/theme/text_styles.h"
+#include "app/components/utilities/responsive.h"
 #include "app/driver/distributor.h"
 #include "app/pages/top_bar/console/backend/console_feed.h"
 #include "app/pages/top_bar/console/view/console_message_list.h"
@@ -28,7 +29,7 @@ class ConsoleFixture : public DriverFixture {
 protected:
     void TearDown() override {
         _window.reset();
-        setTextScaleFactor(1.0);
+        Responsive::setTextScale(1.0);
         qApp->setProperty("zelvoLightPalette", QVariant());
         qApp->setStyleSheet(QString());
         QApplication::setPalette(QPalette());

@@ -317,7 +317,7 @@ TEST_F(ConsoleViewTest, LayoutFollowsTheWidthAndTheTextScale) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.width) + " at " + std::to_string(c.textScale));
-        setTextScaleFactor(c.textScale);
+        Responsive::setTextScale(c.textScale);
         open({c.width, 700});
         EXPECT_EQ(view->wideLayout(), c.wide);
         EXPECT_EQ(view->tableLayout(), c.table);

@@ -3,7 +3,8 @@
 #include "app/components/navigation/bottom_sheet.h"
 #include "app/components/navigation/modal_dialog.h"
 #include "app/components/navigation/navigator.h"
-#include "app/components/utilities/text_scale.h"
+#include "app/components/theme/text_styles.h"
+#include "app/components/utilities/responsive.h"
 #include "app/components/widgets/selectable_text.h"
 #include "app/components/widgets/text_tone.h"
 #include "tests/support/event_loop.h"
@@ -32,7 +33,7 @@ CommandMsg incoming(std::string_view bytes) {
 class PacketDetailsTest : public ::testing::Test {
 protected:
     void TearDown() override {
-        setTextScaleFactor(1.0);
+        Responsive::setTextScale(1.0);
         window.reset();
         drainPostedEvents();
     }
@@ -250,7 +251,7 @@ TEST_F(PacketDetailsTest, FieldRowsStackWhenNarrowOrAtALargeTextScale) {
     for (const Case c :
          {Case{{1200, 800}, 1.0, false}, Case{{1200, 800}, 1.5, true}, Case{{500, 800}, 1.0, true}}) {
         SCOPED_TRACE(std::to_string(c.window.width()) + " at " + std::to_string(c.scale));
-        setTextScaleFactor(c.scale);
+        Responsive::setTextScale(c.scale);
         PacketDetails* details = detailsOf(openOver(c.window, incoming("4 3 0 30")));
         EXPECT_EQ(details->fieldsStacked(), c.stacked);
         QWidget* row = details->findChildren<QWidget*>(QStringLiteral("packet-field")).value(0);

@@ -82,6 +82,12 @@ QRect ConsoleMessageList::messageRect(int row) const {
     return _delegate->rowLayout(option, index).message.translated(option.rect.topLeft());
 }
 
+QRect ConsoleMessageList::badgeRect(int row) const {
+    const QModelIndex index = _model.index(row);
+    const QStyleOptionViewItem option = optionFor(index);
+    return _delegate->rowLayout(option, index).badge.translated(option.rect.topLeft());
+}
+
 int ConsoleMessageList::rowOfSelection() const {
     if (!_selected)
         return -1;

@@ -35,6 +35,7 @@ public:
     // Where a row's parts stand in the viewport (tests and tools).
     QRect copyButtonRect(int row) const;
     QRect messageRect(int row) const;
+    QRect badgeRect(int row) const;
 
 signals:
     void messageTapped(CommandMsgRef message);

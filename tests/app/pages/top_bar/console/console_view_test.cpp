@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QScrollBar>
 #include <QTimer>
+#include <QToolTip>
 #include <QWheelEvent>
 
 using namespace zelvo;
@@ -448,4 +449,27 @@ TEST_F(ConsoleViewTest, AFastStreamIsTakenAtMostOncePerRefreshInterval) {
     ASSERT_EQ(rows().rowCount(), 100);
     EXPECT_EQ(rowText(99), QStringLiteral("4 3 0 %1").arg(sentCount - 1))
         << "the last refresh shows the newest";
+}
+
+TEST_F(ConsoleViewTest, RowTooltipsNameTheDirectionTheCopyAndTheUnsent) {
+    attachWriter();
+    open({1100, 700});
+    receive("4 3 0 30");
+    transmitter("1 4");
+    detachHidWriterPort();
+    transmitter("1 5");
+    settle();
+    ConsoleMessageList* list = view->messageList();
+    const auto tipAt = [&](QPoint at) {
+        QHelpEvent help(QEvent::ToolTip, at, list->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(list->viewport(), &help);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+    EXPECT_EQ(tipAt(list->badgeRect(0).center()), QStringLiteral("Платформа → приложение"));
+    EXPECT_EQ(tipAt(list->badgeRect(1).center()), QStringLiteral("Приложение → платформа"));
+    EXPECT_EQ(tipAt(list->copyButtonRect(1).center()), QStringLiteral("Копировать сообщение"));
+    const QRect message = list->messageRect(2);
+    EXPECT_EQ(tipAt(QPoint(message.right() + 20, message.center().y())),
+              QString::fromUtf8(kConsoleNotSentTooltip));
+    QToolTip::hideText();
 }

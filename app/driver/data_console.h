@@ -5,6 +5,7 @@
 #include "app/driver/command_msg.h"
 
 #include <cstddef>
+#include <unordered_set>
 #include <vector>
 
 namespace zelvo {
@@ -32,11 +33,19 @@ public:
     void addMessage(CommandMsgRef message);
     void clearAll();
 
+    // Marks a recorded message that the sender could not hand to the writer
+    // (no writer runs, or it refused the message), so the console can show
+    // that it never left. Ignored for a message that is no longer recorded.
+    void markNotSent(const CommandMsgRef& message);
+    bool isNotSent(const CommandMsg& message) const { return _notSent.count(&message) != 0; }
+
     const std::vector<CommandMsgRef>& exchangeData() const { return _exchangeData; }
     ConsoleController& console() { return _console; }
 
 private:
     std::vector<CommandMsgRef> _exchangeData;
+    // Only records still held in `_exchangeData`, so an address is never reused here.
+    std::unordered_set<const CommandMsg*> _notSent;
     ConsoleController _console;
 };
 

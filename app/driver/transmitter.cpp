@@ -12,6 +12,16 @@ namespace {
 WorkState posted(bool accepted) {
     return accepted ? WorkState::ok : WorkState::error;
 }
+
+// Records the message, sends it, and marks the record when nothing left.
+template <class Send> WorkState recordAndSend(const CommandMsgRef& record, Send send) {
+    DataConsole& console = dataConsole();
+    console.addMessage(record);
+    const WorkState result = send();
+    if (result != WorkState::ok)
+        console.markNotSent(record);
+    return result;
+}
 } // namespace
 
 WorkState sendData(std::string_view text) {
@@ -27,15 +37,14 @@ WorkState sendData(const CommandMsg& msg) {
 }
 
 WorkState transmitter(std::string_view text, ExchangeInterface interface) {
-    dataConsole().addMessage(std::make_shared<const CommandMsg>(stringToCommandMsg(text, interface)));
-    return sendData(text);
+    return recordAndSend(std::make_shared<const CommandMsg>(stringToCommandMsg(text, interface)),
+                         [text] { return sendData(text); });
 }
 
 WorkState transmitter(CommandMsg msg) {
     msg.direction = ExchangeDirection::send;
     auto record = std::make_shared<const CommandMsg>(std::move(msg));
-    dataConsole().addMessage(record);
-    return sendData(*record);
+    return recordAndSend(record, [&record] { return sendData(*record); });
 }
 
 WorkState transmitter(std::vector<uint8_t> bytes) {

@@ -24,7 +24,7 @@ WorkState sendData(const CommandMsg& msg);
 
 // Records the command in the console (sent direction, labelled with
 // `interface`), then sends it. The record stays in the console when nothing
-// could be sent.
+// could be sent, marked as not sent (`DataConsole::isNotSent`).
 WorkState transmitter(std::string_view text, ExchangeInterface interface = ExchangeInterface::usbHid);
 // Records the message with its direction set to `send`, then sends its text.
 WorkState transmitter(CommandMsg msg);

@@ -1,6 +1,10 @@
 #pragma once
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QTest>
+
+#include <functional>
 
 namespace zelvo::testing {
 
@@ -9,6 +13,18 @@ namespace zelvo::testing {
 inline void drainPostedEvents(int rounds = 4) {
     for (int i = 0; i < rounds; ++i)
         QCoreApplication::sendPostedEvents();
+}
+
+// Runs the event loop (timers included) until `condition` holds or `limitMs`
+// passes; answers whether it held.
+inline bool processEventsUntil(const std::function<bool()>& condition, int limitMs = 2000) {
+    QDeadlineTimer deadline(limitMs);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QTest::qWait(1);
+    }
+    return true;
 }
 
 } // namespace zelvo::testing

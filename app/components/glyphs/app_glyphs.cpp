@@ -123,6 +123,26 @@ QString glyphBody(AppGlyph glyph) {
         return QStringLiteral("<path d='M9 6l6 6-6 6'/>");
     case AppGlyph::expandMore:
         return QStringLiteral("<path d='M6 9l6 6 6-6'/>");
+    case AppGlyph::pause:
+        return QStringLiteral("<path stroke-width='3.2' d='M8.5 5.5v13M15.5 5.5v13'/>");
+    case AppGlyph::play:
+        return QStringLiteral("<path d='M8 5.5v13l10-6.5z'/>");
+    case AppGlyph::followLatest:
+        return QStringLiteral("<path d='M12 4v11M7.5 10.5L12 15l4.5-4.5M5 19.5h14'/>");
+    case AppGlyph::deleteBin:
+        return QStringLiteral("<path d='M4.5 6.5h15M9.5 6.5V4h5v2.5M6.5 6.5l1 13.5h9l1-13.5M10.5 10v6.5M13.5 10v6.5'/>");
+    case AppGlyph::search:
+        return QStringLiteral("<circle cx='10.5' cy='10.5' r='5.5'/><path d='M14.6 14.6l4.9 4.9'/>");
+    case AppGlyph::arrowUp:
+        return QStringLiteral("<path d='M12 19.5V5M6 11l6-6 6 6'/>");
+    case AppGlyph::bolt:
+        return QStringLiteral("<path d='M13.5 2.5l-8 11h6l-1 8 8-11h-6z'/>");
+    case AppGlyph::copy:
+        return QStringLiteral("<rect x='9' y='8' width='11' height='13' rx='2'/><path d='M15 4.5H6L4.5 6v11'/>");
+    case AppGlyph::dataObject:
+        return QStringLiteral("<path d='M9.5 4c-3 0-3 1-3 4v2c0 1.5-1 2-2.5 2 1.5 0 2.5.5 2.5 2v2c0 3 0 4 3 4'/>"
+                              "<path d='M14.5 4c3 0 3 1 3 4v2c0 1.5 1 2 2.5 2-1.5 0-2.5.5-2.5 2v2c0 3 0 4-3 4'/>"
+                              "<path d='M12 12h.01'/>");
     }
     return {};
 }
@@ -164,6 +184,24 @@ void paintAppGlyph(QPainter& painter, AppGlyph glyph, const QRectF& box, const Q
     pixmap.setDevicePixelRatio(ratio);
     const QRectF target(box.center().x() - side / 2, box.center().y() - side / 2, side, side);
     painter.drawPixmap(target, pixmap, QRectF(0, 0, pixels, pixels));
+}
+
+QIcon appGlyphIcon(AppGlyph glyph, const QColor& color, int size) {
+    constexpr double kDensity = 2.0;
+    constexpr double kDisabledOpacity = 0.38;
+    QIcon icon;
+    for (const auto& [mode, opacity] : {std::pair{QIcon::Normal, 1.0}, std::pair{QIcon::Disabled, kDisabledOpacity}}) {
+        QPixmap pixmap(QSize(size, size) * kDensity);
+        pixmap.setDevicePixelRatio(kDensity);
+        pixmap.fill(Qt::transparent);
+        QPainter p(&pixmap);
+        QColor c = color;
+        c.setAlphaF(static_cast<float>(c.alphaF() * opacity));
+        paintAppGlyph(p, glyph, QRectF(0, 0, size, size), c);
+        p.end();
+        icon.addPixmap(pixmap, mode);
+    }
+    return icon;
 }
 
 } // namespace zelvo

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QIcon>
 #include <QRectF>
 
 class QPainter;
@@ -41,8 +42,22 @@ enum class AppGlyph {
     chevronLeft,
     chevronRight,
     expandMore,
+    // The console, its quick commands and packet details.
+    pause,
+    play,
+    followLatest, // arrow down onto a base line
+    deleteBin,
+    search,
+    arrowUp,
+    bolt,
+    copy,
+    dataObject, // braces
 };
 
 void paintAppGlyph(QPainter& painter, AppGlyph glyph, const QRectF& box, const QColor& color);
+
+// The glyph as an icon of `size` logical pixels (for actions and item views);
+// its disabled form is drawn at 38 % opacity.
+QIcon appGlyphIcon(AppGlyph glyph, const QColor& color, int size);
 
 } // namespace zelvo

@@ -34,7 +34,23 @@ void GlyphButton::paintEvent(QPaintEvent*) {
     const double side = std::min(width(), height()) * kGlyphShare;
     p.translate(QRectF(rect()).center());
     p.rotate(_rotation);
-    paintAppGlyph(p, _glyph, QRectF(-side / 2, -side / 2, side, side), colors.secondaryText());
+    const QColor ink = _accent ? colors.accent() : colors.secondaryText();
+    paintAppGlyph(p, _glyph, QRectF(-side / 2, -side / 2, side, side), isEnabled() ? ink : withOpacity(ink, 0.38));
+}
+
+void GlyphButton::setGlyph(AppGlyph glyph) {
+    _glyph = glyph;
+    update();
+}
+
+void GlyphButton::setAccent(bool accent) {
+    _accent = accent;
+    update();
+}
+
+void GlyphButton::setTip(const QString& tooltip) {
+    setToolTip(tooltip);
+    setAccessibleName(tooltip);
 }
 
 void GlyphButton::setGlyphRotation(double degrees) {

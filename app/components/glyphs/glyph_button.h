@@ -6,12 +6,19 @@
 
 namespace zelvo {
 
-// A round button that shows one glyph in the secondary text colour; its
-// tooltip is also its accessible name.
+// A round button that shows one glyph in the secondary text colour, or in
+// the accent colour; its tooltip is also its accessible name.
 class GlyphButton : public QAbstractButton {
     Q_OBJECT
 public:
     GlyphButton(AppGlyph glyph, const QString& tooltip, int side, QWidget* parent);
+
+    AppGlyph glyph() const { return _glyph; }
+    void setGlyph(AppGlyph glyph);
+    bool accent() const { return _accent; }
+    void setAccent(bool accent);
+    // A tooltip that changes with the button's state; also its accessible name.
+    void setTip(const QString& tooltip);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -21,6 +28,7 @@ protected:
 private:
     AppGlyph _glyph;
     double _rotation = 0;
+    bool _accent = false;
 };
 
 } // namespace zelvo

@@ -3,7 +3,7 @@
 #include "app/components/navigation/navigator.h"
 #include "app/components/theme/app_theme_scope.h"
 
-#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
@@ -12,8 +12,6 @@
 namespace zelvo {
 
 namespace {
-
-constexpr double kScrimOpacity = 0.45;
 
 // The sheet's panel: the surface colour with rounded top corners.
 class SheetPanel : public QWidget {
@@ -38,61 +36,95 @@ protected:
     }
 };
 
+constexpr int kHandleArea = 22;
+constexpr QSizeF kHandleBar{36, 4};
+
 } // namespace
 
-BottomSheet::BottomSheet(QWidget* content, double heightFraction)
-    : _panel(new SheetPanel(this)), _content(content), _heightFraction(std::clamp(heightFraction, 0.0, 1.0)) {
-    setFocusPolicy(Qt::StrongFocus);
-    auto* layout = new QVBoxLayout(_panel);
-    layout->setContentsMargins(0, kCornerRadius / 2, 0, 0);
-    _content->setParent(_panel);
-    layout->addWidget(_content);
+// The short bar the user drags the sheet by.
+class SheetHandle : public QWidget {
+public:
+    explicit SheetHandle(BottomSheet* sheet, QWidget* parent) : QWidget(parent), _sheet(sheet) {
+        setObjectName(QStringLiteral("bottom-sheet-handle"));
+        setFixedHeight(kHandleArea);
+        setCursor(Qt::SizeVerCursor);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(withOpacity(appColors(this).secondaryText(), 0.5));
+        p.drawRoundedRect(QRectF((width() - kHandleBar.width()) / 2, (height() - kHandleBar.height()) / 2,
+                                 kHandleBar.width(), kHandleBar.height()),
+                          2, 2);
+    }
+    void mousePressEvent(QMouseEvent* e) override {
+        _pressY = e->globalPosition().y();
+        _sheet->_dragStart = _sheet->_heightFraction;
+    }
+    void mouseMoveEvent(QMouseEvent* e) override {
+        _sheet->dragBy(static_cast<int>(e->globalPosition().y() - _pressY));
+    }
+    void mouseReleaseEvent(QMouseEvent*) override { _sheet->dragEnded(); }
+
+private:
+    BottomSheet* _sheet;
+    double _pressY = 0;
+};
+
+BottomSheet::BottomSheet(QWidget* content, const Options& options)
+    : ModalPopup(new SheetPanel(nullptr), content), _options(options),
+      _heightFraction(std::clamp(options.heightFraction, 0.0, 1.0)) {
+    auto* layout = new QVBoxLayout(panel());
+    layout->setSpacing(0);
+    if (options.dragHandle) {
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(new SheetHandle(this, panel()));
+    } else {
+        layout->setContentsMargins(0, kCornerRadius / 2, 0, 0);
+    }
+    layout->addWidget(content, 1);
 }
 
 BottomSheet* BottomSheet::show(QWidget* context, QWidget* content, double heightFraction) {
+    return show(context, content, Options{heightFraction, heightFraction, heightFraction, false});
+}
+
+BottomSheet* BottomSheet::show(QWidget* context, QWidget* content, const Options& options) {
     Navigator* navigator = Navigator::of(context);
     if (!navigator)
         return nullptr;
-    auto* sheet = new BottomSheet(content, heightFraction);
-    sheet->_route = navigator->pushPopup(sheet, QStringLiteral("bottom-sheet"));
-    sheet->setFocus();
+    auto* sheet = new BottomSheet(content, options);
+    sheet->present(navigator, QStringLiteral("bottom-sheet"));
     return sheet;
 }
 
-void BottomSheet::dismiss() {
-    if (_dismissed)
+void BottomSheet::setHeightFraction(double fraction) {
+    _heightFraction = std::clamp(fraction, _options.minFraction, _options.maxFraction);
+    placePanel();
+}
+
+void BottomSheet::dragBy(int pixels) {
+    if (height() <= 0)
         return;
-    _dismissed = true;
-    emit dismissed();
-    // The navigator hides the sheet at once and deletes it later.
-    if (Navigator* navigator = Navigator::of(this))
-        navigator->removeRoute(_route);
+    // Below its lowest height the sheet follows the pointer, so the user sees
+    // it going; above its highest it stops.
+    _heightFraction = std::clamp(_dragStart - double(pixels) / height(), 0.0, _options.maxFraction);
+    placePanel();
+}
+
+void BottomSheet::dragEnded() {
+    if (_heightFraction < _options.minFraction - kDismissSlack)
+        dismiss();
+    else
+        setHeightFraction(_heightFraction);
 }
 
 QRect BottomSheet::panelRect() const {
     const int h = static_cast<int>(height() * _heightFraction);
     return {0, height() - h, width(), h};
-}
-
-void BottomSheet::paintEvent(QPaintEvent*) {
-    QPainter(this).fillRect(rect(), QColor(0, 0, 0, static_cast<int>(255 * kScrimOpacity)));
-}
-
-void BottomSheet::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    _panel->setGeometry(panelRect());
-}
-
-void BottomSheet::mousePressEvent(QMouseEvent* event) {
-    if (!panelRect().contains(event->position().toPoint()))
-        dismiss();
-}
-
-void BottomSheet::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape)
-        dismiss();
-    else
-        QWidget::keyPressEvent(event);
 }
 
 } // namespace zelvo

@@ -12,6 +12,8 @@ namespace zelvo {
 namespace {
 // Marks a viewport that already scrolls by mouse drag.
 constexpr const char* kDragScrollProperty = "zelvoDragScroll";
+// Marks an area that handles its mouse drag itself.
+constexpr const char* kOwnDragProperty = "zelvoOwnDrag";
 } // namespace
 
 MyCustomScrollBehavior::MyCustomScrollBehavior(QApplication& app) : _app(app) {
@@ -26,7 +28,12 @@ MyCustomScrollBehavior::~MyCustomScrollBehavior() {
 }
 
 bool MyCustomScrollBehavior::appliesTo(const QAbstractScrollArea* area) {
-    return qobject_cast<const QScrollArea*>(area) || qobject_cast<const QAbstractItemView*>(area);
+    return (qobject_cast<const QScrollArea*>(area) || qobject_cast<const QAbstractItemView*>(area)) &&
+           !area->property(kOwnDragProperty).toBool();
+}
+
+void MyCustomScrollBehavior::leaveDragTo(QAbstractScrollArea* area) {
+    area->setProperty(kOwnDragProperty, true);
 }
 
 void MyCustomScrollBehavior::apply(QAbstractScrollArea* area) {

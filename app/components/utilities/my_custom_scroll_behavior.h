@@ -19,6 +19,9 @@ public:
 
     static bool appliesTo(const QAbstractScrollArea* area);
     static void apply(QAbstractScrollArea* area);
+    // Leaves the mouse drag of `area` to the area itself: a view whose drag
+    // selects text on some of its parts and scrolls elsewhere by its own rule.
+    static void leaveDragTo(QAbstractScrollArea* area);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -15,8 +15,16 @@ bool Responsive::isMobile(const QWidget* context) {
     return isMobileWidth(context->window()->width());
 }
 
+namespace {
+double gTextScale = 1.0;
+} // namespace
+
 double Responsive::textScale(const QWidget*) {
-    return 1.0;
+    return gTextScale;
+}
+
+void Responsive::setTextScale(double scale) {
+    gTextScale = std::isfinite(scale) && scale > 0 ? scale : 1.0;
 }
 
 } // namespace zelvo

@@ -19,8 +19,10 @@ public:
 
     // The user's text scaling on top of the display scaling. The toolkit
     // reports none apart from the display scaling, which logical pixels
-    // already carry, so it is 1.
+    // already carry, so it is 1 unless start-up (or a test) sets another.
     static double textScale(const QWidget* context);
+    // Values that are not a positive number count as 1.
+    static void setTextScale(double scale);
 };
 
 } // namespace zelvo

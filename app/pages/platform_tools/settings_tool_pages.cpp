@@ -2,6 +2,7 @@
 
 #include "app/components/navigation/placeholder_page.h"
 #include "app/pages/top_bar/connection/view/connection_dashboard.h"
+#include "app/pages/top_bar/console/view/console_view.h"
 
 namespace zelvo {
 
@@ -12,6 +13,7 @@ SettingsToolPages::SettingsToolPages() {
             return new PlaceholderToolView(title, parent);
         };
     _views[SettingsTool::connection] = [](QWidget* parent) { return new ConnectionView(parent); };
+    _views[SettingsTool::console] = [](QWidget* parent) { return new ConsoleView(parent); };
 }
 
 QWidget* SettingsToolPages::create(SettingsTool tool, QWidget* parent) const {

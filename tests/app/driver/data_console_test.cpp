@@ -42,3 +42,25 @@ TEST_F(DataConsoleTest, EveryChangeSignalsOnceAfterTheChangingCall) {
     EXPECT_EQ(changes, (std::vector<int>{0, 0, 0})) << "clearAll must signal exactly once";
     EXPECT_EQ(sizesSeen.back(), 0u);
 }
+
+TEST_F(DataConsoleTest, ANotSentMarkLivesOnlyAsLongAsItsRecord) {
+    DataConsole& console = dataConsole();
+    auto unsent = std::make_shared<const CommandMsg>(stringToCommandMsg("1 5"));
+    console.addMessage(unsent);
+    console.markNotSent(unsent);
+    EXPECT_TRUE(console.isNotSent(*unsent));
+
+    // Pushed out by newer messages: the mark goes with it.
+    for (size_t i = 0; i < DataConsole::kCapacity; ++i)
+        console.addMessage(received("4 3 " + std::to_string(i)));
+    EXPECT_FALSE(console.isNotSent(*unsent));
+
+    // A record that is not (or no longer) in the buffer cannot be marked.
+    console.markNotSent(unsent);
+    EXPECT_FALSE(console.isNotSent(*unsent));
+
+    console.addMessage(unsent);
+    console.markNotSent(unsent);
+    console.clearAll();
+    EXPECT_FALSE(console.isNotSent(*unsent));
+}

@@ -86,3 +86,33 @@ TEST_F(TransmitterTest, NothingSentIsReportedAndTheConsoleRecordStays) {
     ASSERT_EQ(dataConsole().exchangeData().size(), 1u);
     EXPECT_EQ(dataConsole().exchangeData()[0]->text, "1 4");
 }
+
+TEST_F(TransmitterTest, ARecordThatNeverLeftIsMarkedNotSent) {
+    enum class Writer { none, refusing, accepting };
+    struct Case {
+        const char* name;
+        Writer writer;
+        std::function<WorkState()> send;
+    };
+    const auto text = [] { return transmitter("1 5"); };
+    const auto record = [] { return transmitter(stringToCommandMsg("1 5")); };
+    const std::vector<Case> cases = {
+        {"text, no writer", Writer::none, text},
+        {"text, writer refuses (over one report)", Writer::refusing, text},
+        {"text, written", Writer::accepting, text},
+        {"record, no writer", Writer::none, record},
+        {"record, writer refuses", Writer::refusing, record},
+        {"record, written", Writer::accepting, record},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        detachHidWriterPort();
+        if (c.writer != Writer::none)
+            attachWriter(c.writer == Writer::accepting);
+        dataConsole().clearAll();
+        const WorkState result = c.send();
+        ASSERT_EQ(dataConsole().exchangeData().size(), 1u);
+        EXPECT_EQ(dataConsole().isNotSent(*dataConsole().exchangeData()[0]), result != WorkState::ok);
+        EXPECT_EQ(result == WorkState::ok, c.writer == Writer::accepting);
+    }
+}

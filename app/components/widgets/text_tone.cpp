@@ -1,0 +1,72 @@
+#include "app/components/widgets/text_tone.h"
+
+#include "app/components/theme/app_theme_scope.h"
+
+#include <QEvent>
+#include <QWidget>
+
+namespace zelvo {
+
+namespace {
+
+constexpr QRgb kErrorDesignColor = 0xFFFF6B7D;
+
+// Re-applies a text tone whenever the palette around the widget changes.
+class ToneKeeper : public QObject {
+public:
+    ToneKeeper(QWidget* widget, TextTone tone) : QObject(widget), _widget(widget), _tone(tone) {
+        widget->installEventFilter(this);
+        apply();
+    }
+    void setTone(TextTone tone) {
+        _tone = tone;
+        apply();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == _widget && event->type() == QEvent::PaletteChange)
+            apply();
+        return false;
+    }
+
+private:
+    void apply() {
+        const QColor color = toneColor(appColors(_widget), _tone);
+        if (_widget->palette().color(QPalette::WindowText) == color &&
+            _widget->palette().color(QPalette::Text) == color)
+            return;
+        QPalette p = _widget->palette();
+        p.setColor(QPalette::WindowText, color);
+        p.setColor(QPalette::Text, color);
+        _widget->setPalette(p);
+    }
+
+    QWidget* _widget;
+    TextTone _tone;
+};
+
+} // namespace
+
+QColor toneColor(const AppPalette& palette, TextTone tone) {
+    switch (tone) {
+    case TextTone::primary:
+        return palette.primaryText();
+    case TextTone::secondary:
+        return palette.secondaryText();
+    case TextTone::accent:
+        return palette.accent();
+    case TextTone::error:
+        return palette.resolve(QColor::fromRgba(kErrorDesignColor));
+    }
+    return palette.primaryText();
+}
+
+void setTextTone(QWidget* widget, TextTone tone) {
+    if (auto* keeper = widget->findChild<ToneKeeper*>(QString(), Qt::FindDirectChildrenOnly))
+        keeper->setTone(tone);
+    else
+        new ToneKeeper(widget, tone);
+}
+
+} // namespace zelvo

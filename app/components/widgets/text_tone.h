@@ -1,0 +1,20 @@
+#pragma once
+
+#include "app/components/theme/app_palette.h"
+
+#include <QColor>
+
+class QWidget;
+
+namespace zelvo {
+
+// Colour roles of texts.
+enum class TextTone { primary, secondary, accent, error };
+
+QColor toneColor(const AppPalette& palette, TextTone tone);
+
+// Gives a widget's text (window text and text roles) a colour role of the
+// palette it is drawn in, and keeps it when the theme changes.
+void setTextTone(QWidget* widget, TextTone tone);
+
+} // namespace zelvo

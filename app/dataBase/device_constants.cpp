@@ -51,6 +51,20 @@ std::string_view exchangeInterfaceLabel(ExchangeInterface i) {
     return "---";
 }
 
+std::string_view exchangeInterfaceTitle(ExchangeInterface i) {
+    switch (i) {
+    case ExchangeInterface::usbHid:
+        return "USB HID";
+    case ExchangeInterface::usbCdc:
+        return "USB CDC";
+    case ExchangeInterface::bluetoothSpp:
+        return "Bluetooth";
+    case ExchangeInterface::none:
+        break;
+    }
+    return {};
+}
+
 std::optional<ExchangeInterface> exchangeInterfaceFromIndex(int64_t index) {
     switch (index) {
     case 0:

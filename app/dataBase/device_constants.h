@@ -45,6 +45,8 @@ enum class ExchangeInterface : uint8_t {
 };
 
 std::string_view exchangeInterfaceLabel(ExchangeInterface i);
+// The name the screens give an interface ("USB HID"); empty for `none`.
+std::string_view exchangeInterfaceTitle(ExchangeInterface i);
 std::optional<ExchangeInterface> exchangeInterfaceFromIndex(int64_t index);
 
 enum class ExchangeDirection : uint8_t {

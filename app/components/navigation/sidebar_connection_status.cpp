@@ -58,17 +58,7 @@ private:
 QString sidebarInterfaceLabel(const SidebarConnectionFields& fields) {
     const ExchangeInterface shown =
         fields.txInterface != ExchangeInterface::none ? fields.txInterface : fields.rxinterface;
-    switch (shown) {
-    case ExchangeInterface::usbHid:
-        return QStringLiteral("USB HID");
-    case ExchangeInterface::usbCdc:
-        return QStringLiteral("USB CDC");
-    case ExchangeInterface::bluetoothSpp:
-        return QStringLiteral("Bluetooth");
-    case ExchangeInterface::none:
-        break;
-    }
-    return {};
+    return QString::fromUtf8(exchangeInterfaceTitle(shown));
 }
 
 QString sidebarStatusText(const SidebarConnectionFields& fields) {

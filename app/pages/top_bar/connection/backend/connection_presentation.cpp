@@ -86,17 +86,9 @@ bool mirrorOf(const ConnectionModel& model, ExchangeInterface interface) {
 } // namespace
 
 QString interfaceTitle(ExchangeInterface interface) {
-    switch (interface) {
-    case ExchangeInterface::usbHid:
-        return QStringLiteral("USB HID");
-    case ExchangeInterface::usbCdc:
-        return QStringLiteral("USB CDC");
-    case ExchangeInterface::bluetoothSpp:
-        return QStringLiteral("Bluetooth");
-    case ExchangeInterface::none:
-        break;
-    }
-    return QStringLiteral("Не выбран");
+    if (interface == ExchangeInterface::none)
+        return QStringLiteral("Не выбран");
+    return QString::fromUtf8(exchangeInterfaceTitle(interface));
 }
 
 QString interfaceEnumName(ExchangeInterface interface) {

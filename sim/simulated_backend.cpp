@@ -61,8 +61,8 @@ private:
 SimulatedBackend::SimulatedBackend(SimulatedBackendOptions options) {
     if (!options.logPath.empty())
         _log = std::make_shared<SimExchangeLog>(options.logPath);
-    for (SimulatedPlatformSpec& spec : options.platforms)
-        addPlatform(std::move(spec));
+    for (SimulatedPlatformSetup& setup : options.platforms)
+        addPlatform(std::move(setup));
 }
 
 SimulatedPlatform& SimulatedBackend::platform(size_t index) const {
@@ -72,11 +72,11 @@ SimulatedPlatform& SimulatedBackend::platform(size_t index) const {
     return *_platforms[index];
 }
 
-SimulatedPlatform& SimulatedBackend::addPlatform(SimulatedPlatformSpec spec) {
+SimulatedPlatform& SimulatedBackend::addPlatform(SimulatedPlatformSetup setup) {
     std::lock_guard lock(_mutex);
-    if (spec.location == UsbDeviceLocation{})
-        spec.location = {kBus, _nextAddress++};
-    _platforms.push_back(std::make_shared<SimulatedPlatform>(std::move(spec), _log));
+    if (setup.location == UsbDeviceLocation{})
+        setup.location = {kBus, _nextAddress++};
+    _platforms.push_back(std::make_shared<SimulatedPlatform>(std::move(setup), _log));
     return *_platforms.back();
 }
 
@@ -105,9 +105,9 @@ UsbResult<std::vector<UsbDevice>> SimulatedBackend::deviceList() {
     for (const auto& platform : _platforms) {
         if (!platform->isPlugged())
             continue;
-        const SimulatedPlatformSpec& spec = platform->spec();
+        const SimulatedPlatformSetup& setup = platform->setup();
         devices.push_back(
-            {std::to_string(spec.location.address), spec.vendorId, spec.productId, 1, spec.location});
+            {std::to_string(setup.location.address), setup.vendorId, setup.productId, 1, setup.location});
     }
     return {0, std::move(devices)};
 }
@@ -117,7 +117,7 @@ UsbResult<std::unique_ptr<UsbDeviceHandle>> SimulatedBackend::open(const UsbDevi
         return {usbCode(UsbError::other), nullptr};
     std::lock_guard lock(_mutex);
     for (const auto& platform : _platforms) {
-        if (platform->spec().location == location && platform->isPlugged())
+        if (platform->setup().location == location && platform->isPlugged())
             return {0, std::make_unique<SimulatedHandle>(platform, _openHandles)};
     }
     return {usbCode(UsbError::noDevice), nullptr};

@@ -13,7 +13,7 @@ namespace zelvo::sim {
 
 struct SimulatedBackendOptions {
     // The platforms attached from the start, listed in this order.
-    std::vector<SimulatedPlatformSpec> platforms = {SimulatedPlatformSpec{}};
+    std::vector<SimulatedPlatformSetup> platforms = {SimulatedPlatformSetup{}};
     // Empty: no exchange log.
     std::string logPath;
 };
@@ -26,7 +26,7 @@ public:
     explicit SimulatedBackend(SimulatedBackendOptions options = {});
 
     SimulatedPlatform& platform(size_t index = 0) const;
-    SimulatedPlatform& addPlatform(SimulatedPlatformSpec spec);
+    SimulatedPlatform& addPlatform(SimulatedPlatformSetup setup);
     size_t platformCount() const;
     // Inits not yet undone, and handles open: both 0 once every user is done.
     int initCount() const { return _initCount; }

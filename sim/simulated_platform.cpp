@@ -26,7 +26,7 @@ public:
         _platform._changed.notify_all();
     }
     void stopStream(const std::string& key) override { _platform._streams.erase(key); }
-    int productId() const override { return _platform._spec.productId; }
+    int productId() const override { return _platform._setup.productId; }
 
 protected:
     const std::vector<std::unique_ptr<SimFeature>>& features() const override { return _platform._features; }
@@ -44,9 +44,9 @@ bool SimulatedPlatform::Fault::take() {
     return true;
 }
 
-SimulatedPlatform::SimulatedPlatform(SimulatedPlatformSpec spec, std::shared_ptr<SimExchangeLog> log)
-    : _spec(std::move(spec)),
-      _configuration(_spec.configuration.value_or(standardConfiguration(_spec.productId))),
+SimulatedPlatform::SimulatedPlatform(SimulatedPlatformSetup setup, std::shared_ptr<SimExchangeLog> log)
+    : _setup(std::move(setup)),
+      _configuration(_setup.configuration.value_or(standardConfiguration(_setup.productId))),
       _log(std::move(log)) {
     installDefaultFeatures(*this);
 }

@@ -20,7 +20,7 @@
 
 namespace zelvo::sim {
 
-struct SimulatedPlatformSpec {
+struct SimulatedPlatformSetup {
     int vendorId = kZelvoVendorId;
     int productId = 9;
     // None: the product's usual layout (see standardConfiguration).
@@ -41,12 +41,12 @@ public:
     static constexpr int kUntilCleared = -1;
 
     // With the default features installed.
-    explicit SimulatedPlatform(SimulatedPlatformSpec spec, std::shared_ptr<SimExchangeLog> log = nullptr);
+    explicit SimulatedPlatform(SimulatedPlatformSetup setup, std::shared_ptr<SimExchangeLog> log = nullptr);
     ~SimulatedPlatform();
     SimulatedPlatform(const SimulatedPlatform&) = delete;
     SimulatedPlatform& operator=(const SimulatedPlatform&) = delete;
 
-    const SimulatedPlatformSpec& spec() const { return _spec; }
+    const SimulatedPlatformSetup& setup() const { return _setup; }
     const UsbConfiguration& configuration() const { return _configuration; }
 
     // Throws std::logic_error when a command of the feature already has a handler.
@@ -117,7 +117,7 @@ private:
     void runDueStreams(Clock::time_point now);
     void dispatch(std::span<const uint8_t> message, Clock::time_point now);
 
-    const SimulatedPlatformSpec _spec;
+    const SimulatedPlatformSetup _setup;
     const UsbConfiguration _configuration;
     const std::shared_ptr<SimExchangeLog> _log;
 

@@ -8,7 +8,7 @@
 namespace zelvo::sim {
 
 void installDefaultFeatures(SimulatedPlatform& platform) {
-    platform.addFeature(std::make_unique<SimDeviceInformation>(platform.spec().productId));
+    platform.addFeature(std::make_unique<SimDeviceInformation>(platform.setup().productId));
     platform.addFeature(std::make_unique<SimGeneralSettings>());
     platform.addFeature(std::make_unique<SimRouting>());
 }

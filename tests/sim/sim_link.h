@@ -81,22 +81,22 @@ inline bool waitUntil(const std::function<bool()>& condition,
     return true;
 }
 
-inline sim::SimulatedPlatformSpec platformSpec(int productId,
-                                               std::optional<UsbConfiguration> configuration = {},
-                                               UsbDeviceLocation location = {},
-                                               int vendorId = kZelvoVendorId) {
-    sim::SimulatedPlatformSpec spec;
-    spec.vendorId = vendorId;
-    spec.productId = productId;
-    spec.configuration = std::move(configuration);
-    spec.location = location;
-    return spec;
+inline sim::SimulatedPlatformSetup platformSetup(int productId,
+                                                 std::optional<UsbConfiguration> configuration = {},
+                                                 UsbDeviceLocation location = {},
+                                                 int vendorId = kZelvoVendorId) {
+    sim::SimulatedPlatformSetup setup;
+    setup.vendorId = vendorId;
+    setup.productId = productId;
+    setup.configuration = std::move(configuration);
+    setup.location = location;
+    return setup;
 }
 
 inline std::shared_ptr<sim::SimulatedBackend>
-simulatedBackend(std::vector<sim::SimulatedPlatformSpec> specs = {sim::SimulatedPlatformSpec{}}) {
+simulatedBackend(std::vector<sim::SimulatedPlatformSetup> setups = {sim::SimulatedPlatformSetup{}}) {
     sim::SimulatedBackendOptions options;
-    options.platforms = std::move(specs);
+    options.platforms = std::move(setups);
     return std::make_shared<sim::SimulatedBackend>(std::move(options));
 }
 

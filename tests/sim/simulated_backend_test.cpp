@@ -68,7 +68,7 @@ std::vector<std::string> readLines(const std::string& path) {
 
 TEST(SimulatedBackend, ListsThePlatformWithTheDescriptorsOfItsProduct) {
     auto backend = test::simulatedBackend(
-        {test::platformSpec(9), test::platformSpec(7), test::platformSpec(1, std::nullopt, {}, 0x1234)});
+        {test::platformSetup(9), test::platformSetup(7), test::platformSetup(1, std::nullopt, {}, 0x1234)});
     Brimlet brimlet(backend);
     EXPECT_TRUE(brimlet.getDeviceList().empty()); // not initialised
     ASSERT_TRUE(brimlet.init());
@@ -104,7 +104,7 @@ TEST(SimulatedBackend, AnswersDeviceInformationPerProduct) {
           "0 3 3 1.12 1.01 0 0", "0 3 4 2 6 2 0 0 0 0 0 0", "0 3 5 1.003"}},
     };
     for (const Case& c : cases) {
-        test::SimLink link(test::simulatedBackend({test::platformSpec(c.productId)}));
+        test::SimLink link(test::simulatedBackend({test::platformSetup(c.productId)}));
         ASSERT_TRUE(link.connected);
         ASSERT_EQ(link.send("0 3"), static_cast<int>(kHidReportSize));
         EXPECT_EQ(receiveAll(link, c.replies.size()), c.replies) << c.productId;

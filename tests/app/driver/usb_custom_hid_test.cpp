@@ -141,7 +141,7 @@ TEST_F(UsbLinkTest, DisconnectTellsThePlatformThenStopsBothWorkersASecondLater) 
 TEST_F(UsbLinkTest, ConnectTellsTheUserWhyNothingCameUp) {
     struct Case {
         const char* name;
-        std::vector<sim::SimulatedPlatformSpec> platforms;
+        std::vector<sim::SimulatedPlatformSetup> platforms;
         std::function<void(sim::SimulatedBackend&)> prepare;
         WorkState status;
     };
@@ -152,12 +152,12 @@ TEST_F(UsbLinkTest, ConnectTellsTheUserWhyNothingCameUp) {
     const std::vector<Case> cases = {
         {"no platform", {}, {}, WorkState::notFound},
         {"a device of another maker",
-         {test::platformSpec(9, std::nullopt, {}, 0x1234)},
+         {test::platformSetup(9, std::nullopt, {}, 0x1234)},
          {},
          WorkState::notFound},
-        {"no HID interface", {test::platformSpec(9, odd)}, {}, WorkState::error},
+        {"no HID interface", {test::platformSetup(9, odd)}, {}, WorkState::error},
         {"interface held by another program",
-         {test::platformSpec(9)},
+         {test::platformSetup(9)},
          [&holder](sim::SimulatedBackend& b) {
              ASSERT_EQ(b.init(), 0);
              auto device = b.deviceList().value.at(0);

@@ -31,13 +31,13 @@ TileGrid grid(double width, int columns) {
 }
 
 const std::array<PacketCounterSpec, kPacketCounterCount>& counters() {
-    static const std::array<PacketCounterSpec, kPacketCounterCount> specs = {{
+    static const std::array<PacketCounterSpec, kPacketCounterCount> table = {{
         {QStringLiteral("Получено"), &InterfaceConnectionModel::succesIn, false},
         {QStringLiteral("Отправлено"), &InterfaceConnectionModel::succesOut, false},
         {QStringLiteral("Ошибки приёма"), &InterfaceConnectionModel::errorIn, true},
         {QStringLiteral("Ошибки отправки"), &InterfaceConnectionModel::errorOut, true},
     }};
-    return specs;
+    return table;
 }
 
 // Where the connection state keeps each interface's own fields.

@@ -6,6 +6,7 @@
 #include "sim/simulated_backend.h"
 #include "tests/app/driver/driver_fixture.h"
 #include "tests/sim/sim_link.h"
+#include "tests/support/event_loop.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -22,13 +23,7 @@ namespace zelvo::testing {
 // Runs the UI thread's event loop until `condition` holds, at most `limit`.
 inline bool waitFor(const std::function<bool()>& condition,
                     std::chrono::milliseconds limit = std::chrono::milliseconds(3000)) {
-    auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() >= deadline)
-            return false;
-        QTest::qWait(2);
-    }
-    return true;
+    return processEventsUntil(condition, static_cast<int>(limit.count()));
 }
 
 // Threads of this process named like the link's workers.

@@ -1,5 +1,6 @@
 #include "app/engine/method_channel.h"
 #include "app/engine/standard_method_codec.h"
+#include "tests/support/event_loop.h"
 
 #include <QCoreApplication>
 #include <QTest>
@@ -10,10 +11,9 @@ using namespace zelvo::engine;
 
 namespace {
 
-// Runs the event loop until `done` or a generous bound; replies are queued.
+// Replies are queued: run the event loop until they have arrived.
 template <class F> void waitFor(F done) {
-    for (int i = 0; i < 200 && !done(); ++i)
-        QTest::qWait(5);
+    zelvo::testing::processEventsUntil(done, 1000);
 }
 
 } // namespace

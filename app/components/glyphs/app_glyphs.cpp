@@ -130,7 +130,8 @@ QString glyphBody(AppGlyph glyph) {
     case AppGlyph::followLatest:
         return QStringLiteral("<path d='M12 4v11M7.5 10.5L12 15l4.5-4.5M5 19.5h14'/>");
     case AppGlyph::deleteBin:
-        return QStringLiteral("<path d='M4.5 6.5h15M9.5 6.5V4h5v2.5M6.5 6.5l1 13.5h9l1-13.5M10.5 10v6.5M13.5 10v6.5'/>");
+        return QStringLiteral(
+            "<path d='M4.5 6.5h15M9.5 6.5V4h5v2.5M6.5 6.5l1 13.5h9l1-13.5M10.5 10v6.5M13.5 10v6.5'/>");
     case AppGlyph::search:
         return QStringLiteral("<circle cx='10.5' cy='10.5' r='5.5'/><path d='M14.6 14.6l4.9 4.9'/>");
     case AppGlyph::arrowUp:
@@ -138,11 +139,27 @@ QString glyphBody(AppGlyph glyph) {
     case AppGlyph::bolt:
         return QStringLiteral("<path d='M13.5 2.5l-8 11h6l-1 8 8-11h-6z'/>");
     case AppGlyph::copy:
-        return QStringLiteral("<rect x='9' y='8' width='11' height='13' rx='2'/><path d='M15 4.5H6L4.5 6v11'/>");
+        return QStringLiteral(
+            "<rect x='9' y='8' width='11' height='13' rx='2'/><path d='M15 4.5H6L4.5 6v11'/>");
     case AppGlyph::dataObject:
-        return QStringLiteral("<path d='M9.5 4c-3 0-3 1-3 4v2c0 1.5-1 2-2.5 2 1.5 0 2.5.5 2.5 2v2c0 3 0 4 3 4'/>"
-                              "<path d='M14.5 4c3 0 3 1 3 4v2c0 1.5 1 2 2.5 2-1.5 0-2.5.5-2.5 2v2c0 3 0 4-3 4'/>"
-                              "<path d='M12 12h.01'/>");
+        return QStringLiteral(
+            "<path d='M9.5 4c-3 0-3 1-3 4v2c0 1.5-1 2-2.5 2 1.5 0 2.5.5 2.5 2v2c0 3 0 4 3 4'/>"
+            "<path d='M14.5 4c3 0 3 1 3 4v2c0 1.5 1 2 2.5 2-1.5 0-2.5.5-2.5 2v2c0 3 0 4-3 4'/>"
+            "<path d='M12 12h.01'/>");
+    case AppGlyph::bluetooth:
+        return QStringLiteral("<path d='M6.5 7.5L17 16l-5 4.5v-17L17 8 6.5 16.5'/>");
+    case AppGlyph::linkOff:
+        return QStringLiteral("<path d='M10 14a4 4 0 0 0 5.7 0l3-3a4 4 0 0 0-5.7-5.7l-1 1'/>"
+                              "<path d='M14 10a4 4 0 0 0-5.7 0l-3 3a4 4 0 0 0 5.7 5.7l1-1'/>"
+                              "<path d='M4 4l16 16'/>");
+    case AppGlyph::statistics:
+        return QStringLiteral("<path d='M4 20h16M7 17.5V13M12 17.5V6M17 17.5V10'/>");
+    case AppGlyph::expandLess:
+        return QStringLiteral("<path d='M6 15l6-6 6 6'/>");
+    case AppGlyph::refresh:
+        return QStringLiteral("<path d='M15.5 5.94A7 7 0 1 0 18.89 13.22'/><path d='M15 3.8l.6 3.1-3.2.7'/>");
+    case AppGlyph::check:
+        return QStringLiteral("<path d='M5 12.5l4.8 4.5L19 7.5'/>");
     }
     return {};
 }
@@ -190,7 +207,8 @@ QIcon appGlyphIcon(AppGlyph glyph, const QColor& color, int size) {
     constexpr double kDensity = 2.0;
     constexpr double kDisabledOpacity = 0.38;
     QIcon icon;
-    for (const auto& [mode, opacity] : {std::pair{QIcon::Normal, 1.0}, std::pair{QIcon::Disabled, kDisabledOpacity}}) {
+    for (const auto& [mode, opacity] :
+         {std::pair{QIcon::Normal, 1.0}, std::pair{QIcon::Disabled, kDisabledOpacity}}) {
         QPixmap pixmap(QSize(size, size) * kDensity);
         pixmap.setDevicePixelRatio(kDensity);
         pixmap.fill(Qt::transparent);

@@ -52,6 +52,13 @@ enum class AppGlyph {
     bolt,
     copy,
     dataObject, // braces
+    // The connection screen.
+    bluetooth,
+    linkOff,
+    statistics,
+    expandLess,
+    refresh,
+    check,
 };
 
 void paintAppGlyph(QPainter& painter, AppGlyph glyph, const QRectF& box, const QColor& color);

@@ -9,7 +9,7 @@ class QPainter;
 
 namespace zelvo {
 
-// The connection screen's glyphs, drawn as strokes in a 24 × 24 design box.
+// The connection screen's glyphs, drawn from the application's glyph set.
 enum class ConnectionGlyph {
     usb,
     bluetooth,
@@ -24,7 +24,7 @@ enum class ConnectionGlyph {
 };
 
 void paintConnectionGlyph(QPainter& painter, ConnectionGlyph glyph, const QRectF& box, const QColor& color);
-QIcon connectionGlyphIcon(ConnectionGlyph glyph, const QColor& color, int size, qreal devicePixelRatio);
+QIcon connectionGlyphIcon(ConnectionGlyph glyph, const QColor& color, int size);
 
 // A glyph in the accent colour of the theme the widget is drawn in.
 class AccentGlyph : public QWidget {

@@ -190,8 +190,7 @@ void BluetoothDevices::rebuild() {
     _refresh->setEnabled(usable);
 
     const AppPalette colors = appColors(this);
-    _refresh->setIcon(connectionGlyphIcon(ConnectionGlyph::refresh, colors.secondaryText(), kRefreshGlyph,
-                                          devicePixelRatioF()));
+    _refresh->setIcon(connectionGlyphIcon(ConnectionGlyph::refresh, colors.secondaryText(), kRefreshGlyph));
     _empty->setVisible(_listLoaded && _names.empty());
     _errorLabel->setVisible(_error.has_value());
     _errorLabel->setText(_error.value_or(QString()));

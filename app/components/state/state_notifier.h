@@ -11,51 +11,84 @@
 
 namespace zelvo::state {
 
-// Holds one immutable model record. Every change replaces the record; the
-// listeners are told after the replacement, in the order they registered.
-// A listener added or removed while the listeners are being told takes effect
-// from the next change on. UI thread only.
+// Holds one immutable model record, shared by pointer: a change never edits
+// the record in place but replaces it with a new one, so "is this the same
+// record" is one pointer compare and a record may share unchanged parts with
+// the one before it. Listeners are told after the replacement, in the order
+// they registered. A listener added or removed while the listeners are being
+// told takes effect from the next change on. UI thread only.
+//
+// The operation names a derived notifier is likely to want for itself
+// (`update`, `set…`) are left free: the base offers `setState`, `setRecord`,
+// `modify` and `batch`.
 template <class Model> class StateNotifier {
 public:
+    using Record = std::shared_ptr<const Model>;
     using Listener = typename ListenerList<Model>::Listener;
 
-    explicit StateNotifier(Model initial) : _state(std::move(initial)) {}
+    explicit StateNotifier(Model initial) : _record(std::make_shared<const Model>(std::move(initial))) {}
     virtual ~StateNotifier() = default;
     StateNotifier(const StateNotifier&) = delete;
     StateNotifier& operator=(const StateNotifier&) = delete;
 
-    const Model& state() const { return _state; }
+    const Model& state() const { return *_record; }
+    // The current record; it stays valid (and unchanged) after later changes.
+    const Record& record() const { return _record; }
 
-    // Replaces the model and tells every listener.
-    void setState(Model next) {
-        _state = std::move(next);
+    // Replaces the record with a new one holding `next` and tells the listeners.
+    void setState(Model next) { setRecord(std::make_shared<const Model>(std::move(next))); }
+
+    // Replaces the record. Handing back the current record is no change and
+    // tells nobody.
+    void setRecord(Record next) {
+        if (!next || next == _record)
+            return;
+        _record = std::move(next);
         notify();
     }
 
-    // Replaces the model with a changed copy of it.
-    template <class F> void update(F&& change) {
-        Model next = _state;
+    // Replaces the record with a changed copy of it.
+    template <class F> void modify(F&& change) {
+        Model next = *_record;
         change(next);
         setState(std::move(next));
+    }
+
+    // Makes several changes and tells the listeners once, after the last one
+    // (and only when the record was replaced). Batches nest.
+    template <class F> void batch(F&& changes) {
+        const Record before = _record;
+        ++_batchDepth;
+        try {
+            changes();
+        } catch (...) {
+            --_batchDepth;
+            finishBatch(before);
+            throw;
+        }
+        --_batchDepth;
+        finishBatch(before);
     }
 
     Subscription listen(Listener listener, bool fireImmediately = false) {
         Subscription subscription = _listeners.add(std::move(listener));
         if (fireImmediately) {
             auto entry = _listeners.newest();
-            entry->fn(_state);
+            entry->fn(*_record);
         }
         return subscription;
     }
 
-    // Tells the listener only when the selected part of the model changes
-    // (compared with ==).
-    template <class Selector, class Callback> Subscription select(Selector selector, Callback callback) {
+    // Tells the callback (next, previous) only when the selected part of the
+    // model changes. `equal` compares two selections; it defaults to ==, which
+    // for a selected record (a shared_ptr) is identity.
+    template <class Selector, class Callback, class Equal = std::equal_to<>>
+    Subscription select(Selector selector, Callback callback, Equal equal = Equal{}) {
         using Selected = std::decay_t<decltype(selector(std::declval<const Model&>()))>;
-        auto last = std::make_shared<Selected>(selector(_state));
-        return listen([selector, callback, last](const Model& model) {
+        auto last = std::make_shared<Selected>(selector(*_record));
+        return listen([selector, callback, equal, last](const Model& model) {
             Selected next = selector(model);
-            if (next == *last)
+            if (equal(next, *last))
                 return;
             Selected previous = std::exchange(*last, std::move(next));
             callback(*last, previous);
@@ -66,13 +99,22 @@ public:
 
 protected:
     void notify() {
+        if (_batchDepth > 0)
+            return; // told once when the batch ends
         // Listeners may add or remove listeners, or drop this notifier's last
-        // subscription, while they run.
-        ListenerList<Model>::tell(_listeners.snapshot(), _state);
+        // subscription, while they run. The record is held for the whole round.
+        const Record current = _record;
+        ListenerList<Model>::tell(_listeners.snapshot(), *current);
     }
 
 private:
-    Model _state;
+    void finishBatch(const Record& before) {
+        if (_batchDepth == 0 && _record != before)
+            notify();
+    }
+
+    Record _record;
+    int _batchDepth = 0;
     ListenerList<Model> _listeners;
 };
 

@@ -18,10 +18,10 @@ class CounterNotifier : public StateNotifier<CounterModel> {
 public:
     CounterNotifier() : StateNotifier(CounterModel{}) {}
     void increment() {
-        update([](CounterModel& m) { ++m.count; });
+        modify([](CounterModel& m) { ++m.count; });
     }
     void setLabel(std::string l) {
-        update([&l](CounterModel& m) { m.label = std::move(l); });
+        modify([&l](CounterModel& m) { m.label = std::move(l); });
     }
 };
 

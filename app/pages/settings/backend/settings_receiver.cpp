@@ -1,4 +1,4 @@
-#include "app/pages/settings/backend/settings_reciever.h"
+#include "app/pages/settings/backend/settings_receiver.h"
 
 namespace zelvo {
 

@@ -1,5 +1,6 @@
 #include "app/driver/usb_custom_hid.h"
 
+#include "app/dispatch/section_receivers.h"
 #include "app/driver/app_lifecycle_observer.h"
 #include "app/driver/data_console.h"
 #include "app/driver/distributor.h"
@@ -475,9 +476,9 @@ protected:
         list.push_back(state::overrideWith(distributorProvider, [](state::ProviderContainer& c) {
             System::Targets system;
             system.routingReply = [](const CommandMsg&) { throw std::runtime_error("receiver failed"); };
-            Distributor::Receivers receivers;
+            SectionReceivers receivers;
             receivers.system = std::make_unique<System>(std::move(system));
-            return std::make_shared<Distributor>(c.readShared(dataConsoleProvider), std::move(receivers));
+            return composeDistributor(c.readShared(dataConsoleProvider), std::move(receivers));
         }));
         return list;
     }

@@ -6,4 +6,9 @@ SimMessage simText(std::string_view text) {
     return SimMessage(text.begin(), text.end());
 }
 
+void SimContext::restoreDefaults(int group) {
+    for (const auto& feature : features())
+        feature->restoreDefaults(group);
+}
+
 } // namespace zelvo::sim

@@ -39,6 +39,14 @@ public:
                              SimStreamSource source) = 0;
     virtual void stopStream(const std::string& key) = 0;
     virtual int productId() const = 0;
+    // Restarts the platform: the link drops at once (what was queued is lost)
+    // and the device is back on the bus after `downtime`.
+    virtual void restart(std::chrono::milliseconds downtime) = 0;
+    // Time since the platform was last powered on or restarted.
+    virtual std::chrono::milliseconds uptime() const = 0;
+
+    // Every feature that keeps settings of the group restores their defaults.
+    void restoreDefaults(int group);
 
     // Another feature of the platform, or null.
     template <class T> T* feature() const {
@@ -64,6 +72,9 @@ public:
 
     virtual ~SimFeature() = default;
     const std::map<Key, Handler>& handlers() const { return _handlers; }
+    // "1 6=<group>": the settings of the group, if this feature keeps them,
+    // go back to the platform's defaults.
+    virtual void restoreDefaults(int group) { (void)group; }
 
 protected:
     void on(int64_t section, int64_t command, Handler handler) {

@@ -27,6 +27,13 @@ public:
     }
     void stopStream(const std::string& key) override { _platform._streams.erase(key); }
     int productId() const override { return _platform._setup.productId; }
+    void restart(std::chrono::milliseconds downtime) override {
+        _platform.dropLink();
+        _platform._backAt = _now + downtime;
+    }
+    std::chrono::milliseconds uptime() const override {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(_now - _platform._poweredOn);
+    }
 
 protected:
     const std::vector<std::unique_ptr<SimFeature>>& features() const override { return _platform._features; }
@@ -85,8 +92,7 @@ void SimulatedPlatform::stopStream(const std::string& key) {
     _streams.erase(key);
 }
 
-void SimulatedPlatform::unplug() {
-    std::lock_guard lock(_mutex);
+void SimulatedPlatform::dropLink() {
     _plugged = false;
     ++_session;
     _queue.clear();
@@ -94,13 +100,29 @@ void SimulatedPlatform::unplug() {
     _changed.notify_all();
 }
 
+void SimulatedPlatform::catchUp(Clock::time_point now) const {
+    if (_backAt && now >= *_backAt) {
+        _poweredOn = *_backAt;
+        _backAt.reset();
+        _plugged = true;
+    }
+}
+
+void SimulatedPlatform::unplug() {
+    std::lock_guard lock(_mutex);
+    _backAt.reset();
+    dropLink();
+}
+
 void SimulatedPlatform::replug() {
     std::lock_guard lock(_mutex);
+    _backAt.reset();
     _plugged = true;
 }
 
 bool SimulatedPlatform::isPlugged() const {
     std::lock_guard lock(_mutex);
+    catchUp(Clock::now());
     return _plugged;
 }
 
@@ -162,6 +184,7 @@ void SimulatedPlatform::injectOversizedMessage(size_t length) {
 
 uint64_t SimulatedPlatform::session() const {
     std::lock_guard lock(_mutex);
+    catchUp(Clock::now());
     return _session;
 }
 
@@ -171,6 +194,7 @@ bool SimulatedPlatform::alive(uint64_t session) const {
 
 int SimulatedPlatform::claim(uint64_t session, const void* owner, int interfaceNumber) {
     std::lock_guard lock(_mutex);
+    catchUp(Clock::now());
     if (!alive(session))
         return usbCode(UsbError::noDevice);
     if (std::ranges::none_of(_configuration.interfaces,

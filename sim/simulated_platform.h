@@ -122,6 +122,9 @@ private:
     };
 
     bool alive(uint64_t session) const;
+    // Brings a restarting platform back once its downtime is over.
+    void catchUp(Clock::time_point now) const;
+    void dropLink();
     void enqueue(std::span<const uint8_t> message, Clock::time_point due, bool checked);
     void enqueueReport(std::vector<uint8_t> report, Clock::time_point due, std::optional<SimMessage> logged);
     void runDueStreams(Clock::time_point now);
@@ -139,7 +142,10 @@ private:
     uint64_t _sequence = 0;
     std::map<std::string, Stream> _streams;
     std::map<int, const void*> _claims;
-    bool _plugged = true;
+    mutable bool _plugged = true;
+    // While restarting: when the device is back.
+    mutable std::optional<Clock::time_point> _backAt;
+    mutable Clock::time_point _poweredOn = Clock::now();
     uint64_t _session = 1;
     Fault _readFault, _writeFault;
     size_t _waitingReads = 0;

@@ -10,6 +10,8 @@ constexpr int64_t kSystemSection = 0;
 constexpr int64_t kDeviceInformation = 3;
 // Words of the DAC reply that follow the three the tool reads.
 constexpr const char* kDacReserved = " 0 0 0 0 0 0";
+// Operating time the simulated platform has behind it when it is switched on.
+constexpr int64_t kOperatingSecondsAtStart = 1843200;
 
 // The older device line: its firmware and its bootloader.
 bool olderLine(int productId) {
@@ -35,9 +37,13 @@ SimDeviceInformation::SimDeviceInformation(int productId) {
         versions.firmware = "--";
         versions.firmwareName = "Bootloader";
     }
-    life = {"14.03.2024", "0", "128", "5312", "1843200"};
+    life = {"14.03.2024", "0", "128", "5312", std::to_string(kOperatingSecondsAtStart)};
     usbSound = {"1.12", "1.01", "0", "0"};
     on(kSystemSection, kDeviceInformation, [this](const SimCommand&, SimContext& context) {
+        // The operating time counts on while the platform runs.
+        life.uptimeSeconds =
+            std::to_string(kOperatingSecondsAtStart +
+                           std::chrono::duration_cast<std::chrono::seconds>(context.uptime()).count());
         for (const std::string& reply : replies())
             context.reply(reply);
     });

@@ -27,4 +27,9 @@ SimGeneralSettings::SimGeneralSettings() : values(kInitialValues) {
     });
 }
 
+void SimGeneralSettings::restoreDefaults(int group) {
+    if (group == kSettingsGroup)
+        values = kInitialValues;
+}
+
 } // namespace zelvo::sim

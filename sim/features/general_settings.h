@@ -12,7 +12,10 @@ class SimGeneralSettings : public SimFeature {
 public:
     static constexpr size_t kCount = 37;
 
+    static constexpr int kSettingsGroup = 1;
+
     SimGeneralSettings();
+    void restoreDefaults(int group) override;
 
     std::array<int, kCount> values;
 };

@@ -12,7 +12,6 @@ namespace {
 constexpr int64_t kSystemSection = 0;
 constexpr int64_t kRouting = 5;
 constexpr int64_t kDisconnectNotice = 17;
-constexpr const char* kDisconnectAcknowledgement = "0 17 0";
 // t and the three mirror flags.
 constexpr size_t kRoutingArguments = 4;
 
@@ -40,11 +39,11 @@ SimRouting::SimRouting() {
         }
         context.reply(reply());
     });
-    on(kSystemSection, kDisconnectNotice, [this](const SimCommand& cmd, SimContext& context) {
+    on(kSystemSection, kDisconnectNotice, [this](const SimCommand& cmd, SimContext&) {
         if (cmd.op != 0 || cmd.intArg(0) != 0)
             return;
+        // The platform takes the notice silently.
         ++disconnectNotices;
-        context.reply(kDisconnectAcknowledgement);
     });
 }
 

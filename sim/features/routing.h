@@ -14,7 +14,7 @@ class SimulatedPlatform;
 // CDC, 2 Bluetooth) and its mirrors (1 or 0 per interface); both it and the
 // request "0 5" are answered with the routing reply "0 5 t h mh c mc b mb":
 // per interface whether a peer is there and whether it is mirrored.
-// "0 17 0" is counted and acknowledged with "0 17 0".
+// "0 17 0" is counted and not answered.
 class SimRouting : public SimFeature {
 public:
     enum Interface : size_t { usbHid, usbCdc, bluetooth, interfaceCount };

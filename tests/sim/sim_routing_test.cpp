@@ -8,7 +8,7 @@ using namespace zelvo;
 using namespace zelvo::sim;
 using namespace std::chrono_literals;
 
-TEST(SimRouting, AnswersRoutingCommandsAndAcknowledgesTheDisconnectNotice) {
+TEST(SimRouting, AnswersRoutingCommandsAndCountsTheDisconnectNoticeSilently) {
     struct Case {
         const char* command;
         std::optional<std::string> reply;
@@ -24,7 +24,7 @@ TEST(SimRouting, AnswersRoutingCommandsAndAcknowledgesTheDisconnectNotice) {
         {"0 5=0 2 0 0", std::nullopt},
         {"0 5~0 0 0 0", std::nullopt},
         {"0 5", "0 5 2 1 1 0 1 0 1"},
-        {"0 17 0", "0 17 0"},
+        {"0 17 0", std::nullopt},
         {"0 17 1", std::nullopt},
         {"0 5=0 0 0 0", "0 5 0 1 0 0 0 0 0"},
     };

@@ -128,7 +128,8 @@ QString glyphBody(AppGlyph glyph) {
     case AppGlyph::play:
         return QStringLiteral("<path d='M8 5.5v13l10-6.5z'/>");
     case AppGlyph::followLatest:
-        return QStringLiteral("<path d='M12 4v11M7.5 10.5L12 15l4.5-4.5M5 19.5h14'/>");
+        return QStringLiteral(
+            "<path d='M3.5 6.5h10M3.5 11.5h10M3.5 16.5h6M18.5 5v14M15 15.5l3.5 3.5 3.5-3.5'/>");
     case AppGlyph::deleteBin:
         return QStringLiteral(
             "<path d='M4.5 6.5h15M9.5 6.5V4h5v2.5M6.5 6.5l1 13.5h9l1-13.5M10.5 10v6.5M13.5 10v6.5'/>");

@@ -45,7 +45,7 @@ enum class AppGlyph {
     // The console, its quick commands and packet details.
     pause,
     play,
-    followLatest, // arrow down onto a base line
+    followLatest, // list rows with an arrow down to their end
     deleteBin,
     search,
     arrowUp,

@@ -1,6 +1,7 @@
 #include "app/components/navigation/menu.h"
 
 #include "app/components/navigation/sidebar_controller.h"
+#include "app/components/state/bind.h"
 #include "app/components/state/view/provider_scope.h"
 #include "app/components/theme/app_theme_scope.h"
 
@@ -34,8 +35,12 @@ DesktopMenu::DesktopMenu(MenuFields fields, QWidget* parent)
     connect(_resize, &QVariantAnimation::valueChanged, this,
             [this](const QVariant& v) { setFixedWidth(v.toInt()); });
     SidebarController& sidebar = state::ProviderScope::containerOf(this).read(sidebarCollapsedProvider);
+    // The first width is taken at once; later changes slide to the new width.
     setFixedWidth(sidebar.state() ? kCollapsedWidth : kExpandedWidth);
-    _subscription = sidebar.listen([this](const bool& collapsed) { follow(collapsed); });
+    state::bindRecord(this, sidebar, [this](bool collapsed) {
+        if (width() != (collapsed ? kCollapsedWidth : kExpandedWidth))
+            follow(collapsed);
+    });
 }
 
 DesktopMenu::~DesktopMenu() = default;

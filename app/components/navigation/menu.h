@@ -1,7 +1,6 @@
 #pragma once
 
 #include "app/components/navigation/menu_panel.h"
-#include "app/components/state/subscription.h"
 
 #include <QWidget>
 
@@ -43,7 +42,6 @@ private:
 
     MenuPanel* _panel;
     QVariantAnimation* _resize;
-    state::Subscription _subscription;
 };
 
 } // namespace zelvo

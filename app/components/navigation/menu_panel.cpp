@@ -7,6 +7,7 @@
 #include "app/components/navigation/route_names.h"
 #include "app/components/navigation/sidebar_connection_status.h"
 #include "app/components/navigation/sidebar_controller.h"
+#include "app/components/state/bind.h"
 #include "app/components/state/view/provider_scope.h"
 #include "app/components/theme/app_theme_scope.h"
 #include "app/components/utilities/responsive.h"
@@ -166,9 +167,7 @@ MenuPanel::MenuPanel(bool desktop, MenuFields fields, QWidget* parent)
         layout->addWidget(_toggle);
         layout->addSpacing(6);
         SidebarController& sidebar = state::ProviderScope::containerOf(this).read(sidebarCollapsedProvider);
-        _toggle->setCollapsed(sidebar.state());
-        _collapsedSubscription =
-            sidebar.listen([this](const bool& collapsed) { _toggle->setCollapsed(collapsed); });
+        state::bindRecord(_toggle, sidebar, [this](bool collapsed) { _toggle->setCollapsed(collapsed); });
         connect(_toggle, &QAbstractButton::clicked, this,
                 [this] { state::ProviderScope::containerOf(this).read(sidebarCollapsedProvider).toggle(); });
     }

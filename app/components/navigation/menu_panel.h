@@ -1,7 +1,6 @@
 #pragma once
 
 #include "app/components/navigation/menu_model.h"
-#include "app/components/state/subscription.h"
 
 #include <QWidget>
 #include <functional>
@@ -136,7 +135,6 @@ private:
     std::map<QString, MenuEntryRow*> _entries;
     std::map<QString, MenuSubList*> _subLists;
     MenuToggleButton* _toggle = nullptr;
-    state::Subscription _collapsedSubscription;
 };
 
 } // namespace zelvo

@@ -3,6 +3,7 @@
 #include "app/components/glyphs/app_glyphs.h"
 #include "app/components/navigation/open_app_section.h"
 #include "app/components/navigation/route_names.h"
+#include "app/components/state/bind.h"
 #include "app/components/state/view/provider_scope.h"
 #include "app/components/theme/app_theme_scope.h"
 #include "app/driver/connection_state.h"
@@ -130,9 +131,7 @@ SidebarConnectionStatus::SidebarConnectionStatus(bool compact, LogoPainter logo,
     auto watched = [](const ConnectionModel& m) {
         return SidebarConnectionFields{m.generalStatus, m.txInterface, m.rxinterface};
     };
-    setFields(watched(connection.state()));
-    _subscription = connection.select(watched, [this](const SidebarConnectionFields& now,
-                                                      const SidebarConnectionFields&) { setFields(now); });
+    state::bind(this, connection, watched, [this](const SidebarConnectionFields& now) { setFields(now); });
 }
 
 SidebarConnectionStatus::~SidebarConnectionStatus() = default;

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "app/components/state/subscription.h"
 #include "app/dataBase/device_constants.h"
 
 #include <QAbstractButton>
@@ -61,7 +60,6 @@ private:
     std::function<void()> _onTap;
     SidebarConnectionFields _fields;
     QWidget* _dot = nullptr;
-    state::Subscription _subscription;
 };
 
 } // namespace zelvo

@@ -100,12 +100,26 @@ private:
         _timer = clockOf(_navigator).singleShot(message.duration, [this] { next(); });
     }
 
+    // The page: the navigator right of a side menu that is shown. Its bottom
+    // rises above any control of the page that asks to be kept clear.
+    QRect pageArea() const {
+        QRect area = _navigator->rect();
+        for (QWidget* menu : _navigator->findChildren<QWidget*>(QStringLiteral("desktop-menu")))
+            if (menu->isVisible())
+                area.setLeft(std::max(area.left(), menu->mapTo(_navigator, QPoint(menu->width(), 0)).x()));
+        for (QWidget* w : _navigator->findChildren<QWidget*>())
+            if (w->isVisible() && w->property(kKeepClearOfSnackBar).toBool())
+                area.setBottom(std::min(area.bottom(), w->mapTo(_navigator, QPoint(0, 0)).y() - 1));
+        return area;
+    }
+
     void place() {
         if (!isVisible())
             return;
-        const int width = std::min(kMaxWidth, _navigator->width() - 2 * kMargin);
+        const QRect area = pageArea();
+        const int width = std::max(0, std::min(kMaxWidth, area.width() - 2 * kMargin));
         const int height = _label->heightForWidth(width - 2 * kPadding) + 2 * kPadding;
-        setGeometry((_navigator->width() - width) / 2, _navigator->height() - kMargin - height, width,
+        setGeometry(area.left() + (area.width() - width) / 2, area.bottom() + 1 - kMargin - height, width,
                     height);
         raise();
     }

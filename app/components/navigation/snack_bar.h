@@ -7,6 +7,10 @@ class QWidget;
 
 namespace zelvo {
 
+// A widget with this property set true (a command field at the foot of a
+// page) is never covered by a snack bar: the bar sits above it.
+inline constexpr const char* kKeepClearOfSnackBar = "keepClearOfSnackBar";
+
 // How long a snack bar stays when the caller names no time.
 inline constexpr std::chrono::milliseconds kSnackBarDuration{4000};
 

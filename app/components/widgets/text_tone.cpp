@@ -11,7 +11,8 @@ namespace {
 
 constexpr QRgb kErrorDesignColor = 0xFFFF6B7D;
 
-// Re-applies a text tone whenever the palette around the widget changes.
+// Re-applies a text tone whenever the palette around the widget may have
+// changed: a new palette, a new parent (another theme scope) or the first polish.
 class ToneKeeper : public QObject {
 public:
     ToneKeeper(QWidget* widget, TextTone tone) : QObject(widget), _widget(widget), _tone(tone) {
@@ -25,8 +26,17 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == _widget && event->type() == QEvent::PaletteChange)
+        if (watched != _widget)
+            return false;
+        switch (event->type()) {
+        case QEvent::PaletteChange:
+        case QEvent::ParentChange:
+        case QEvent::Polish:
             apply();
+            break;
+        default:
+            break;
+        }
         return false;
     }
 

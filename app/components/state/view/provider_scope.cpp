@@ -1,5 +1,6 @@
 #include "app/components/state/view/provider_scope.h"
 
+#include "app/components/state/app_ref.h"
 #include "app/components/state/state_error.h"
 
 #include <QVBoxLayout>
@@ -38,10 +39,11 @@ ProviderScope* ProviderScope::of(const QWidget* widget) {
 }
 
 ProviderContainer& ProviderScope::containerOf(const QWidget* widget) {
-    ProviderScope* scope = of(widget);
-    if (!scope)
-        throw StateError("No ProviderScope found above the widget");
-    return scope->container();
+    if (ProviderScope* scope = of(widget))
+        return scope->container();
+    if (appRef.isSet())
+        return appRef.container();
+    throw StateError("No ProviderScope found above the widget");
 }
 
 } // namespace zelvo::state

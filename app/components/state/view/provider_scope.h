@@ -23,8 +23,10 @@ public:
     void setChild(QWidget* child);
     QWidget* child() const { return _child; }
 
-    // The container of the nearest scope among the widget and its ancestors;
-    // fails with a StateError when the widget lies under none.
+    // The one way a screen reaches state: the container of the nearest scope
+    // among the widget and its ancestors, else the app-wide one of `appRef`
+    // (a screen shown on its own); fails with a StateError when there is
+    // neither.
     static ProviderContainer& containerOf(const QWidget* widget);
     static ProviderScope* of(const QWidget* widget);
 

@@ -1,7 +1,10 @@
 #include "app/pages/settings/interface/interface_settings.h"
 
+#include "app/components/state/bind.h"
 #include "app/components/theme/app_theme_scope.h"
 #include "app/components/theme/text_styles.h"
+#include "app/components/widgets/focus_ring.h"
+#include "app/components/widgets/tone_label.h"
 #include "app/pages/settings/interface/theme_glyphs.h"
 
 #include <QBoxLayout>
@@ -132,11 +135,7 @@ void ThemeOptionButton::paintEvent(QPaintEvent*) {
         paintThemeGlyph(p, ThemeGlyph::check,
                         QRectF(checkLeft, (height() - kCheckSize) / 2.0, kCheckSize, kCheckSize),
                         colors.accent());
-    if (hasFocus() && window()->testAttribute(Qt::WA_KeyboardFocusChange)) {
-        p.setPen(QPen(withOpacity(colors.accent(), 0.6), 1.0, Qt::DashLine));
-        p.setBrush(Qt::NoBrush);
-        p.drawRoundedRect(frame.adjusted(3, 3, -3, -3), kOptionRadius - 3, kOptionRadius - 3);
-    }
+    paintFocusRing(p, *this, frame, kOptionRadius);
 }
 
 InterfaceSettings::InterfaceSettings(InterfaceThemeController& controller, QWidget* parent)
@@ -150,19 +149,18 @@ InterfaceSettings::InterfaceSettings(InterfaceThemeController& controller, QWidg
     auto* header = new QHBoxLayout;
     header->setSpacing(10);
     _headerGlyph = new GlyphWidget(ThemeGlyph::palette, 22, this);
-    auto* title = new QLabel(QStringLiteral("Интерфейс"), this);
-    title->setFont(pixelFont(font(), 17, QFont::Bold));
+    auto* title = new ToneLabel(QStringLiteral("Интерфейс"), TextTone::primary, 17, QFont::Bold, this);
     header->addWidget(_headerGlyph);
     header->addWidget(title, 1);
     column->addLayout(header);
     column->addSpacing(8);
 
-    auto* subtitle = new QLabel(QStringLiteral("Тема приложения"), this);
-    subtitle->setFont(pixelFont(font(), 14, QFont::DemiBold));
+    auto* subtitle =
+        new ToneLabel(QStringLiteral("Тема приложения"), TextTone::primary, 14, QFont::DemiBold, this);
     column->addWidget(subtitle);
-    _hint = new QLabel(QStringLiteral("Цвета меняются сразу. Выбор сохраняется на этом устройстве."), this);
+    _hint = new ToneLabel(QStringLiteral("Цвета меняются сразу. Выбор сохраняется на этом устройстве."),
+                          TextTone::secondary, 12, QFont::Normal, this);
     _hint->setWordWrap(true);
-    _hint->setFont(pixelFont(font(), 12, QFont::Normal));
     column->addWidget(_hint);
     column->addSpacing(8);
 
@@ -181,15 +179,13 @@ InterfaceSettings::InterfaceSettings(InterfaceThemeController& controller, QWidg
     }
     column->addLayout(_options);
 
-    _systemLine = new QLabel(QStringLiteral("Следует светлой или тёмной теме операционной системы."), this);
+    _systemLine = new ToneLabel(QStringLiteral("Следует светлой или тёмной теме операционной системы."),
+                                TextTone::secondary, 12, QFont::Normal, this);
     _systemLine->setWordWrap(true);
-    _systemLine->setFont(pixelFont(font(), 12, QFont::Normal));
     column->addSpacing(4);
     column->addWidget(_systemLine);
 
-    showMode(_controller.state());
-    refreshColors();
-    _subscription = _controller.listen([this](const ThemeMode& mode) { showMode(mode); });
+    state::bindRecord(this, _controller, [this](const ThemeMode& mode) { showMode(mode); });
 }
 
 ThemeOptionButton* InterfaceSettings::option(ThemeMode mode) const {
@@ -221,18 +217,7 @@ void InterfaceSettings::resizeEvent(QResizeEvent* event) {
 }
 
 void InterfaceSettings::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::PaletteChange)
-        refreshColors();
     QFrame::changeEvent(event);
-}
-
-void InterfaceSettings::refreshColors() {
-    const AppPalette colors = appColors(this);
-    for (QLabel* muted : {_hint, _systemLine}) {
-        QPalette p = muted->palette();
-        p.setColor(QPalette::WindowText, colors.secondaryText());
-        muted->setPalette(p);
-    }
 }
 
 void InterfaceSettings::paintEvent(QPaintEvent*) {

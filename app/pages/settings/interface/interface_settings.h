@@ -1,6 +1,5 @@
 #pragma once
 
-#include "app/components/state/subscription.h"
 #include "app/components/theme/interface_theme.h"
 
 #include <QAbstractButton>
@@ -52,10 +51,8 @@ protected:
 private:
     void showMode(ThemeMode mode);
     void arrangeOptions(int innerWidth);
-    void refreshColors();
 
     InterfaceThemeController& _controller;
-    state::Subscription _subscription;
     QWidget* _headerGlyph = nullptr;
     QLabel* _hint = nullptr;
     QLabel* _systemLine = nullptr;

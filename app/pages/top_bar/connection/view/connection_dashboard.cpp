@@ -1,5 +1,6 @@
 #include "app/pages/top_bar/connection/view/connection_dashboard.h"
 
+#include "app/components/widgets/disclosure.h"
 #include "app/pages/top_bar/connection/view/connection_blocks.h"
 #include "app/pages/top_bar/connection/view/routing_panel.h"
 #include "app/pages/top_bar/connection/view/transport_card.h"
@@ -38,9 +39,9 @@ ConnectionDashboard::ConnectionDashboard(QWidget* parent) : QWidget(parent) {
     blocks->addWidget(_card);
     _routing = new RoutingPanel(column);
     blocks->addWidget(_routing);
-    _statistics = new ConnectionDisclosure(QStringLiteral("Статистика обмена"),
-                                           QStringLiteral("Полученные и отправленные пакеты, ошибки"),
-                                           ConnectionGlyph::statistics, column);
+    _statistics = new Disclosure(QStringLiteral("Статистика обмена"),
+                                 QStringLiteral("Полученные и отправленные пакеты, ошибки"),
+                                 AppGlyph::statistics, column, kPanelRadius);
     _statistics->setObjectName(QStringLiteral("connection-statistics"));
     _transportStatistics = new TransportStatistics(ExchangeInterface::usbHid, _statistics);
     _statistics->addContent(_transportStatistics);

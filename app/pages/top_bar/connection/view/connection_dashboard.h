@@ -6,7 +6,7 @@ class QScrollArea;
 
 namespace zelvo {
 
-class ConnectionDisclosure;
+class Disclosure;
 class RoutingPanel;
 class TransportCard;
 class TransportStatistics;
@@ -22,14 +22,14 @@ public:
     QScrollArea* scroll() const { return _scroll; }
     TransportCard* card() const { return _card; }
     RoutingPanel* routing() const { return _routing; }
-    ConnectionDisclosure* statistics() const { return _statistics; }
+    Disclosure* statistics() const { return _statistics; }
     TransportStatistics* transportStatistics() const { return _transportStatistics; }
 
 private:
     QScrollArea* _scroll;
     TransportCard* _card;
     RoutingPanel* _routing;
-    ConnectionDisclosure* _statistics;
+    Disclosure* _statistics;
     TransportStatistics* _transportStatistics;
 };
 

@@ -1,6 +1,9 @@
 #include "app/pages/top_bar/connection/view/routing_panel.h"
 
+#include "app/components/state/bind.h"
+#include "app/components/state/view/provider_scope.h"
 #include "app/components/theme/app_theme_scope.h"
+#include "app/components/widgets/tone_label.h"
 #include "app/pages/connection/backend/connection_actions.h"
 #include "app/pages/top_bar/connection/view/tile_grid_layout.h"
 
@@ -11,7 +14,6 @@ namespace zelvo {
 
 namespace {
 
-constexpr double kDividerOpacity = 0.40;
 constexpr double kExampleTintOpacity = 0.08;
 constexpr double kExampleBorderOpacity = 0.30;
 constexpr int kExampleRadius = 12;
@@ -24,24 +26,13 @@ size_t slotOf(ExchangeInterface interface) {
     return connectionInterfaces.size();
 }
 
-class Divider : public QWidget {
-public:
-    explicit Divider(QWidget* parent) : QWidget(parent) { setFixedHeight(1); }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.fillRect(rect(), withOpacity(appColors(this).outline(), kDividerOpacity));
-    }
-};
-
 // A note on an accent tint.
 class ExampleBox : public QWidget {
 public:
     ExampleBox(const QString& text, QWidget* parent) : QWidget(parent) {
         auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins(kExamplePadding, kExamplePadding, kExamplePadding, kExamplePadding);
-        auto* label = new ToneLabel(text, ToneLabel::Tone::primary, 12, QFont::Normal, this);
+        auto* label = new ToneLabel(text, TextTone::primary, 12, QFont::Normal, this);
         label->setWordWrap(true);
         layout->addWidget(label);
     }
@@ -64,10 +55,9 @@ InterfaceChoices::InterfaceChoices(Routing direction, QWidget* parent)
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(6);
-    column->addWidget(
-        new ToneLabel(routingTitle(direction), ToneLabel::Tone::primary, 15, QFont::DemiBold, this));
+    column->addWidget(new ToneLabel(routingTitle(direction), TextTone::primary, 15, QFont::DemiBold, this));
     auto* description =
-        new ToneLabel(routingDescription(direction), ToneLabel::Tone::secondary, 13, QFont::Normal, this);
+        new ToneLabel(routingDescription(direction), TextTone::secondary, 13, QFont::Normal, this);
     description->setWordWrap(true);
     column->addWidget(description);
     column->addSpacing(4);
@@ -77,12 +67,13 @@ InterfaceChoices::InterfaceChoices(Routing direction, QWidget* parent)
         static_cast<int>(kTileGap), static_cast<int>(kRoutingChipMinHeight));
     for (size_t i = 0; i < connectionInterfaces.size(); ++i) {
         const ExchangeInterface interface = connectionInterfaces[i];
-        auto* chip = new ChoiceChip(interfaceTitle(interface), this);
+        auto* chip = new Chip(interfaceTitle(interface), this);
         chip->setObjectName(QStringLiteral("connection-") + routingEnumName(direction) + QLatin1Char('-') +
                             interfaceEnumName(interface));
         connect(chip, &QAbstractButton::clicked, this, [this, interface] {
-            chooseRoutingChip(screenContainer(this).read(connectionActionsProvider), _direction, interface,
-                              screenContainer(this).read(connectionState).state());
+            state::ProviderContainer& container = state::ProviderScope::containerOf(this);
+            chooseRoutingChip(container.read(connectionActionsProvider), _direction, interface,
+                              container.read(connectionState).state());
         });
         _chips[i] = chip;
         _grid->addWidget(chip);
@@ -101,12 +92,11 @@ InterfaceChoices::InterfaceChoices(Routing direction, QWidget* parent)
         column->addWidget(example);
     }
 
-    ConnectionNotifier& notifier = screenContainer(this).read(connectionState);
-    _subscription = notifier.listen([this](const ConnectionModel& model) { refresh(model); });
-    refresh(notifier.state());
+    state::bindRecord(this, state::ProviderScope::containerOf(this).read(connectionState),
+                      [this](const ConnectionModel& model) { refresh(model); });
 }
 
-ChoiceChip* InterfaceChoices::chip(ExchangeInterface interface) const {
+Chip* InterfaceChoices::chip(ExchangeInterface interface) const {
     const size_t slot = slotOf(interface);
     return slot < _chips.size() ? _chips[slot] : nullptr;
 }
@@ -123,11 +113,11 @@ void InterfaceChoices::refresh(const ConnectionModel& model) {
     }
 }
 
-RoutingPanel::RoutingPanel(QWidget* parent) : ConnectionPanel(parent) {
+RoutingPanel::RoutingPanel(QWidget* parent) : Card(parent, kPanelPadding, kPanelRadius) {
     setObjectName(QStringLiteral("connection-routing-panel"));
     content()->setSpacing(16);
     content()->addWidget(
-        new ConnectionHeading(QStringLiteral("Обмен с платформой"), ConnectionGlyph::exchange, this));
+        new ConnectionHeading(QStringLiteral("Обмен с платформой"), AppGlyph::swapArrows, this));
     for (size_t i = 0; i < routingDirections.size(); ++i) {
         if (i > 0)
             content()->addWidget(new Divider(this));

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "app/components/state/subscription.h"
+#include "app/components/widgets/card.h"
+#include "app/components/widgets/chip.h"
 #include "app/pages/top_bar/connection/view/connection_blocks.h"
 #include "app/pages/top_bar/connection/view/connection_presentation.h"
 
@@ -16,7 +17,7 @@ class InterfaceChoices : public QWidget {
     Q_OBJECT
 public:
     explicit InterfaceChoices(Routing direction, QWidget* parent = nullptr);
-    ChoiceChip* chip(ExchangeInterface interface) const;
+    Chip* chip(ExchangeInterface interface) const;
     // Chips per line at the current width: 3 side by side, or 1.
     int chipColumns() const;
 
@@ -24,14 +25,13 @@ private:
     void refresh(const ConnectionModel& model);
 
     Routing _direction;
-    std::array<ChoiceChip*, 3> _chips{};
+    std::array<Chip*, 3> _chips{};
     TileGridLayout* _grid;
-    state::Subscription _subscription;
 };
 
 // The exchange routing: which interface the tool sends on, which the platform
 // sends on, and where the platform mirrors its messages.
-class RoutingPanel : public ConnectionPanel {
+class RoutingPanel : public Card {
     Q_OBJECT
 public:
     explicit RoutingPanel(QWidget* parent = nullptr);

@@ -1,7 +1,10 @@
 #include "app/pages/top_bar/connection/view/transport_card.h"
 
 #include "app/components/navigation/snack_bar.h"
+#include "app/components/state/bind.h"
+#include "app/components/state/view/provider_scope.h"
 #include "app/components/theme/app_theme_scope.h"
+#include "app/components/widgets/tone_label.h"
 #include "app/pages/connection/backend/connection_actions.h"
 #include "app/pages/top_bar/connection/view/connection_presentation.h"
 
@@ -20,6 +23,7 @@ namespace {
 constexpr int kTitleGlyph = 30;
 constexpr int kActionMinWidth = 220;
 constexpr int kRefreshGlyph = 20;
+constexpr int kCardSpacing = 12;
 constexpr QRgb kErrorTextDark = 0xFFFF6B7D;
 
 QString autoConnectTitle(ExchangeInterface interface) {
@@ -28,11 +32,15 @@ QString autoConnectTitle(ExchangeInterface interface) {
 }
 
 ConnectionActions& connectionActions(const QWidget* screen) {
-    return screenContainer(screen).read(connectionActionsProvider);
+    return state::ProviderScope::containerOf(screen).read(connectionActionsProvider);
 }
 
 ConnectionNotifier& connection(const QWidget* screen) {
-    return screenContainer(screen).read(connectionState);
+    return state::ProviderScope::containerOf(screen).read(connectionState);
+}
+
+InterfaceConnectionNotifier& link(const QWidget* screen, ExchangeInterface interface) {
+    return state::ProviderScope::containerOf(screen).read(connectionProviderFor(interface));
 }
 
 bool blank(const std::string& text) {
@@ -46,37 +54,34 @@ AutomaticConnectionOption::AutomaticConnectionOption(ExchangeInterface interface
                        parent),
       _interface(interface) {
     setObjectName(QStringLiteral("connection-auto-") + interfaceEnumName(interface));
-    _subscription = connection(this).select(
+    // The switch stays enabled while its change is being saved (a disabled
+    // switch would hand the focus on and make the scrolling column jump to
+    // it); a change asked for meanwhile is dropped.
+    setOnChange([this](bool on) { change(on); });
+    state::bind(
+        this, connection(this),
         [interface](const ConnectionModel& model) { return autoConnectionOf(model, interface); },
-        [this](bool, bool) { refresh(); });
-    refresh();
+        [this](bool on) { setValue(on); });
 }
 
 void AutomaticConnectionOption::change(bool on) {
+    if (_saving)
+        return;
     _saving = true;
-    refresh();
     try {
         connectionActions(this).setAutomatic(_interface, on);
     } catch (const std::exception&) {
         showSnackBar(this, QStringLiteral("Не удалось сохранить автоподключение"), kSnackBarDuration);
     }
     _saving = false;
-    refresh();
-}
-
-void AutomaticConnectionOption::refresh() {
     setValue(autoConnectionOf(connection(this).state(), _interface));
-    if (_saving)
-        setOnChange(nullptr);
-    else
-        setOnChange([this](bool on) { change(on); });
 }
 
 BluetoothDevices::BluetoothDevices(QWidget* parent) : QWidget(parent) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(6);
-    column->addWidget(new ToneLabel(QStringLiteral("Сопряжённое устройство"), ToneLabel::Tone::secondary, 12,
+    column->addWidget(new ToneLabel(QStringLiteral("Сопряжённое устройство"), TextTone::secondary, 12,
                                     QFont::Medium, this));
     auto* row = new QHBoxLayout;
     row->setSpacing(8);
@@ -93,7 +98,7 @@ BluetoothDevices::BluetoothDevices(QWidget* parent) : QWidget(parent) {
     row->addWidget(_refresh);
     column->addLayout(row);
     _empty = new ToneLabel(QStringLiteral("Нет сопряжённых устройств. Сохранённый выбор оставлен."),
-                           ToneLabel::Tone::secondary, 12, QFont::Normal, this);
+                           TextTone::secondary, 12, QFont::Normal, this);
     _empty->setWordWrap(true);
     column->addWidget(_empty);
     _errorLabel = new QLabel(this);
@@ -103,10 +108,9 @@ BluetoothDevices::BluetoothDevices(QWidget* parent) : QWidget(parent) {
     connect(_list, &QComboBox::activated, this,
             [this](int index) { choose(_list->itemText(index).toStdString()); });
     connect(_refresh, &QToolButton::clicked, this, [this] { reload(); });
-    _subscription =
-        connection(this).select([](const ConnectionModel& m) { return m.selectedBluetoothDevice; },
-                                [this](const std::string&, const std::string&) { rebuild(); });
-    rebuild();
+    state::bind(
+        this, connection(this), [](const ConnectionModel& m) { return m.selectedBluetoothDevice; },
+        [this](const std::string&) { rebuild(); });
     restoreSelection();
 }
 
@@ -190,7 +194,7 @@ void BluetoothDevices::rebuild() {
     _refresh->setEnabled(usable);
 
     const AppPalette colors = appColors(this);
-    _refresh->setIcon(connectionGlyphIcon(ConnectionGlyph::refresh, colors.secondaryText(), kRefreshGlyph));
+    _refresh->setIcon(appGlyphIcon(AppGlyph::refresh, colors.secondaryText(), kRefreshGlyph));
     _empty->setVisible(_listLoaded && _names.empty());
     _errorLabel->setVisible(_error.has_value());
     _errorLabel->setText(_error.value_or(QString()));
@@ -200,23 +204,24 @@ void BluetoothDevices::rebuild() {
 }
 
 TransportCard::TransportCard(ExchangeInterface interface, std::optional<int> minimumHeight, QWidget* parent)
-    : ConnectionPanel(parent, minimumHeight), _interface(interface) {
+    : Card(parent, kPanelPadding, kPanelRadius), _interface(interface) {
+    content()->setSpacing(kCardSpacing);
+    if (minimumHeight)
+        setMinimumHeight(*minimumHeight);
     setObjectName(QStringLiteral("connection-card-") + interfaceEnumName(interface));
     const bool bluetooth = interface == ExchangeInterface::bluetoothSpp;
 
     auto* heading = new QHBoxLayout;
     heading->setSpacing(12);
     heading->addWidget(
-        new AccentGlyph(bluetooth ? ConnectionGlyph::bluetooth : ConnectionGlyph::usb, kTitleGlyph, this));
-    heading->addWidget(
-        new ToneLabel(interfaceTitle(interface), ToneLabel::Tone::primary, 22, QFont::Bold, this), 1);
+        new GlyphLabel(bluetooth ? AppGlyph::bluetooth : AppGlyph::usb, kTitleGlyph, TextTone::accent, this));
+    heading->addWidget(new ToneLabel(interfaceTitle(interface), TextTone::primary, 22, QFont::Bold, this), 1);
     content()->addLayout(heading);
 
-    _badge = new ConnectionStateBadge(
-        screenContainer(this).read(connectionProviderFor(interface)).state().status, this);
+    _badge = new ConnectionStateBadge(link(this, interface).state().status, this);
     content()->addWidget(_badge, 0, Qt::AlignLeft);
 
-    _description = new ToneLabel(QString(), ToneLabel::Tone::secondary, 13, QFont::Normal, this);
+    _description = new ToneLabel(QString(), TextTone::secondary, 13, QFont::Normal, this);
     _description->setWordWrap(true);
     content()->addWidget(_description);
 
@@ -236,15 +241,12 @@ TransportCard::TransportCard(ExchangeInterface interface, std::optional<int> min
     _automatic = new AutomaticConnectionOption(interface, this);
     content()->addWidget(_automatic);
 
-    _connection = connection(this).listen([this](const ConnectionModel&) { refresh(); });
-    _link = screenContainer(this)
-                .read(connectionProviderFor(interface))
-                .listen([this](const InterfaceConnectionModel&) { refresh(); });
-    refresh();
+    state::bindRecord(this, connection(this), [this](const ConnectionModel&) { refresh(); });
+    state::bindRecord(this, link(this, interface), [this](const InterfaceConnectionModel&) { refresh(); });
 }
 
 void TransportCard::press() {
-    const WorkState status = screenContainer(this).read(connectionProviderFor(_interface)).state().status;
+    const WorkState status = link(this, _interface).state().status;
     if (!transportAction(status, autoConnectionOf(connection(this).state(), _interface), _busy).enabled)
         return;
     _busy = true;
@@ -259,7 +261,7 @@ void TransportCard::press() {
 }
 
 void TransportCard::refresh() {
-    const WorkState status = screenContainer(this).read(connectionProviderFor(_interface)).state().status;
+    const WorkState status = link(this, _interface).state().status;
     const ConnectionModel& model = connection(this).state();
     setHighlighted(status == WorkState::connected);
     _badge->setState(status);
@@ -274,7 +276,7 @@ void TransportCard::refresh() {
     const TransportActionLook look = transportAction(status, autoConnectionOf(model, _interface), _busy);
     _action->setText(look.text);
     _action->setAccessibleName(look.text);
-    _action->setGlyph(look.disconnects ? ConnectionGlyph::linkOff : ConnectionGlyph::link);
+    _action->setGlyph(look.disconnects ? AppGlyph::linkOff : AppGlyph::link);
     _action->setEnabled(look.enabled);
     _action->updateGeometry();
 }

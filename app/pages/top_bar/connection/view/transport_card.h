@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/components/state/subscription.h"
+#include "app/components/widgets/card.h"
 #include "app/dataBase/device_constants.h"
 #include "app/pages/top_bar/connection/view/connection_blocks.h"
 
@@ -9,6 +9,7 @@
 #include <vector>
 
 class QComboBox;
+class QLabel;
 class QToolButton;
 
 namespace zelvo {
@@ -25,11 +26,9 @@ public:
 
 private:
     void change(bool on);
-    void refresh();
 
     ExchangeInterface _interface;
     bool _saving = false;
-    state::Subscription _subscription;
 };
 
 // The paired-device chooser of the Bluetooth card: the saved choice, the
@@ -64,13 +63,12 @@ private:
     QToolButton* _refresh;
     QLabel* _empty;
     QLabel* _errorLabel;
-    state::Subscription _subscription;
 };
 
 // One interface's card: its icon and title, the state badge, a description,
 // the action button and the auto-connect option (and, for Bluetooth, the
 // device chooser). Highlighted while the interface is connected.
-class TransportCard : public ConnectionPanel {
+class TransportCard : public Card {
     Q_OBJECT
 public:
     explicit TransportCard(ExchangeInterface interface, std::optional<int> minimumHeight = std::nullopt,
@@ -91,8 +89,6 @@ private:
     QLabel* _description;
     ConnectionActionButton* _action;
     AutomaticConnectionOption* _automatic;
-    state::Subscription _connection;
-    state::Subscription _link;
 };
 
 } // namespace zelvo

@@ -1,7 +1,10 @@
 #include "app/pages/top_bar/connection/view/transport_statistics.h"
 
+#include "app/components/state/bind.h"
+#include "app/components/state/view/provider_scope.h"
 #include "app/components/theme/app_theme_scope.h"
 #include "app/components/theme/text_styles.h"
+#include "app/components/widgets/tone_label.h"
 #include "app/pages/connection/backend/connection_actions.h"
 #include "app/pages/top_bar/connection/view/connection_blocks.h"
 #include "app/pages/top_bar/connection/view/connection_presentation.h"
@@ -29,15 +32,14 @@ PacketCounter::PacketCounter(ExchangeInterface interface, int index, QWidget* pa
     setAccessibleName(caption());
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     auto member = packetCounter(index).value;
-    auto& notifier = screenContainer(this).read(connectionProviderFor(interface));
-    _value = notifier.state().*member;
-    _subscription = notifier.select([member](const InterfaceConnectionModel& m) { return m.*member; },
-                                    [this](int64_t next, int64_t) {
-                                        _value = next;
-                                        setAccessibleDescription(QString::number(next));
-                                        update();
-                                    });
-    setAccessibleDescription(QString::number(_value));
+    state::bind(
+        this, state::ProviderScope::containerOf(this).read(connectionProviderFor(interface)),
+        [member](const InterfaceConnectionModel& m) { return m.*member; },
+        [this](int64_t next) {
+            _value = next;
+            setAccessibleDescription(QString::number(next));
+            update();
+        });
 }
 
 QString PacketCounter::caption() const {
@@ -81,8 +83,7 @@ TransportStatistics::TransportStatistics(ExchangeInterface interface, QWidget* p
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(10);
-    column->addWidget(
-        new ToneLabel(interfaceTitle(interface), ToneLabel::Tone::primary, 14, QFont::DemiBold, this));
+    column->addWidget(new ToneLabel(interfaceTitle(interface), TextTone::primary, 14, QFont::DemiBold, this));
     _grid = new TileGridLayout(
         [this](int width) { return counterTileGrid(width, textScaleFactor(this)).columns; },
         static_cast<int>(kTileGap));

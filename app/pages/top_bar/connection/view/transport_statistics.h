@@ -1,6 +1,5 @@
 #pragma once
 
-#include "app/components/state/subscription.h"
 #include "app/dataBase/device_constants.h"
 
 #include <QColor>
@@ -32,7 +31,6 @@ protected:
 private:
     int _index;
     int64_t _value = 0;
-    state::Subscription _subscription;
 };
 
 // The interface's title over its four counter tiles.

@@ -3,11 +3,14 @@
 #include "app/components/glyphs/glyph_button.h"
 #include "app/components/navigation/page_activity.h"
 #include "app/components/navigation/snack_bar.h"
-#include "app/components/state/app_ref.h"
+#include "app/components/state/view/provider_scope.h"
 #include "app/components/theme/app_theme_scope.h"
 #include "app/components/theme/text_styles.h"
 #include "app/components/utilities/responsive.h"
+#include "app/components/widgets/card.h"
+#include "app/components/widgets/chip.h"
 #include "app/components/widgets/flow_layout.h"
+#include "app/components/widgets/tone_label.h"
 #include "app/driver/data_console.h"
 #include "app/driver/transmitter.h"
 #include "app/pages/top_bar/console/backend/console_feed.h"
@@ -33,8 +36,6 @@ namespace zelvo {
 
 namespace {
 
-constexpr int kCardRadius = 16;
-constexpr double kCardBorderOpacity = 0.7;
 constexpr int kHeaderPaddingH = 16;
 constexpr int kHeaderPaddingTop = 14;
 constexpr int kHeaderPaddingBottom = 12;
@@ -79,17 +80,12 @@ protected:
     }
 };
 
-QLabel* label(const QString& text, const QFont& font, TextTone tone, QWidget* parent) {
-    auto* l = new QLabel(text, parent);
-    l->setFont(font);
-    setTextTone(l, tone);
-    return l;
-}
-
 } // namespace
 
 ConsoleView::ConsoleView(QWidget* parent)
-    : QWidget(parent), _feed(new ConsoleFeed(dataConsole(), appRef.read(clock::uiClockProvider), this)) {
+    : QWidget(parent),
+      _feed(new ConsoleFeed(state::ProviderScope::containerOf(parent).read(dataConsoleProvider),
+                            state::ProviderScope::containerOf(parent).read(clock::uiClockProvider), this)) {
     setObjectName(QStringLiteral("console"));
     _root = new QHBoxLayout(this);
     _root->setSpacing(kQuickPanelGap);
@@ -142,11 +138,11 @@ ConsoleView::~ConsoleView() {
 }
 
 QWidget* ConsoleView::buildLogCard() {
-    auto* card = new SurfaceCard(kCardRadius, kCardBorderOpacity, this);
+    auto* card = new Card(this);
     card->setObjectName(QStringLiteral("console-log"));
     _logCard = card;
     card->installEventFilter(this);
-    auto* column = new QVBoxLayout(card);
+    QVBoxLayout* column = card->content();
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
@@ -164,13 +160,17 @@ QWidget* ConsoleView::buildLogCard() {
     top->setSpacing(8);
     auto* titles = new QVBoxLayout;
     titles->setSpacing(2);
-    titles->addWidget(label(QStringLiteral("Журнал обмена"), uiFont(17, QFont::DemiBold), TextTone::primary,
-                            _headerContent));
-    _count = label(QString(), uiFont(12), TextTone::secondary, _headerContent);
+    // The texts wrap rather than push the buttons off a narrow card.
+    auto* title = new ToneLabel(QStringLiteral("Журнал обмена"), TextTone::primary, 17, QFont::DemiBold,
+                                _headerContent);
+    title->setWordWrap(true);
+    titles->addWidget(title);
+    _count = new ToneLabel(QString(), TextTone::secondary, 12, QFont::Normal, _headerContent);
+    _count->setWordWrap(true);
     _count->setObjectName(QStringLiteral("console-count"));
     titles->addWidget(_count);
     _pausedMark =
-        label(QStringLiteral("Пауза"), uiFont(12, QFont::DemiBold), TextTone::accent, _headerContent);
+        new ToneLabel(QStringLiteral("Пауза"), TextTone::accent, 12, QFont::DemiBold, _headerContent);
     _pausedMark->setObjectName(QStringLiteral("console-paused"));
     titles->addWidget(_pausedMark);
     top->addLayout(titles, 1);
@@ -207,7 +207,7 @@ QWidget* ConsoleView::buildLogCard() {
         {"send", QStringLiteral("TX · Отправка")},
     };
     for (int i = 0; i < 3; ++i) {
-        auto* chip = new ConsoleChip(chipDefs[i].second, chips);
+        auto* chip = new Chip(chipDefs[i].second, chips);
         chip->setObjectName(QStringLiteral("console-filter-") + QLatin1String(chipDefs[i].first));
         const std::optional<ExchangeDirection> value =
             i == 0 ? std::nullopt
@@ -241,7 +241,7 @@ QWidget* ConsoleView::buildLogCard() {
     _tableHeader = new ConsoleTableHeader(_headerContent);
     header->addWidget(_tableHeader);
     column->addWidget(_headerScroll);
-    column->addWidget(new ThinDivider(card));
+    column->addWidget(new Divider(card));
 
     _listStack = new QStackedWidget(card);
     _list = new ConsoleMessageList(_feed->model(), _listStack);
@@ -250,8 +250,9 @@ QWidget* ConsoleView::buildLogCard() {
     empty->setObjectName(QStringLiteral("console-empty"));
     auto* emptyColumn = new QVBoxLayout(empty);
     emptyColumn->addStretch(1);
-    emptyColumn->addWidget(new GlyphLabel(AppGlyph::terminal, 40, false, empty), 0, Qt::AlignHCenter);
-    _emptyText = label(QString(), uiFont(14), TextTone::secondary, empty);
+    emptyColumn->addWidget(new GlyphLabel(AppGlyph::terminal, 40, TextTone::secondary, empty), 0,
+                           Qt::AlignHCenter);
+    _emptyText = new ToneLabel(QString(), TextTone::secondary, 14, QFont::Normal, empty);
     _emptyText->setObjectName(QStringLiteral("console-empty-text"));
     _emptyText->setAlignment(Qt::AlignCenter);
     emptyColumn->addWidget(_emptyText);
@@ -259,17 +260,19 @@ QWidget* ConsoleView::buildLogCard() {
     _listStack->addWidget(empty);
     auto* listBox = new QVBoxLayout;
     // Clear of the card's rounded bottom corners, which the opaque list would cover.
-    listBox->setContentsMargins(1, 0, 1, kCardRadius * 3 / 4);
+    listBox->setContentsMargins(1, 0, 1, Card::kDefaultRadius * 3 / 4);
     listBox->addWidget(_listStack);
     column->addLayout(listBox, 1);
     return card;
 }
 
 QWidget* ConsoleView::buildComposer() {
-    auto* composer = new SurfaceCard(kCardRadius, kCardBorderOpacity, this);
+    auto* composer = new Card(this);
     composer->setObjectName(QStringLiteral("console-composer"));
+    composer->setProperty(kKeepClearOfSnackBar, true);
     composer->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    auto* row = new QHBoxLayout(composer);
+    auto* row = new QHBoxLayout;
+    composer->content()->addLayout(row);
     row->setContentsMargins(12, 10, 10, 10);
     row->setSpacing(10);
     _command = new QLineEdit(composer);
@@ -294,7 +297,7 @@ void ConsoleView::send(const QString& text) {
     const QString trimmed = text.trimmed();
     if (trimmed.isEmpty())
         return;
-    appRef.read(deviceCommandSenderProvider)(trimmed.toStdString());
+    state::ProviderScope::containerOf(this).read(deviceCommandSenderProvider)(trimmed.toStdString());
 }
 
 void ConsoleView::selectCommand(const QString& text) {
@@ -356,6 +359,9 @@ void ConsoleView::applyLayout() {
 }
 
 void ConsoleView::fitHeader() {
+    // A row shown or hidden (the pause mark) changes the height only once the
+    // layout is told; an old height would leave a blank band.
+    _headerContent->layout()->invalidate();
     // The header takes what it needs, at most half of the card; beyond that it scrolls.
     // Before the card has a size there is no limit yet.
     const int forWidth = _headerContent->layout()->totalHeightForWidth(_headerScroll->viewport()->width());

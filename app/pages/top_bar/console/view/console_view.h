@@ -20,7 +20,7 @@ class QHBoxLayout;
 
 namespace zelvo {
 
-class ConsoleChip;
+class Chip;
 class ConsoleFeed;
 class ConsoleMessageList;
 class ConsoleTableHeader;
@@ -31,7 +31,7 @@ class QuickCommands;
 // (the console buffer), with a direction filter, a search, pause,
 // follow-the-latest, clear, copy and packet details, and the composer that
 // sends typed commands or quick commands. Reads the app-wide container
-// (`appRef`): the console buffer and the sender.
+// (`ProviderScope::containerOf`): the console buffer and the sender.
 class ConsoleView : public QWidget {
     Q_OBJECT
 public:
@@ -98,7 +98,7 @@ private:
     GlyphButton* _pauseButton = nullptr;
     GlyphButton* _followButton = nullptr;
     GlyphButton* _clearButton = nullptr;
-    ConsoleChip* _chips[3] = {};
+    Chip* _chips[3] = {};
     QLineEdit* _search = nullptr;
     QAction* _searchIcon = nullptr;
     QAction* _clearSearch = nullptr;

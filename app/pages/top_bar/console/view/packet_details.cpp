@@ -6,10 +6,11 @@
 #include "app/components/theme/app_theme_scope.h"
 #include "app/components/theme/text_styles.h"
 #include "app/components/utilities/responsive.h"
+#include "app/components/widgets/card.h"
 #include "app/components/widgets/flow_layout.h"
 #include "app/components/widgets/selectable_text.h"
+#include "app/components/widgets/tone_label.h"
 #include "app/pages/top_bar/console/view/console_style.h"
-#include "app/pages/top_bar/console/view/console_widgets.h"
 #include "app/protocol/inspection/packet_inspector.h"
 
 #include <QApplication>
@@ -218,7 +219,7 @@ PacketDetails::PacketDetails(PacketSnapshot snapshot, PacketDescription descript
     auto* header = new QHBoxLayout(_header);
     header->setContentsMargins(kBodyPadding, 12, 10, 10);
     header->setSpacing(12);
-    header->addWidget(new GlyphLabel(AppGlyph::dataObject, 22, true, _header));
+    header->addWidget(new GlyphLabel(AppGlyph::dataObject, 22, TextTone::accent, _header));
     auto* title = new QLabel(fromUtf8(_description.title), _header);
     title->setObjectName(QStringLiteral("packet-title"));
     title->setWordWrap(true);
@@ -230,7 +231,7 @@ PacketDetails::PacketDetails(PacketSnapshot snapshot, PacketDescription descript
     connect(close, &QAbstractButton::clicked, this, &PacketDetails::closeRequested);
     header->addWidget(close, 0, Qt::AlignTop);
     column->addWidget(_header);
-    column->addWidget(new ThinDivider(this));
+    column->addWidget(new Divider(this));
 
     _body = cardScrollArea(QStringLiteral("packet-body"), this);
     _bodyContent = _body->widget();

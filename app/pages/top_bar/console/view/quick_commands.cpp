@@ -4,8 +4,9 @@
 #include "app/components/theme/app_theme_scope.h"
 #include "app/components/theme/text_styles.h"
 #include "app/components/utilities/responsive.h"
+#include "app/components/widgets/card.h"
+#include "app/components/widgets/tone_label.h"
 #include "app/pages/top_bar/console/view/console_style.h"
-#include "app/pages/top_bar/console/view/console_widgets.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -18,7 +19,6 @@ namespace zelvo {
 namespace {
 
 constexpr int kCardRadius = 16;
-constexpr double kCardBorderOpacity = 0.35;
 constexpr int kTileRadius = 10;
 constexpr double kTileBackgroundOpacity = 0.65;
 constexpr int kTilePaddingH = 12;
@@ -101,25 +101,25 @@ void QuickCommandTile::paintEvent(QPaintEvent*) {
 QuickCommands::QuickCommands(Action onSelect, Action onSend, QWidget* parent)
     : QFrame(parent), _onSelect(std::move(onSelect)), _onSend(std::move(onSend)) {
     setObjectName(QStringLiteral("console-quick-commands"));
-    auto* card = new SurfaceCard(kCardRadius, kCardBorderOpacity, this);
+    auto* card = new Card(this, 0, kCardRadius);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(card);
 
-    auto* column = new QVBoxLayout(card);
+    QVBoxLayout* column = card->content();
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
     auto* header = new QHBoxLayout;
     header->setContentsMargins(16, 14, 16, 12);
     header->setSpacing(10);
-    header->addWidget(new GlyphLabel(AppGlyph::bolt, 20, true, card));
+    header->addWidget(new GlyphLabel(AppGlyph::bolt, 20, TextTone::accent, card));
     auto* title = new QLabel(QStringLiteral("Быстрые команды"), card);
     title->setFont(scaledPixelFont(QApplication::font(), 16, QFont::DemiBold));
     setTextTone(title, TextTone::primary);
     header->addWidget(title, 1);
     column->addLayout(header);
-    column->addWidget(new ThinDivider(card));
+    column->addWidget(new Divider(card));
 
     auto* scroll = cardScrollArea(QStringLiteral("console-quick-list"), card);
     auto* content = scroll->widget();

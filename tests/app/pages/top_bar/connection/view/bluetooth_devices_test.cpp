@@ -4,6 +4,7 @@
 #include "tests/app/driver/usb_link_fixture.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QToolButton>
 
 #include <map>

@@ -85,7 +85,7 @@ TEST_F(ConnectionDashboardTest, BeforeTheFirstConnectionEveryControlIsThereUnder
         EXPECT_NE(find<QWidget>(QString::fromLatin1(name)), nullptr) << name;
     for (const char* direction : {"send", "receive", "mirror"})
         for (const char* interface : {"usbHid", "usbCdc", "bluetoothSpp"})
-            EXPECT_NE(find<ChoiceChip>(QStringLiteral("connection-%1-%2").arg(direction, interface)), nullptr)
+            EXPECT_NE(find<Chip>(QStringLiteral("connection-%1-%2").arg(direction, interface)), nullptr)
                 << direction << " " << interface;
     for (int i = 0; i < 4; ++i)
         EXPECT_NE(find<PacketCounter>(QStringLiteral("connection-counter-usbHid-%1").arg(i)), nullptr);
@@ -116,7 +116,7 @@ TEST_F(ConnectionDashboardTest, AutoConnectSwitchUnlocksTheActionThatConnectsAnd
     EXPECT_FALSE(autoSwitch().isChecked());
     EXPECT_EQ(action().text(), QStringLiteral("Подключиться"));
     ASSERT_TRUE(action().isEnabled());
-    EXPECT_EQ(action().glyph(), ConnectionGlyph::link);
+    EXPECT_EQ(action().glyph(), AppGlyph::link);
 
     log.clear();
     click(action());
@@ -127,7 +127,7 @@ TEST_F(ConnectionDashboardTest, AutoConnectSwitchUnlocksTheActionThatConnectsAnd
     EXPECT_EQ(badgeText(), QStringLiteral("Подключено"));
     EXPECT_TRUE(card().highlighted());
     EXPECT_EQ(action().text(), QStringLiteral("Отключиться"));
-    EXPECT_EQ(action().glyph(), ConnectionGlyph::linkOff);
+    EXPECT_EQ(action().glyph(), AppGlyph::linkOff);
     log.clear();
     click(action());
     EXPECT_EQ(log, EventLog{"disconnectUsb"});

@@ -3,6 +3,7 @@
 #include "app/components/controls/toggle_switch.h"
 #include "app/components/navigation/navigator.h"
 #include "app/components/theme/app_theme_scope.h"
+#include "app/components/widgets/disclosure.h"
 #include "app/dataBase/theme_definition.h"
 #include "app/pages/top_bar/connection/view/connection_dashboard.h"
 #include "app/pages/top_bar/connection/view/routing_panel.h"
@@ -48,7 +49,7 @@ protected:
     ConnectionActionButton& action() const { return *card().actionButton(); }
     QString badgeText() const { return card().badge()->text(); }
     ToggleSwitch& autoSwitch() const { return *card().automaticOption()->toggle(); }
-    ChoiceChip& chip(Routing direction, ExchangeInterface interface) const {
+    Chip& chip(Routing direction, ExchangeInterface interface) const {
         return *view->dashboard()->routing()->row(direction)->chip(interface);
     }
     PacketCounter& counter(int index) const {

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "app/components/glyphs/app_glyphs.h"
+#include "app/components/widgets/text_tone.h"
+
+#include <QFont>
+#include <QLabel>
+
+namespace zelvo {
+
+// A label in one of the theme's text colours at a size in layout pixels
+// (scaled with the user's text scale), kept in step with the theme.
+class ToneLabel : public QLabel {
+    Q_OBJECT
+public:
+    ToneLabel(const QString& text, TextTone tone, double pixelSize, QFont::Weight weight = QFont::Normal,
+              QWidget* parent = nullptr);
+    void setTone(TextTone tone) { setTextTone(this, tone); }
+};
+
+// A line-art glyph of the application's set in one of the theme's text colours.
+class GlyphLabel : public QWidget {
+    Q_OBJECT
+public:
+    GlyphLabel(AppGlyph glyph, int size, TextTone tone, QWidget* parent = nullptr);
+    void setGlyph(AppGlyph glyph);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    AppGlyph _glyph;
+    TextTone _tone;
+};
+
+} // namespace zelvo

@@ -18,8 +18,11 @@ TEST_F(ConsoleLinkTest, ACommandLongerThanOneReportIsListedAsNotSent) {
     const std::string tooLong = "1 2 " + std::string(61, '7');
     appRef.read(deviceCommandSenderProvider)(tooLong);
     appRef.read(deviceCommandSenderProvider)("1 5");
-    ASSERT_TRUE(
-        waitFor([&] { return feed.model().rowCount() >= 2 && feed.shown().back().message->text == "1 5"; }));
+    // The feed refreshes on the manual clock of the link's fixture.
+    ASSERT_TRUE(waitFor([&] {
+        manualClock->advance(std::chrono::milliseconds(50));
+        return feed.model().rowCount() >= 2 && feed.shown().back().message->text == "1 5";
+    }));
 
     const auto& shown = feed.shown();
     const auto row = [&](const std::string& text) {

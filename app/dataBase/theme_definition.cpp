@@ -13,6 +13,13 @@ constexpr int kIconSize = 25;
 constexpr int kCardRadius = 12;
 constexpr int kInputRadius = 8;
 constexpr int kButtonRadius = 6;
+constexpr int kToolTipRadius = 6;
+constexpr int kToolTipPaddingV = 6;
+constexpr int kToolTipPaddingH = 10;
+constexpr int kScrollBarThickness = 8;
+constexpr int kScrollHandleMinLength = 24;
+constexpr double kScrollHandleOpacity = 0.55;
+constexpr double kScrollHandleActiveOpacity = 0.85;
 
 QString css(const QColor& c) {
     return QStringLiteral("rgba(%1, %2, %3, %4)")
@@ -118,8 +125,28 @@ QString AppTheme::styleSheet() const {
                             "QTabBar[bottomNavigation=\"true\"]::tab { color: %2; }\n"
                             "QTabBar[bottomNavigation=\"true\"]::tab:selected { color: %3; }\n")
                  .arg(css(navigationBarBackground), css(navigationUnselected), css(navigationSelected));
-    sheet += QStringLiteral("QToolTip { background: %1; color: %2; border: none; }\n")
-                 .arg(css(s.inverseSurface), css(s.onInverseSurface));
+    sheet += QStringLiteral("QToolTip { background: %1; color: %2; border: none; border-radius: %3px; "
+                            "padding: %4px %5px; }\n")
+                 .arg(css(s.inverseSurface), css(s.onInverseSurface))
+                 .arg(kToolTipRadius)
+                 .arg(kToolTipPaddingV)
+                 .arg(kToolTipPaddingH);
+    // Thin bars without arrows; the handle in the secondary text colour so it
+    // reads on the light page as well as on the dark one.
+    sheet +=
+        QStringLiteral("QScrollBar:vertical { background: transparent; width: %1px; margin: 2px; }\n"
+                       "QScrollBar:horizontal { background: transparent; height: %1px; margin: 2px; }\n"
+                       "QScrollBar::handle { background: %2; border-radius: %3px; }\n"
+                       "QScrollBar::handle:hover, QScrollBar::handle:pressed { background: %4; }\n"
+                       "QScrollBar::handle:vertical { min-height: %5px; }\n"
+                       "QScrollBar::handle:horizontal { min-width: %5px; }\n"
+                       "QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; border: none; }\n"
+                       "QScrollBar::add-page, QScrollBar::sub-page { background: none; }\n")
+            .arg(kScrollBarThickness)
+            .arg(css(withOpacity(s.onSurfaceVariant, kScrollHandleOpacity)))
+            .arg((kScrollBarThickness - 4) / 2)
+            .arg(css(withOpacity(s.onSurfaceVariant, kScrollHandleActiveOpacity)))
+            .arg(kScrollHandleMinLength);
     return sheet;
 }
 

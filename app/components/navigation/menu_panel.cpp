@@ -45,8 +45,6 @@ constexpr double kProductLetterSpacing = 4;
 constexpr int kCloseSide = 40;
 constexpr int kGroupGap = 8;
 constexpr double kEdgeOpacity = 0.40;
-constexpr int kScrollBarWidth = 8;
-constexpr double kScrollHandleOpacity = 0.70;
 
 void paintLogoBox(QPainter& p, const QRectF& area, const AppPalette& colors) {
     const QRectF box(area.center().x() - kLogoSide / 2.0, area.center().y() - kLogoSide / 2.0, kLogoSide,
@@ -278,7 +276,6 @@ QWidget* MenuPanel::buildList() {
     _sections->setWidget(content);
     // The list shows the panel's own surface through it.
     content->setAutoFillBackground(false);
-    styleScrollBar();
     return _sections;
 }
 
@@ -356,27 +353,6 @@ void MenuPanel::paintEvent(QPaintEvent*) {
         p.setPen(withOpacity(colors.outline(), kEdgeOpacity));
         p.drawLine(width() - 1, 0, width() - 1, height());
     }
-}
-
-void MenuPanel::changeEvent(QEvent* event) {
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange)
-        styleScrollBar();
-}
-
-void MenuPanel::styleScrollBar() {
-    // A thin bar in the theme's outline colour, without arrows. Set on the bar
-    // alone so that the rows keep the application's palette.
-    const QColor handle = withOpacity(appColors(this).outline(), kScrollHandleOpacity);
-    _sections->verticalScrollBar()->setStyleSheet(
-        QStringLiteral(
-            "QScrollBar:vertical { background: transparent; width: %1px; margin: 2px; }"
-            "QScrollBar::handle:vertical { background: %2; border-radius: %3px; min-height: 24px; }"
-            "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
-            "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }")
-            .arg(kScrollBarWidth)
-            .arg(handle.name(QColor::HexArgb))
-            .arg((kScrollBarWidth - 4) / 2));
 }
 
 void MenuPanel::setExpanded(std::optional<QString> route, bool animate) {

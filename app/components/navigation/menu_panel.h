@@ -102,10 +102,8 @@ public:
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
-    void changeEvent(QEvent* event) override;
 
 private:
-    void styleScrollBar();
     QWidget* buildHeader();
     void fillHeader();
     QWidget* buildList();

@@ -2,6 +2,7 @@
 
 #include "app/components/navigation/modal_focus.h"
 #include "app/components/navigation/navigator.h"
+#include "app/components/theme/app_theme_scope.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -11,6 +12,8 @@ namespace zelvo {
 
 namespace {
 constexpr double kScrimOpacity = 0.45;
+constexpr QRgb kLightScrim = 0xFF10151D;
+constexpr double kLightScrimOpacity = 0.55;
 } // namespace
 
 ModalPopup::ModalPopup(QWidget* panel, QWidget* content) : _panel(panel), _content(content) {
@@ -50,7 +53,12 @@ void ModalPopup::placePanel() {
 }
 
 void ModalPopup::paintEvent(QPaintEvent*) {
-    QPainter(this).fillRect(rect(), QColor(0, 0, 0, static_cast<int>(255 * kScrimOpacity)));
+    // On the light page a black veil only greys it; the theme's dark ink
+    // darkens it as much as the veil does the dark page.
+    const bool light = appColors(this).isLight();
+    QColor scrim = light ? QColor::fromRgba(kLightScrim) : QColor(Qt::black);
+    scrim.setAlphaF(light ? kLightScrimOpacity : kScrimOpacity);
+    QPainter(this).fillRect(rect(), scrim);
 }
 
 void ModalPopup::resizeEvent(QResizeEvent* event) {

@@ -97,7 +97,7 @@ int ConsoleMessageList::rowOfSelection() const {
     return -1;
 }
 
-void ConsoleMessageList::setSelection(CommandMsgRef message, int anchor, int cursor) {
+void ConsoleMessageList::selectCharacters(CommandMsgRef message, int anchor, int cursor) {
     _selected = std::move(message);
     _anchor = anchor;
     _cursor = cursor;
@@ -115,7 +115,7 @@ QString ConsoleMessageList::selectedText() const {
 void ConsoleMessageList::selectAllOf(int row) {
     if (row < 0 || row >= _model.rowCount())
         return;
-    setSelection(_model.row(row).entry.message, 0, static_cast<int>(_model.row(row).text.size()));
+    selectCharacters(_model.row(row).entry.message, 0, static_cast<int>(_model.row(row).text.size()));
 }
 
 void ConsoleMessageList::copySelection() const {
@@ -134,7 +134,7 @@ void ConsoleMessageList::mousePressEvent(QMouseEvent* event) {
     setFocus(Qt::MouseFocusReason);
     const QModelIndex index = indexAt(event->position().toPoint());
     if (!index.isValid()) {
-        setSelection(nullptr, 0, 0);
+        selectCharacters(nullptr, 0, 0);
         return;
     }
     _pressIndex = index;
@@ -170,9 +170,9 @@ void ConsoleMessageList::mouseMoveEvent(QMouseEvent* event) {
     if (!_dragging) {
         _dragging = true;
         const int anchor = _delegate->messageCursorAt(option, index, _pressPos);
-        setSelection(_model.row(index.row()).entry.message, anchor, anchor);
+        selectCharacters(_model.row(index.row()).entry.message, anchor, anchor);
     }
-    setSelection(_selected, _anchor, _delegate->messageCursorAt(option, index, pos));
+    selectCharacters(_selected, _anchor, _delegate->messageCursorAt(option, index, pos));
     event->accept();
 }
 
@@ -188,7 +188,7 @@ void ConsoleMessageList::mouseReleaseEvent(QMouseEvent* event) {
         return;
     }
     const CommandMsgRef message = _model.row(index.row()).entry.message;
-    setSelection(nullptr, 0, 0);
+    selectCharacters(nullptr, 0, 0);
     const QStyleOptionViewItem option = optionFor(index);
     const QRect copy = _delegate->rowLayout(option, index).copy.translated(option.rect.topLeft());
     if (copy.contains(event->position().toPoint()) && copy.contains(_pressPos))
@@ -257,7 +257,7 @@ void ConsoleMessageList::contextMenuEvent(QContextMenuEvent* event) {
         return;
     }
     if (rowOfSelection() != index.row())
-        setSelection(nullptr, 0, 0);
+        selectCharacters(nullptr, 0, 0);
     QMenu menu(this);
     QAction* copy = menu.addAction(QStringLiteral("Копировать"));
     copy->setEnabled(!selectedText().isEmpty());

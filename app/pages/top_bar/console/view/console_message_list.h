@@ -56,7 +56,7 @@ protected:
 private:
     QStyleOptionViewItem optionFor(const QModelIndex& index) const;
     int rowOfSelection() const;
-    void setSelection(CommandMsgRef message, int anchor, int cursor);
+    void selectCharacters(CommandMsgRef message, int anchor, int cursor);
     void copySelection() const;
 
     ConsoleMessageModel& _model;

@@ -3,6 +3,7 @@
 #include "app/components/navigation/placeholder_page.h"
 #include "app/pages/top_bar/connection/view/connection_dashboard.h"
 #include "app/pages/top_bar/console/view/console_view.h"
+#include "app/pages/top_bar/device_info/view/information_view.h"
 
 namespace zelvo {
 
@@ -14,6 +15,7 @@ SettingsToolPages::SettingsToolPages() {
         };
     _views[SettingsTool::connection] = [](QWidget* parent) { return new ConnectionView(parent); };
     _views[SettingsTool::console] = [](QWidget* parent) { return new ConsoleView(parent); };
+    _views[SettingsTool::information] = [](QWidget* parent) { return new InformationView(parent); };
 }
 
 QWidget* SettingsToolPages::create(SettingsTool tool, QWidget* parent) const {

@@ -4,6 +4,7 @@
 #include "app/pages/top_bar/connection/view/connection_dashboard.h"
 #include "app/pages/top_bar/console/view/console_view.h"
 #include "app/pages/top_bar/device_info/view/information_view.h"
+#include "app/pages/top_bar/log/view/device_log.h"
 
 namespace zelvo {
 
@@ -16,6 +17,7 @@ SettingsToolPages::SettingsToolPages() {
     _views[SettingsTool::connection] = [](QWidget* parent) { return new ConnectionView(parent); };
     _views[SettingsTool::console] = [](QWidget* parent) { return new ConsoleView(parent); };
     _views[SettingsTool::information] = [](QWidget* parent) { return new InformationView(parent); };
+    _views[SettingsTool::log] = [](QWidget* parent) { return new PlatformLogView(parent); };
 }
 
 QWidget* SettingsToolPages::create(SettingsTool tool, QWidget* parent) const {

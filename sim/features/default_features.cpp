@@ -3,6 +3,7 @@
 #include "sim/features/device_information.h"
 #include "sim/features/general_settings.h"
 #include "sim/features/platform_log.h"
+#include "sim/features/registers.h"
 #include "sim/features/routing.h"
 #include "sim/simulated_platform.h"
 
@@ -13,6 +14,7 @@ void installDefaultFeatures(SimulatedPlatform& platform) {
     platform.addFeature(std::make_unique<SimGeneralSettings>());
     platform.addFeature(std::make_unique<SimRouting>());
     platform.addFeature(std::make_unique<SimPlatformLog>());
+    platform.addFeature(std::make_unique<SimRegisters>());
 }
 
 } // namespace zelvo::sim

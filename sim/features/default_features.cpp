@@ -2,6 +2,8 @@
 
 #include "sim/features/device_information.h"
 #include "sim/features/general_settings.h"
+#include "sim/features/platform_log.h"
+#include "sim/features/registers.h"
 #include "sim/features/routing.h"
 #include "sim/features/system_commands.h"
 #include "sim/simulated_platform.h"
@@ -13,6 +15,8 @@ void installDefaultFeatures(SimulatedPlatform& platform) {
     platform.addFeature(std::make_unique<SimGeneralSettings>());
     platform.addFeature(std::make_unique<SimRouting>());
     platform.addFeature(std::make_unique<SimSystemCommands>());
+    platform.addFeature(std::make_unique<SimPlatformLog>());
+    platform.addFeature(std::make_unique<SimRegisters>());
 }
 
 } // namespace zelvo::sim

@@ -212,6 +212,19 @@ QString glyphBody(AppGlyph glyph) {
         return QStringLiteral("<circle cx='12' cy='12' r='3.2'/>"
                               "<path d='M12 2.5v3M12 18.5v3M2.5 12h3M18.5 12h3M5.3 5.3l2.1 2.1M16.6 16.6l2.1 2.1"
                               "M5.3 18.7l2.1-2.1M16.6 7.4l2.1-2.1'/>");
+    case AppGlyph::schedule:
+        return QStringLiteral("<circle cx='12' cy='12' r='9'/><path d='M12 7v5l3.5 2'/>");
+    case AppGlyph::warning:
+        return QStringLiteral("<path d='M12 3.5L21.5 20h-19z'/><path d='M12 10v4.5M12 17.2h.01'/>");
+    case AppGlyph::error:
+        return QStringLiteral("<circle cx='12' cy='12' r='9'/><path d='M12 7.5v5.5M12 16.3h.01'/>");
+    case AppGlyph::timer:
+        return QStringLiteral(
+            "<circle cx='12' cy='13.5' r='7.5'/><path d='M9.5 2.5h5M12 13.5V9.5M18 7l1.5-1.5'/>");
+    case AppGlyph::pending:
+        return QStringLiteral("<circle cx='12' cy='12' r='9'/><path d='M8 12h.01M12 12h.01M16 12h.01'/>");
+    case AppGlyph::downloading:
+        return QStringLiteral("<path d='M12 4v10M8 10l4 4 4-4'/><path d='M5 17v2h14v-2'/>");
     }
     return {};
 }

@@ -79,6 +79,14 @@ enum class AppGlyph {
     lightBulb,
     night,
     sun,
+    // The information view.
+    schedule, // clock face
+    // The exchange log.
+    warning,     // triangle with an exclamation mark
+    error,       // circle with an exclamation mark
+    timer,       // stopwatch
+    pending,     // circle with three dots
+    downloading, // arrow into a tray
 };
 
 void paintAppGlyph(QPainter& painter, AppGlyph glyph, const QRectF& box, const QColor& color);

@@ -3,6 +3,9 @@
 #include "app/components/navigation/placeholder_page.h"
 #include "app/pages/top_bar/connection/view/connection_dashboard.h"
 #include "app/pages/top_bar/console/view/console_view.h"
+#include "app/pages/top_bar/device_info/view/information_view.h"
+#include "app/pages/top_bar/log/view/device_log.h"
+#include "app/pages/top_bar/register/view/register.h"
 
 namespace zelvo {
 
@@ -14,6 +17,9 @@ SettingsToolPages::SettingsToolPages() {
         };
     _views[SettingsTool::connection] = [](QWidget* parent) { return new ConnectionView(parent); };
     _views[SettingsTool::console] = [](QWidget* parent) { return new ConsoleView(parent); };
+    _views[SettingsTool::information] = [](QWidget* parent) { return new InformationView(parent); };
+    _views[SettingsTool::log] = [](QWidget* parent) { return new PlatformLogView(parent); };
+    _views[SettingsTool::registers] = [](QWidget* parent) { return new RegisterView(parent); };
 }
 
 QWidget* SettingsToolPages::create(SettingsTool tool, QWidget* parent) const {

@@ -1,0 +1,87 @@
+#include "app/pages/top_bar/device_info/view/fit_to_box.h"
+
+#include "app/components/theme/app_theme_scope.h"
+#include "app/dataBase/theme_definition.h"
+
+#include <QEvent>
+#include <QGraphicsProxyWidget>
+#include <QGraphicsScene>
+#include <QLayout>
+
+#include <algorithm>
+
+namespace zelvo {
+
+double fitScale(QSizeF content, QSizeF box) {
+    if (content.width() <= 0 || content.height() <= 0)
+        return 1;
+    return std::clamp(std::min(box.width() / content.width(), box.height() / content.height()), 0.0, 1.0);
+}
+
+FitToBox::FitToBox(QWidget* content, int maxWidth, QWidget* parent)
+    : QGraphicsView(parent), _content(content), _maxWidth(maxWidth) {
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setAlignment(Qt::AlignTop | Qt::AlignLeft);
+    setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
+    // The page's background shows through.
+    setStyleSheet(QStringLiteral("QGraphicsView { background: transparent; border: none; }"));
+    viewport()->setAutoFillBackground(false);
+    setScene(new QGraphicsScene(this));
+    content->setAttribute(Qt::WA_TranslucentBackground);
+    _proxy = scene()->addWidget(content);
+    content->installEventFilter(this);
+}
+
+void FitToBox::changeEvent(QEvent* event) {
+    QGraphicsView::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::FontChange)
+        syncTheme();
+}
+
+void FitToBox::showEvent(QShowEvent* event) {
+    QGraphicsView::showEvent(event);
+    syncTheme();
+}
+
+void FitToBox::syncTheme() {
+    // The content lies in a scene, not under this widget: it inherits
+    // nothing, so it takes the theme this view is drawn in.
+    const AppTheme& theme = appColors(this).isLight() ? lightTheme() : darkTheme();
+    if (_content->property("zelvoThemeIsLight") != QVariant(theme.palette.isLight())) {
+        applyTheme(*_content, theme);
+        _content->setAutoFillBackground(false);
+        _content->setProperty("zelvoThemeIsLight", theme.palette.isLight());
+    }
+    _content->setFont(font());
+}
+
+void FitToBox::resizeEvent(QResizeEvent* event) {
+    QGraphicsView::resizeEvent(event);
+    fit();
+}
+
+bool FitToBox::eventFilter(QObject* watched, QEvent* event) {
+    // The content's own height changes with what it shows.
+    if (watched == _content && event->type() == QEvent::LayoutRequest)
+        fit();
+    return QGraphicsView::eventFilter(watched, event);
+}
+
+void FitToBox::fit() {
+    const int width = std::max(1, std::min(viewport()->width(), _maxWidth));
+    QLayout* layout = _content->layout();
+    int height = layout && layout->hasHeightForWidth() ? layout->totalHeightForWidth(width) : -1;
+    if (height <= 0)
+        height = _content->sizeHint().height();
+    _content->resize(width, height);
+    _proxy->resize(width, height);
+    _scale = fitScale(QSizeF(width, height), QSizeF(viewport()->size()));
+    resetTransform();
+    QGraphicsView::scale(_scale, _scale);
+    const double left = (viewport()->width() - width * _scale) / 2 / _scale;
+    scene()->setSceneRect(-left, 0, viewport()->width() / _scale, viewport()->height() / _scale);
+}
+
+} // namespace zelvo

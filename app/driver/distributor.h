@@ -9,7 +9,7 @@
 #include "app/pages/audio/backend/sound.h"
 #include "app/pages/button/backend/button_reciever.h"
 #include "app/pages/can_bus/backend/can_reciever.h"
-#include "app/pages/fm_radio/backend/radio_rciever.h"
+#include "app/pages/fm_radio/backend/radio_receiver.h"
 
 #include <memory>
 

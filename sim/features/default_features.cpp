@@ -1,6 +1,7 @@
 #include "sim/features/default_features.h"
 
 #include "sim/features/device_information.h"
+#include "sim/features/fm_radio.h"
 #include "sim/features/general_settings.h"
 #include "sim/features/routing.h"
 #include "sim/simulated_platform.h"
@@ -11,6 +12,7 @@ void installDefaultFeatures(SimulatedPlatform& platform) {
     platform.addFeature(std::make_unique<SimDeviceInformation>(platform.setup().productId));
     platform.addFeature(std::make_unique<SimGeneralSettings>());
     platform.addFeature(std::make_unique<SimRouting>());
+    platform.addFeature(std::make_unique<SimFmRadio>());
 }
 
 } // namespace zelvo::sim

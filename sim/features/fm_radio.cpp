@@ -1,0 +1,178 @@
+#include "sim/features/fm_radio.h"
+
+#include "app/pages/fm_radio/backend/radio_model.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace zelvo::sim {
+
+namespace {
+
+constexpr int64_t kSection = 7;
+constexpr int kBandFirst = 8750;
+constexpr int kBandLast = 10800;
+
+std::string mhz(int channel) {
+    std::string digits = std::to_string(channel);
+    return digits.substr(0, digits.size() - 2) + "." + digits.substr(digits.size() - 2);
+}
+
+// "7.95" or "101.3" in 10 kHz units, or nothing.
+std::optional<int> channelOf(const std::string& word) {
+    char* end = nullptr;
+    const double value = std::strtod(word.c_str(), &end);
+    if (word.empty() || end != word.c_str() + word.size())
+        return std::nullopt;
+    const int channel = static_cast<int>(value * 100 + 0.5);
+    if (channel < kBandFirst || channel > kBandLast)
+        return std::nullopt;
+    return channel;
+}
+
+SimMessage withTail(const std::string& head, const std::string& tail) {
+    SimMessage message = simText(head);
+    message.insert(message.end(), tail.begin(), tail.end());
+    return message;
+}
+
+} // namespace
+
+const std::vector<SimFmRadio::Station>& SimFmRadio::band() {
+    static const std::vector<Station> stations = {
+        {8870, "Ретро", "Хиты всех времён", 58},
+        {9160, "Jazz", "Smooth jazz all night", 41},
+        {9950, "Европа+", "Новости каждый час", 72},
+        {10130, "Maximum", "Rock around the clock", 66},
+        {10470, "Шансон", "", 47},
+        {10620, "Classic", "Mozart: Symphony No. 40", 35},
+    };
+    return stations;
+}
+
+const SimFmRadio::Station* SimFmRadio::stationAt(int at) {
+    for (const Station& station : band())
+        if (station.channel == at)
+            return &station;
+    return nullptr;
+}
+
+SimFmRadio::SimFmRadio() {
+    for (size_t i = 0; i < band().size() && i < presets.size(); ++i)
+        presets[i] = {band()[i].channel, band()[i].name};
+
+    on(kSection, fmModule, [this](const SimCommand& cmd, SimContext& context) {
+        if (cmd.op == 0)
+            context.reply("7 6 " + std::to_string(module) + " 0");
+    });
+    on(kSection, fmSettings, [this](const SimCommand& cmd, SimContext& context) {
+        if (cmd.op == 0)
+            context.reply("7 2 0 " + std::to_string(spacing) + " 0 1 0 0 0");
+    });
+    on(kSection, fmStationList, [this](const SimCommand& cmd, SimContext& context) {
+        if (cmd.op != 0)
+            return;
+        for (size_t slot = 0; slot < presets.size(); ++slot)
+            context.reply(withTail(presetReply(slot), presets[slot].channel ? presets[slot].name : ""));
+    });
+    on(kSection, fmFrequency, [this](const SimCommand& cmd, SimContext& context) {
+        if (cmd.op == 0) {
+            context.reply(frequencyReply());
+        } else if (cmd.op == '=' && module != 0 && !cmd.args.empty()) {
+            if (const auto to = channelOf(cmd.args[0]))
+                tune(*to, context);
+        }
+    });
+    on(kSection, fmCurrentStation, [this](const SimCommand& cmd, SimContext& context) {
+        if (cmd.op == 0) {
+            context.reply("7 3 " + std::to_string(currentPreset) + " " + mhz(channel));
+            return;
+        }
+        const auto slot = cmd.intArg(0);
+        if (cmd.op != '=' || module == 0 || !slot || *slot < 1 || *slot > 10 ||
+            presets[static_cast<size_t>(*slot - 1)].channel == 0)
+            return;
+        const int to = presets[static_cast<size_t>(*slot - 1)].channel;
+        tune(to, context, "7 3 " + std::to_string(*slot) + " " + mhz(to));
+    });
+    on(kSection, fmAutoSearch, [this](const SimCommand& cmd, SimContext& context) {
+        const auto up = cmd.intArg(0);
+        if (cmd.op != '=' || module == 0 || !up)
+            return;
+        // The next station on the air in that direction, round the band's end.
+        const auto& stations = band();
+        const Station* next = nullptr;
+        if (*up) {
+            auto it = std::find_if(stations.begin(), stations.end(),
+                                   [this](const Station& s) { return s.channel > channel; });
+            next = it != stations.end() ? &*it : &stations.front();
+        } else {
+            auto it = std::find_if(stations.rbegin(), stations.rend(),
+                                   [this](const Station& s) { return s.channel < channel; });
+            next = it != stations.rend() ? &*it : &stations.back();
+        }
+        tune(next->channel, context);
+    });
+    on(kSection, fmManualSearch, [this](const SimCommand& cmd, SimContext& context) {
+        const auto up = cmd.intArg(0);
+        if (cmd.op != '=' || module == 0 || !up)
+            return;
+        tune(std::clamp(channel + (*up ? spacing : -spacing), kBandFirst, kBandLast), context);
+    });
+    on(kSection, fmStoreStation, [this](const SimCommand& cmd, SimContext& context) {
+        const auto slot = cmd.intArg(0);
+        if (cmd.op != '=' || module == 0 || !tuned || !slot || *slot < 1 || *slot > 10)
+            return;
+        const Station* station = stationAt(channel);
+        presets[static_cast<size_t>(*slot - 1)] = {channel, station ? station->name : ""};
+        currentPreset = static_cast<int>(*slot);
+        context.reply(withTail(presetReply(static_cast<size_t>(*slot - 1)), station ? station->name : ""));
+    });
+}
+
+void SimFmRadio::tune(int to, SimContext& context, std::string confirmation) {
+    channel = to;
+    tuned = true;
+    currentPreset = 0;
+    for (size_t slot = 0; slot < presets.size(); ++slot)
+        if (presets[slot].channel == to)
+            currentPreset = static_cast<int>(slot + 1);
+    if (confirmTunes)
+        context.reply(confirmation.empty() ? frequencyReply() : confirmation, kTuneDelay);
+    context.startStream("fm.quality", kQualityPeriod, [this] { return quality(); });
+    context.startStream("fm.rds", kRdsPeriod, [this] { return rds(); });
+}
+
+std::string SimFmRadio::frequencyReply() const {
+    return "7 5 " + mhz(channel);
+}
+
+std::string SimFmRadio::presetReply(size_t slot) const {
+    const Preset& preset = presets[slot];
+    const std::string head = "7 4 " + std::to_string(slot + 1) + " ";
+    if (preset.channel == 0)
+        return head + "0.00";
+    return head + mhz(preset.channel) + " " + std::to_string(preset.name.size()) + " ";
+}
+
+std::vector<SimMessage> SimFmRadio::quality() const {
+    if (!tuned)
+        return {};
+    const Station* station = stationAt(channel);
+    const int rssi = station ? station->rssi : 12;
+    const int snr = station ? station->rssi / 2 : 3;
+    return {simText("7 0 0 " + std::to_string(rssi) + " " + std::to_string(snr) + " " +
+                    (station ? "4 1 80 " : "30 0 0 ") + std::to_string(channel % 7 - 3))};
+}
+
+std::vector<SimMessage> SimFmRadio::rds() const {
+    const Station* station = tuned ? stationAt(channel) : nullptr;
+    if (!station)
+        return {simText("7 13 0 0 0 ")};
+    const int flags = 1 | 2 | (station->radioText.empty() ? 0 : 4);
+    return {withTail("7 13 " + std::to_string(flags) + " " + std::to_string(station->name.size()) + " " +
+                         std::to_string(station->radioText.size()) + " ",
+                     station->name + station->radioText)};
+}
+
+} // namespace zelvo::sim

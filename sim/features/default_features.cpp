@@ -13,6 +13,7 @@ void installDefaultFeatures(SimulatedPlatform& platform) {
     platform.addFeature(std::make_unique<SimGeneralSettings>());
     platform.addFeature(std::make_unique<SimRouting>());
     platform.addFeature(std::make_unique<SimFmRadio>());
+    platform.addFeature(std::make_unique<SimFmScanner>());
 }
 
 } // namespace zelvo::sim

@@ -1,6 +1,7 @@
 #include "sim/features/fm_radio.h"
 
 #include "app/pages/fm_radio/backend/radio_model.h"
+#include "app/pages/fm_radio/backend/scan_model.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -10,8 +11,8 @@ namespace zelvo::sim {
 namespace {
 
 constexpr int64_t kSection = 7;
-constexpr int kBandFirst = 8750;
-constexpr int kBandLast = 10800;
+// A station is heard over this many channels on each side of its own.
+constexpr int kStationReach = 30;
 
 std::string mhz(int channel) {
     std::string digits = std::to_string(channel);
@@ -25,7 +26,7 @@ std::optional<int> channelOf(const std::string& word) {
     if (word.empty() || end != word.c_str() + word.size())
         return std::nullopt;
     const int channel = static_cast<int>(value * 100 + 0.5);
-    if (channel < kBandFirst || channel > kBandLast)
+    if (channel < kFmScanFirstChannel || channel > kFmScanLastChannel)
         return std::nullopt;
     return channel;
 }
@@ -117,7 +118,8 @@ SimFmRadio::SimFmRadio() {
         const auto up = cmd.intArg(0);
         if (cmd.op != '=' || module == 0 || !up)
             return;
-        tune(std::clamp(channel + (*up ? spacing : -spacing), kBandFirst, kBandLast), context);
+        tune(std::clamp(channel + (*up ? spacing : -spacing), kFmScanFirstChannel, kFmScanLastChannel),
+             context);
     });
     on(kSection, fmStoreStation, [this](const SimCommand& cmd, SimContext& context) {
         const auto slot = cmd.intArg(0);
@@ -173,6 +175,125 @@ std::vector<SimMessage> SimFmRadio::rds() const {
     return {withTail("7 13 " + std::to_string(flags) + " " + std::to_string(station->name.size()) + " " +
                          std::to_string(station->radioText.size()) + " ",
                      station->name + station->radioText)};
+}
+
+namespace {
+
+enum ScanStatus : int {
+    scanIdle = 0,
+    scanScanning = 1,
+    scanRestoring = 2,
+    scanComplete = 3,
+    scanStopped = 4
+};
+
+constexpr int kNoiseFloor = 4; // with its wander it stays below any station peak
+constexpr int kValidRssi = 30;
+constexpr int kRefusedArguments = 1;
+constexpr int kNoScanner = 2;
+constexpr int kScanner = 2; // only the SI4741 measures a band
+constexpr int kMaxScanId = 65535;
+
+} // namespace
+
+int SimFmScanner::rssiAt(int at, int64_t pass) {
+    // A floor that wanders from channel to channel and from pass to pass.
+    int level = kNoiseFloor + static_cast<int>((at / 5 * 7 + pass * 3) % 5);
+    for (const SimFmRadio::Station& station : SimFmRadio::band()) {
+        const int distance = std::abs(at - station.channel);
+        if (distance <= kStationReach)
+            level = std::max(level, station.rssi - distance * station.rssi / (kStationReach + 10));
+    }
+    return std::min(level, 127);
+}
+
+SimFmScanner::SimFmScanner() {
+    on(kSection, fmScanState, [this](const SimCommand& cmd, SimContext& context) {
+        if (cmd.op == 0) {
+            context.reply(stateReply());
+            return;
+        }
+        if (cmd.op != '=')
+            return;
+        const auto action = cmd.intArg(0);
+        if (action == 2) {
+            ++keepAlives;
+        } else if (action == 0) {
+            if (status == scanScanning || status == scanRestoring) {
+                status = scanStopped;
+                context.stopStream("fm.scan");
+            }
+            context.reply(stateReply());
+        } else if (action == 1) {
+            ++starts;
+            if (silent)
+                return;
+            const auto from = cmd.intArg(1), to = cmd.intArg(2), by = cmd.intArg(3), again = cmd.intArg(4);
+            const auto* radio = context.feature<SimFmRadio>();
+            int refusal = 0;
+            if (refuseWith)
+                refusal = *refuseWith;
+            else if (!radio || radio->module != kScanner)
+                refusal = kNoScanner;
+            else if (!from || !to || !by || !again || !fmScanRangeValid(*from, *to, *by))
+                refusal = kRefusedArguments;
+            if (refusal != 0) {
+                context.reply("7 16 14 " + std::to_string(refusal));
+                return;
+            }
+            id = nextId;
+            nextId = nextId % kMaxScanId + 1;
+            first = static_cast<int>(*from);
+            last = static_cast<int>(*to);
+            step = static_cast<int>(*by);
+            repeat = *again == 1;
+            total = (last - first) / step + 1;
+            pass = 1;
+            count = 0;
+            status = scanScanning;
+            context.reply(stateReply());
+            context.startStream("fm.scan", kTick, [this] { return tick(); });
+        }
+    });
+}
+
+std::string SimFmScanner::stateReply() const {
+    return "7 14 " + std::to_string(id) + " " + std::to_string(status) + " " + std::to_string(first) + " " +
+           std::to_string(last) + " " + std::to_string(step) + " " + (repeat ? "1" : "0") + " " +
+           std::to_string(pass) + " " + std::to_string(count) + " " + std::to_string(total) + " 0";
+}
+
+std::vector<SimMessage> SimFmScanner::tick() {
+    std::vector<SimMessage> out;
+    for (int n = 0; n < pointsPerTick && status == scanScanning; ++n) {
+        const int at = first + count * step;
+        const int rssi = rssiAt(at, pass);
+        const SimFmRadio::Station* nearest = nullptr;
+        for (const SimFmRadio::Station& station : SimFmRadio::band())
+            if (std::abs(at - station.channel) <= kStationReach)
+                nearest = &station;
+        const int offset = nearest ? std::clamp(nearest->channel - at, -128, 127) : 0;
+        const int flags =
+            (rssi >= kValidRssi && std::abs(offset) <= 5 ? 1 : 0) | (nearest && offset != 0 ? 2 : 0);
+        out.push_back(simText("7 15 " + std::to_string(id) + " " + std::to_string(pass) + " " +
+                              std::to_string(count) + " " + std::to_string(at) + " " + std::to_string(rssi) +
+                              " " + std::to_string(std::max(0, rssi - kNoiseFloor - 4)) + " " +
+                              std::to_string(nearest ? 5 : 40) + " " + std::to_string(offset) + " " +
+                              std::to_string(flags)));
+        if (++count < total)
+            continue;
+        if (repeat) {
+            ++pass;
+            count = 0;
+            out.push_back(simText(stateReply()));
+        } else {
+            status = scanRestoring;
+            out.push_back(simText(stateReply()));
+            status = scanComplete;
+            out.push_back(simText(stateReply()));
+        }
+    }
+    return out;
 }
 
 } // namespace zelvo::sim

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <chrono>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,46 @@ private:
     std::string presetReply(size_t slot) const;
     std::vector<SimMessage> quality() const;
     std::vector<SimMessage> rds() const;
+};
+
+// The platform's band scanner (section 7, commands 14 to 16), which measures
+// the simulated band with the tuner's stations over a noise floor.
+//
+// "7 14" reports the state "7 14 id status first last step repeat pass count
+// total code". "7 14=1 first last step r" starts scan id `nextId` (then
+// counts on) and streams one point "7 15 id pass index frequency rssi snr
+// multipath offset flags" per channel, `pointsPerTick` at a time; a pass ends
+// with the state of the next pass (repeat) or with status 2 and then 3. "7
+// 14=0" stops with status 4; "7 14=2" is the keep-alive. A start the
+// scanner cannot take is refused with "7 16 14 code".
+class SimFmScanner : public SimFeature {
+public:
+    static constexpr std::chrono::milliseconds kTick{5};
+
+    SimFmScanner();
+
+    // The level the scanner measures on `channel` in pass `pass`.
+    static int rssiAt(int channel, int64_t pass);
+
+    int nextId = 1;
+    int pointsPerTick = 8;
+    // Faults: refuse every start with this code, or take starts without a word.
+    std::optional<int> refuseWith;
+    bool silent = false;
+
+    int id = 0;
+    int status = 0;
+    int first = 8750, last = 10800, step = 10;
+    bool repeat = false;
+    int64_t pass = 0;
+    int count = 0;
+    int total = 0;
+    int keepAlives = 0;
+    int starts = 0;
+
+private:
+    std::string stateReply() const;
+    std::vector<SimMessage> tick();
 };
 
 } // namespace zelvo::sim

@@ -2,6 +2,7 @@
 
 #include "app/components/state/app_ref.h"
 #include "app/pages/fm_radio/backend/radio_provider.h"
+#include "app/pages/fm_radio/backend/scan_provider.h"
 
 namespace zelvo {
 
@@ -9,8 +10,9 @@ void FmRadio::receiver(const CommandMsg& msg) {
     if (!appRef.isSet())
         return;
     if (msg.command >= fmScanState && msg.command <= fmScanControl)
-        return; // the band scan's
-    appRef.read(fmRadioPrdr).receive(msg);
+        appRef.read(fmScanProvider).receive(msg.text);
+    else
+        appRef.read(fmRadioPrdr).receive(msg);
 }
 
 void FmRadio::setDefault() {

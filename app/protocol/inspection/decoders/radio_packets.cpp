@@ -1,6 +1,7 @@
 #include "app/protocol/inspection/decoders/radio_packets.h"
 
 #include "app/pages/fm_radio/backend/rds_decoder.h"
+#include "app/pages/fm_radio/backend/scan_model.h"
 #include "app/protocol/inspection/decoders/decoder_support.h"
 
 #include <algorithm>
@@ -34,10 +35,6 @@ constexpr std::array<CommandName, 17> kCommands = {{
 constexpr SectionNames kNames{"FM-радио → ", "Неизвестная команда FM-радио.", kCommands};
 
 constexpr std::array<int64_t, 9> kPlainRequests = {0, 2, 3, 4, 5, 6, 12, 13, 14};
-
-// The scan's channels in hundredths of a MHz.
-constexpr int64_t kBandLow = 8750;
-constexpr int64_t kBandHigh = 10800;
 
 // Hundredths of a MHz in MHz, shortest round-trip form with at least one
 // decimal: 8750 gives "87.5 МГц", 10800 "108.0 МГц".
@@ -111,8 +108,8 @@ void scanState(PacketReader& reader) {
     reader.integer(
         "Состояние", 0, 5,
         listedMeaning({"Ожидание", "Запуск", "Сканирование", "Завершено", "Остановлено", "Ошибка"}));
-    reader.integer("Начало диапазона", 0, kBandHigh, mhz);
-    reader.integer("Конец диапазона", 0, kBandHigh, mhz);
+    reader.integer("Начало диапазона", 0, kFmScanLastChannel, mhz);
+    reader.integer("Конец диапазона", 0, kFmScanLastChannel, mhz);
     reader.integer("Шаг", 0, std::nullopt, scanStep);
     reader.integer("Повтор", 0, 1);
     reader.integer("Проход", 0);
@@ -125,7 +122,8 @@ void scanPoint(PacketReader& reader) {
     reader.integer("ID сканирования", 0, 65535);
     reader.integer("Проход", 1);
     reader.integer("Индекс точки", 0);
-    reader.integer("Частота", kBandLow, kBandHigh, [](int64_t n) { return hundredthsMhz(n); });
+    reader.integer("Частота", kFmScanFirstChannel, kFmScanLastChannel,
+                   [](int64_t n) { return hundredthsMhz(n); });
     reader.integer("RSSI", 0, 127, constantMeaning("дБмкВ"));
     reader.integer("SNR", 0, 127, constantMeaning("дБ"));
     reader.integer("Multipath", 0, 100, constantMeaning("%"));

@@ -2,6 +2,7 @@
 #include "app/driver/connection_state.h"
 #include "app/pages/fm_radio/backend/radio_provider.h"
 #include "app/pages/fm_radio/backend/radio_receiver.h"
+#include "app/pages/fm_radio/backend/scan_provider.h"
 
 #include "tests/app/protocol/inspection/fuzz_messages.h"
 
@@ -46,6 +47,7 @@ protected:
         receiver.receiver(msg);
         clock->advance(std::chrono::milliseconds(50));
         expectSound(container->read(fmRadioPrdr).state());
+        expectSound(container->read(fmScanProvider).state());
     }
 
     // What holds for the tuner whatever it was given.
@@ -64,6 +66,19 @@ protected:
         }
     }
 
+    // What holds for the band scan whatever it was given: every list fits the
+    // scan's range.
+    static void expectSound(const FmScanData& s) {
+        ASSERT_TRUE(s.points->empty() || s.points->size() == static_cast<size_t>(s.total));
+        ASSERT_TRUE(s.maxima->empty() || s.maxima->size() == static_cast<size_t>(s.total));
+        ASSERT_LE(s.history->size(), FmScanNotifier::kHistoryPasses);
+        ASSERT_LE(s.count, s.total);
+        for (size_t i = 0; i < s.points->size(); ++i) {
+            const auto& p = (*s.points)[i];
+            ASSERT_TRUE(!p || p->frequency == s.first + s.step * static_cast<int>(i));
+        }
+    }
+
     std::shared_ptr<clock::ManualClock> clock = std::make_shared<clock::ManualClock>();
     std::unique_ptr<state::ProviderContainer> container;
     FmRadio receiver;
@@ -73,6 +88,7 @@ protected:
 TEST_F(FmRadioFuzz, RandomAndShapedSectionSevenMessages) {
     test::MessageMaker maker(kSeed);
     container->read(fmRadioPrdr).startMonitoring();
+    container->read(fmScanProvider).open();
     for (int i = 0; i < kMessages; ++i) {
         feed(maker.randomBytes(96));
         feed(maker.shaped());

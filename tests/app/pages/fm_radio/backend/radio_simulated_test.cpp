@@ -1,34 +1,16 @@
 #include "app/pages/fm_radio/backend/radio_provider.h"
-#include "sim/features/fm_radio.h"
 
-#include "tests/app/driver/usb_link_fixture.h"
-
-#include <algorithm>
+#include "tests/app/pages/fm_radio/backend/fm_platform_fixture.h"
 
 using namespace zelvo;
 using namespace zelvo::testing;
 
 namespace {
 
-// The tuner against the simulated platform over the real link; the tuner's
-// own timers run on a manual clock.
-class FmTunerOnPlatform : public UsbLinkFixture {
+class FmTunerOnPlatform : public FmPlatformFixture {
 protected:
-    std::vector<state::Override> overrides() override {
-        auto list = UsbLinkFixture::overrides();
-        list.push_back(state::overrideWithValue<clock::UiClock>(clock::uiClockProvider, clock));
-        return list;
-    }
-
     FmRadioModelNotifier& tuner() { return appRef.read(fmRadioPrdr); }
     const FmRadioModel& model() { return tuner().state(); }
-    bool platformGot(const std::string& command) {
-        const auto got = platformReceived();
-        return std::find(got.begin(), got.end(), command) != got.end();
-    }
-    void radio(const std::function<void(sim::SimFmRadio&)>& change) { platform().inspect(change); }
-
-    std::shared_ptr<clock::ManualClock> clock = std::make_shared<clock::ManualClock>();
 };
 
 TEST_F(FmTunerOnPlatform, ATuneIsConfirmedAndQualityAndRdsFollow) {

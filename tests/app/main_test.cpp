@@ -1,6 +1,7 @@
 #include "app/main.h"
 
 #include "app/components/navigation/navigator.h"
+#include "app/pages/my_car/view/my_car_page.h"
 #include "app/components/navigation/placeholder_page.h"
 #include "app/components/navigation/route_names.h"
 #include "app/components/navigation/sidebar_controller.h"
@@ -148,6 +149,8 @@ TEST(AppRoutes, EveryRouteOpensItsPageOverHome) {
         auto* page = navigator.pageOf(route);
         if (auto* tools = qobject_cast<PlatformToolsPage*>(page))
             return QStringLiteral("tools: ") + tools->tool().name();
+        if (qobject_cast<MyCarPage*>(page))
+            return QStringLiteral("Моя машина");
         auto* placeholder = qobject_cast<PlaceholderPage*>(page);
         if (!placeholder && page)
             placeholder = page->findChild<PlaceholderPage*>();

@@ -131,6 +131,19 @@ Utf8Sequence readUtf8Sequence(const uint8_t* bytes, size_t length) {
     return {taken == extra, 1 + taken};
 }
 
+Utf8Check checkUtf8(const uint8_t* bytes, size_t length) {
+    Utf8Check check;
+    for (size_t i = 0; i < length; ++check.codePoints) {
+        const Utf8Sequence sequence = readUtf8Sequence(bytes + i, length - i);
+        if (!sequence.valid)
+            return check;
+        check.hasNul = check.hasNul || bytes[i] == 0;
+        i += sequence.length;
+    }
+    check.valid = true;
+    return check;
+}
+
 std::string decodeUtf8Lossy(const uint8_t* bytes, size_t length) {
     std::string out;
     out.reserve(length);

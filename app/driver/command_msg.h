@@ -67,6 +67,15 @@ struct Utf8Sequence {
 };
 Utf8Sequence readUtf8Sequence(const uint8_t* bytes, size_t length);
 
+// A counted text judged as strict UTF-8: valid when every sequence is well
+// formed; then its code points are counted and a U+0000 among them noted.
+struct Utf8Check {
+    bool valid = false;
+    int64_t codePoints = 0;
+    bool hasNul = false;
+};
+Utf8Check checkUtf8(const uint8_t* bytes, size_t length);
+
 // "mm:ss.mmm" of the local wall clock now, or at a given time.
 std::string messageTimeStamp();
 std::string messageTimeStampAt(std::chrono::system_clock::time_point when);

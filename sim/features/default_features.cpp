@@ -1,6 +1,7 @@
 #include "sim/features/default_features.h"
 
 #include "sim/features/device_information.h"
+#include "sim/features/fm_radio.h"
 #include "sim/features/general_settings.h"
 #include "sim/features/platform_log.h"
 #include "sim/features/registers.h"
@@ -17,6 +18,8 @@ void installDefaultFeatures(SimulatedPlatform& platform) {
     platform.addFeature(std::make_unique<SimSystemCommands>());
     platform.addFeature(std::make_unique<SimPlatformLog>());
     platform.addFeature(std::make_unique<SimRegisters>());
+    platform.addFeature(std::make_unique<SimFmRadio>());
+    platform.addFeature(std::make_unique<SimFmScanner>());
 }
 
 } // namespace zelvo::sim

@@ -121,26 +121,6 @@ std::optional<double> parseNumber(std::string_view word) {
     return value;
 }
 
-// Strict UTF-8: gives the number of code points and whether one was U+0000.
-struct Utf8Check {
-    bool valid = false;
-    int64_t codePoints = 0;
-    bool hasNul = false;
-};
-
-Utf8Check checkUtf8(const std::vector<uint8_t>& bytes) {
-    Utf8Check check;
-    for (size_t i = 0; i < bytes.size(); ++check.codePoints) {
-        const Utf8Sequence sequence = readUtf8Sequence(bytes.data() + i, bytes.size() - i);
-        if (!sequence.valid)
-            return check;
-        check.hasNul = check.hasNul || bytes[i] == 0;
-        i += sequence.length;
-    }
-    check.valid = true;
-    return check;
-}
-
 std::string quoted(std::string_view name) {
     return "«" + std::string(name) + "»";
 }
@@ -282,7 +262,7 @@ std::optional<std::string> PacketReader::text(int64_t length, std::string_view n
     const auto run = bytes(length, name);
     if (!run)
         return std::nullopt;
-    const Utf8Check check = checkUtf8(*run);
+    const Utf8Check check = checkUtf8(run->data(), run->size());
     if (!check.valid) {
         error("Поле " + quoted(name) + " содержит некорректный UTF-8 или обрезанный символ.");
         return std::nullopt;

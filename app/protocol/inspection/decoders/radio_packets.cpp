@@ -1,5 +1,7 @@
 #include "app/protocol/inspection/decoders/radio_packets.h"
 
+#include "app/pages/fm_radio/backend/rds_decoder.h"
+#include "app/pages/fm_radio/backend/scan_model.h"
 #include "app/protocol/inspection/decoders/decoder_support.h"
 
 #include <algorithm>
@@ -32,37 +34,7 @@ constexpr std::array<CommandName, 17> kCommands = {{
 
 constexpr SectionNames kNames{"FM-радио → ", "Неизвестная команда FM-радио.", kCommands};
 
-constexpr int64_t kQuality = 0;
-constexpr int64_t kCurrentStation = 3;
-constexpr int64_t kStationList = 4;
-constexpr int64_t kFrequency = 5;
-constexpr int64_t kModule = 6;
-constexpr int64_t kAutoSeek = 7;
-constexpr int64_t kManualSeek = 8;
-constexpr int64_t kStoreStation = 9;
-constexpr int64_t kDeleteStation = 11;
-constexpr int64_t kRds = 13;
-constexpr int64_t kScanState = 14;
-constexpr int64_t kScanPoint = 15;
-
 constexpr std::array<int64_t, 9> kPlainRequests = {0, 2, 3, 4, 5, 6, 12, 13, 14};
-
-// The FM band in MHz and in hundredths of a MHz.
-constexpr double kBandLowMhz = 87.5;
-constexpr double kBandHighMhz = 108.0;
-constexpr int64_t kBandLow = 8750;
-constexpr int64_t kBandHigh = 10800;
-constexpr int64_t kStationSlots = 10;
-constexpr int64_t kMaxStationNameBytes = 24;
-constexpr int64_t kMaxStationNameCharacters = 8;
-constexpr int64_t kMaxPsBytes = 24;
-constexpr int64_t kMaxPsCharacters = 8;
-constexpr int64_t kMaxRadioTextBytes = 192;
-constexpr int64_t kMaxRadioTextCharacters = 64;
-
-constexpr int64_t kRdsSynchronised = 1;
-constexpr int64_t kRdsPsReady = 2;
-constexpr int64_t kRdsRadioTextReady = 4;
 
 // Hundredths of a MHz in MHz, shortest round-trip form with at least one
 // decimal: 8750 gives "87.5 МГц", 10800 "108.0 МГц".
@@ -88,7 +60,7 @@ std::string rdsFlags(int64_t n) {
 }
 
 void bandFrequency(PacketReader& reader) {
-    reader.number("Частота", kBandLowMhz, kBandHighMhz, "МГц");
+    reader.number("Частота", kFmMinFrequency, kFmMaxFrequency, "МГц");
 }
 
 PacketReader::Explain seekDirection() {
@@ -112,18 +84,18 @@ void quality(PacketReader& reader) {
 // the name's byte count, one space and exactly that many bytes of name.
 // False when the name's head is broken and the rest cannot be judged.
 bool storedStation(PacketReader& reader) {
-    reader.integer("Номер станции", 1, kStationSlots);
-    reader.number("Частота", 0.0, kBandHighMhz, "МГц; 0 — пустая ячейка");
+    reader.integer("Номер станции", 1, kFmPresetSlots);
+    reader.number("Частота", 0.0, kFmMaxFrequency, "МГц; 0 — пустая ячейка");
     if (!reader.hasArguments())
         return true;
     const auto length =
-        reader.integer("Длина названия", 0, kMaxStationNameBytes, constantMeaning("Байт UTF-8"));
+        reader.integer("Длина названия", 0, kFmStationNameMaxBytes, constantMeaning("Байт UTF-8"));
     if (!length || !reader.separator())
         return false;
     // Bytes of a name shorter than declared are the name, not a surplus:
     // only a name that was taken whole can leave bytes after it.
     const bool whole = *length <= static_cast<int64_t>(reader.remaining());
-    reader.text(*length, "Название станции", kMaxStationNameCharacters);
+    reader.text(*length, "Название станции", kFmStationNameMaxCharacters);
     if (whole && reader.remaining() > 0)
         reader.error("После названия станции осталось " + std::to_string(reader.remaining()) +
                      " лишних байт.");
@@ -136,8 +108,8 @@ void scanState(PacketReader& reader) {
     reader.integer(
         "Состояние", 0, 5,
         listedMeaning({"Ожидание", "Запуск", "Сканирование", "Завершено", "Остановлено", "Ошибка"}));
-    reader.integer("Начало диапазона", 0, kBandHigh, mhz);
-    reader.integer("Конец диапазона", 0, kBandHigh, mhz);
+    reader.integer("Начало диапазона", 0, kFmScanLastChannel, mhz);
+    reader.integer("Конец диапазона", 0, kFmScanLastChannel, mhz);
     reader.integer("Шаг", 0, std::nullopt, scanStep);
     reader.integer("Повтор", 0, 1);
     reader.integer("Проход", 0);
@@ -150,7 +122,8 @@ void scanPoint(PacketReader& reader) {
     reader.integer("ID сканирования", 0, 65535);
     reader.integer("Проход", 1);
     reader.integer("Индекс точки", 0);
-    reader.integer("Частота", kBandLow, kBandHigh, [](int64_t n) { return hundredthsMhz(n); });
+    reader.integer("Частота", kFmScanFirstChannel, kFmScanLastChannel,
+                   [](int64_t n) { return hundredthsMhz(n); });
     reader.integer("RSSI", 0, 127, constantMeaning("дБмкВ"));
     reader.integer("SNR", 0, 127, constantMeaning("дБ"));
     reader.integer("Multipath", 0, 100, constantMeaning("%"));
@@ -164,18 +137,17 @@ void scanPoint(PacketReader& reader) {
 // bytes followed at once by the RadioText bytes and nothing else. The
 // declared lengths are judged here, so no finish follows.
 void rds(PacketReader& reader) {
-    const auto flags = reader.integer("Флаги", 0, 7, rdsFlags);
+    const auto flags = reader.integer("Флаги", 0, kRdsFlagsMax, rdsFlags);
     const auto psLength =
-        reader.integer("Длина PS", 0, kMaxPsBytes, constantMeaning("Байт UTF-8; до 8 символов"));
-    const auto textLength = reader.integer("Длина RadioText", 0, kMaxRadioTextBytes,
+        reader.integer("Длина PS", 0, kFmPsMaxBytes, constantMeaning("Байт UTF-8; до 8 символов"));
+    const auto textLength = reader.integer("Длина RadioText", 0, kFmRadioTextMaxBytes,
                                            constantMeaning("Байт UTF-8; до 64 символов"));
     if (!flags || !psLength || !textLength)
         return;
     if (!reader.separator())
         return;
     const bool synchronised = *flags & kRdsSynchronised;
-    if ((!synchronised && *flags != 0) || (!(*flags & kRdsPsReady) && *psLength != 0) ||
-        (!(*flags & kRdsRadioTextReady) && *textLength != 0))
+    if (!rdsFlagsConsistent(*flags, *psLength, *textLength))
         reader.error("Флаги готовности RDS не соответствуют наличию текста.");
     const int64_t declared = *psLength + *textLength;
     const auto left = static_cast<int64_t>(reader.remaining());
@@ -183,8 +155,8 @@ void rds(PacketReader& reader) {
         reader.error("Длина данных RDS: объявлено " + std::to_string(declared) + " байт (PS " +
                      std::to_string(*psLength) + " + RadioText " + std::to_string(*textLength) +
                      "), получено " + std::to_string(left) + ".");
-    const auto ps = reader.text(*psLength, "PS · название станции", kMaxPsCharacters);
-    const auto radioText = reader.text(*textLength, "RadioText · радиотекст", kMaxRadioTextCharacters);
+    const auto ps = reader.text(*psLength, "PS · название станции", kFmPsMaxCharacters);
+    const auto radioText = reader.text(*textLength, "RadioText · радиотекст", kFmRadioTextMaxCharacters);
     if (!synchronised) {
         reader.setSummary("Синхронизации RDS нет.");
         return;
@@ -209,17 +181,17 @@ void describeSent(PacketReader& reader, int64_t command, std::string_view name) 
         return;
     }
     switch (command) {
-    case kFrequency:
+    case fmFrequency:
         bandFrequency(reader);
         reader.setSummary("Настройка радиоприёмника на указанную частоту.");
         break;
-    case kCurrentStation:
-    case kStoreStation:
-    case kDeleteStation:
-        reader.integer("Номер станции", 1, kStationSlots);
+    case fmCurrentStation:
+    case fmStoreStation:
+    case fmStationDeleted:
+        reader.integer("Номер станции", 1, kFmPresetSlots);
         break;
-    case kAutoSeek:
-    case kManualSeek:
+    case fmAutoSearch:
+    case fmManualSearch:
         reader.integer("Направление поиска", 0, 1, seekDirection());
         break;
     default:
@@ -231,33 +203,33 @@ void describeSent(PacketReader& reader, int64_t command, std::string_view name) 
 
 void describeReceived(PacketReader& reader, int64_t command) {
     switch (command) {
-    case kQuality:
+    case fmQuality:
         quality(reader);
         break;
-    case kCurrentStation:
-        reader.integer("Номер станции", 0, kStationSlots, [](int64_t n) {
+    case fmCurrentStation:
+        reader.integer("Номер станции", 0, kFmPresetSlots, [](int64_t n) {
             return n == 0 ? std::string("Не выбрана сохранённая станция") : "Ячейка " + std::to_string(n);
         });
         bandFrequency(reader);
         break;
-    case kFrequency:
+    case fmFrequency:
         bandFrequency(reader);
         break;
-    case kStationList:
+    case fmStationList:
         if (!storedStation(reader))
             return;
         break;
-    case kModule:
+    case fmModule:
         reader.integer("Модель", 0, 2, listedMeaning({"Нет модуля", "RDA5807FP", "SI4741"}));
         reader.integer("Состояние модуля");
         break;
-    case kRds:
+    case fmRdsData:
         rds(reader);
         return;
-    case kScanState:
+    case fmScanState:
         scanState(reader);
         break;
-    case kScanPoint:
+    case fmScanPoint:
         scanPoint(reader);
         break;
     default:

@@ -3,6 +3,7 @@
 #include "sim/features/device_information.h"
 #include "sim/features/general_settings.h"
 #include "sim/features/routing.h"
+#include "sim/features/sound.h"
 #include "sim/simulated_platform.h"
 
 namespace zelvo::sim {
@@ -11,6 +12,7 @@ void installDefaultFeatures(SimulatedPlatform& platform) {
     platform.addFeature(std::make_unique<SimDeviceInformation>(platform.setup().productId));
     platform.addFeature(std::make_unique<SimGeneralSettings>());
     platform.addFeature(std::make_unique<SimRouting>());
+    platform.addFeature(std::make_unique<SimSound>());
 }
 
 } // namespace zelvo::sim

@@ -2,6 +2,7 @@
 
 #include "app/components/navigation/navigator.h"
 #include "app/components/navigation/placeholder_page.h"
+#include "app/pages/audio/view/audio_page_shells.h"
 #include "app/components/navigation/route_names.h"
 #include "app/components/navigation/sidebar_controller.h"
 #include "app/components/preferences/preferences_provider.h"
@@ -124,9 +125,9 @@ TEST(AppRoutes, EveryRouteOpensItsPageOverHome) {
         const char* route;
         const char* title;
     } cases[] = {
-        {routes::loudness, "Тонкомпенсация"},
-        {routes::channelFilter, "Аудиоканалы"},
-        {routes::volumeAndDelay, "Аудиоканалы"},
+        {routes::loudness, "shell: loudness-page"},
+        {routes::channelFilter, "shell: channel-filter-page"},
+        {routes::volumeAndDelay, "shell: channel-filter-page"},
         {routes::fmRadio, "FM радио"},
         {routes::myCar, "Моя машина"},
         {routes::externalControl, "Кнопки и энкодеры"},
@@ -148,6 +149,8 @@ TEST(AppRoutes, EveryRouteOpensItsPageOverHome) {
         auto* page = navigator.pageOf(route);
         if (auto* tools = qobject_cast<PlatformToolsPage*>(page))
             return QStringLiteral("tools: ") + tools->tool().name();
+        if (qobject_cast<ChannelFilter*>(page) || qobject_cast<Loudness*>(page))
+            return QStringLiteral("shell: ") + page->objectName();
         auto* placeholder = qobject_cast<PlaceholderPage*>(page);
         if (!placeholder && page)
             placeholder = page->findChild<PlaceholderPage*>();

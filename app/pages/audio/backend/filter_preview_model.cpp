@@ -23,16 +23,26 @@ constexpr double kSlopeQ = 1.41;
 constexpr int kBandFrequencies[kEqBands] = {25,   40,   60,   96,   160,  260,   425,  700,
                                             1100, 1700, 2700, 4300, 7300, 12000, 18000};
 
-// The trigonometry of every point of the axis, shared by all channels.
-const std::array<BiQuadraticFilter::Point, kPreviewPoints>& axisPoints() {
-    static const auto points = [] {
-        std::array<BiQuadraticFilter::Point, kPreviewPoints> table{};
-        for (int i = 0; i < kPreviewPoints; ++i)
-            table[static_cast<size_t>(i)] =
+// The trigonometry of every point of the axis, shared by all channels, laid
+// out so that one section runs over all points in one tight loop.
+struct AxisTable {
+    std::array<double, kPreviewPoints> cosW, cos2W, sinW, sin2W;
+};
+
+const AxisTable& axisTable() {
+    static const AxisTable table = [] {
+        AxisTable t{};
+        for (size_t i = 0; i < kPreviewPoints; ++i) {
+            const auto p =
                 BiQuadraticFilter::Point::at(previewFrequency(static_cast<double>(i) / (kPreviewPoints - 1)));
-        return table;
+            t.cosW[i] = p.cosW;
+            t.cos2W[i] = p.cos2W;
+            t.sinW[i] = p.sinW;
+            t.sin2W[i] = p.sin2W;
+        }
+        return t;
     }();
-    return points;
+    return table;
 }
 
 bool contributes(const PreviewBand& band) {
@@ -223,26 +233,45 @@ const std::vector<double>& PreviewChannel::response() const {
     if (_response)
         return *_response;
     const auto& sections = filters();
-    const auto& points = axisPoints();
-    std::vector<double> values(kPreviewPoints);
-    for (size_t i = 0; i < points.size(); ++i) {
-        // One logarithm per point: the sections' powers are multiplied, with
-        // a section that is silent or not finite counted as -100 dB on its own.
-        double db = _gain;
-        double power = 1.0;
-        for (const auto& section : sections) {
-            const double p = section.powerAt(points[i]);
-            if (!(p > 0) || !std::isfinite(p)) {
-                db += kSilentDb;
-                continue;
-            }
-            power *= p;
-            if (power < 1e-200 || power > 1e200) {
-                db += 10.0 * std::log10(power);
-                power = 1.0;
-            }
+    const AxisTable& axis = axisTable();
+    // The squared magnitudes of all sections multiply, numerators and
+    // denominators apart, so a point costs one division and one logarithm.
+    std::array<double, kPreviewPoints> numerator, denominator;
+    numerator.fill(1.0);
+    denominator.fill(1.0);
+    auto accumulate = [&](const BiQuadraticFilter& s) {
+        const double b0 = s.b0, b1 = s.b1, b2 = s.b2, a1 = s.a1, a2 = s.a2;
+        for (size_t i = 0; i < kPreviewPoints; ++i) {
+            const double nr = b0 + b1 * axis.cosW[i] + b2 * axis.cos2W[i];
+            const double ni = b1 * axis.sinW[i] + b2 * axis.sin2W[i];
+            const double dr = 1 + a1 * axis.cosW[i] + a2 * axis.cos2W[i];
+            const double di = a1 * axis.sinW[i] + a2 * axis.sin2W[i];
+            numerator[i] *= nr * nr + ni * ni;
+            denominator[i] *= dr * dr + di * di;
         }
-        values[i] = db + 10.0 * std::log10(power);
+    };
+    for (const auto& filter : sections) {
+        if (filter.cascade.empty())
+            accumulate(filter);
+        for (const auto& section : filter.cascade)
+            accumulate(section);
+    }
+    std::vector<double> values(kPreviewPoints);
+    for (size_t i = 0; i < kPreviewPoints; ++i) {
+        const double power = numerator[i] / denominator[i];
+        if (power > 0 && std::isfinite(power)) {
+            values[i] = _gain + 10.0 * std::log10(power);
+            continue;
+        }
+        // A silent or broken section somewhere: each counts on its own, as
+        // in responseAt, with -100 dB for the silent one.
+        const BiQuadraticFilter::Point point{axis.cosW[i], axis.cos2W[i], axis.sinW[i], axis.sin2W[i]};
+        double db = _gain;
+        for (const auto& filter : sections) {
+            const double p = filter.powerAt(point);
+            db += p > 0 && std::isfinite(p) ? 10.0 * std::log10(p) : kSilentDb;
+        }
+        values[i] = db;
     }
     _response = std::move(values);
     return *_response;

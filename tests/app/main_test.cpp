@@ -2,7 +2,6 @@
 
 #include "app/components/navigation/navigator.h"
 #include "app/components/navigation/placeholder_page.h"
-#include "app/pages/audio/view/audio_page_shells.h"
 #include "app/components/navigation/route_names.h"
 #include "app/components/navigation/sidebar_controller.h"
 #include "app/components/preferences/preferences_provider.h"
@@ -13,8 +12,10 @@
 #include "app/driver/connection_state.h"
 #include "app/driver/usb_custom_hid.h"
 #include "app/pages/audio/backend/audio_out_preferences.h"
+#include "app/pages/audio/view/audio_page_shells.h"
 #include "app/pages/connection/backend/connection_actions.h"
 #include "app/pages/fm_radio/backend/fm_scan_preferences.h"
+#include "app/pages/my_car/view/my_car_page.h"
 #include "app/pages/platform_tools/platform_tools_page.h"
 #include "tests/app/driver/usb_link_fixture.h"
 #include "tests/support/app_harness.h"
@@ -151,6 +152,8 @@ TEST(AppRoutes, EveryRouteOpensItsPageOverHome) {
             return QStringLiteral("tools: ") + tools->tool().name();
         if (qobject_cast<ChannelFilter*>(page) || qobject_cast<Loudness*>(page))
             return QStringLiteral("shell: ") + page->objectName();
+        if (qobject_cast<MyCarPage*>(page))
+            return QStringLiteral("Моя машина");
         auto* placeholder = qobject_cast<PlaceholderPage*>(page);
         if (!placeholder && page)
             placeholder = page->findChild<PlaceholderPage*>();

@@ -2,6 +2,7 @@
 
 #include "app/components/navigation/placeholder_page.h"
 #include "app/components/navigation/route_names.h"
+#include "app/pages/audio/view/audio_page_shells.h"
 #include "app/pages/my_car/view/my_car_page.h"
 #include "app/pages/platform_tools/platform_tools_page.h"
 
@@ -29,9 +30,9 @@ QWidget* diagnostics(QWidget* parent) {
 RouteTable appRoutes() {
     RouteTable table;
     table.add(routes::home, placeholder(QStringLiteral("Главная")));
-    table.add(routes::loudness, placeholder(QStringLiteral("Тонкомпенсация")));
-    table.add(routes::channelFilter, placeholder(QStringLiteral("Аудиоканалы")));
-    table.add(routes::volumeAndDelay, placeholder(QStringLiteral("Аудиоканалы")));
+    table.add(routes::loudness, [](QWidget* parent) { return new Loudness(parent); });
+    table.add(routes::channelFilter, [](QWidget* parent) { return new ChannelFilter(parent); });
+    table.add(routes::volumeAndDelay, [](QWidget* parent) { return new ChannelFilter(parent); });
     table.add(routes::fmRadio, placeholder(QStringLiteral("FM радио")));
     table.add(routes::myCar, [](QWidget* parent) { return new MyCarPage(parent); });
     table.add(routes::externalControl,

@@ -12,6 +12,7 @@
 #include "app/components/utilities/my_custom_scroll_behavior.h"
 #include "app/driver/connection_state.h"
 #include "app/driver/usb_custom_hid.h"
+#include "app/pages/audio/backend/channel_metadata.h"
 #include "app/pages/connection/backend/connection_actions.h"
 
 #include <QApplication>
@@ -54,6 +55,8 @@ ZelvoApp::ZelvoApp(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("zelvo-app"));
     state::ProviderContainer& container = state::ProviderScope::containerOf(this);
     appInitialization(container);
+    // The channel metadata follows the connection from the first connect on.
+    container.read(audioChannelMetadataProvider);
 
     setLocale(QLocale(QString::fromStdString(appTranslations().locale())));
     auto* application = qobject_cast<QApplication*>(QCoreApplication::instance());

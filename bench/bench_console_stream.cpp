@@ -12,23 +12,24 @@
 #include "app/driver/usb_custom_hid.h"
 #include "app/pages/top_bar/console/backend/console_feed.h"
 #include "app/pages/top_bar/console/view/console_view.h"
+#include "bench/bench_support.h"
 #include "sim/simulated_backend.h"
 
 #include <QApplication>
-#include <QEventLoop>
-#include <QTimer>
 #include <QVBoxLayout>
 #include <benchmark/benchmark.h>
 
 #include <atomic>
 #include <chrono>
-#include <ctime>
 #include <memory>
 #include <string>
 
 namespace {
 
 using namespace zelvo;
+using bench::runFor;
+using bench::runUntil;
+using bench::threadCpuSeconds;
 
 constexpr std::chrono::milliseconds kStreamPeriod{1}; // 1,000 messages a second
 constexpr std::chrono::milliseconds kWindow{4000};
@@ -44,28 +45,6 @@ QApplication& application() {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     static QApplication app(argc, argv);
     return app;
-}
-
-double threadCpuSeconds() {
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
-}
-
-void runFor(std::chrono::milliseconds span) {
-    QEventLoop loop;
-    QTimer::singleShot(span, Qt::PreciseTimer, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
-bool runUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() >= deadline)
-            return false;
-        runFor(std::chrono::milliseconds(5));
-    }
-    return true;
 }
 
 void BM_ConsoleUnderStream(benchmark::State& state) {

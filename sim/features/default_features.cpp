@@ -7,6 +7,7 @@
 #include "sim/features/registers.h"
 #include "sim/features/routing.h"
 #include "sim/features/system_commands.h"
+#include "sim/features/sound.h"
 #include "sim/simulated_platform.h"
 
 namespace zelvo::sim {
@@ -20,6 +21,7 @@ void installDefaultFeatures(SimulatedPlatform& platform) {
     platform.addFeature(std::make_unique<SimRegisters>());
     platform.addFeature(std::make_unique<SimFmRadio>());
     platform.addFeature(std::make_unique<SimFmScanner>());
+    platform.addFeature(std::make_unique<SimSound>());
 }
 
 } // namespace zelvo::sim

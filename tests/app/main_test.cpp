@@ -1,7 +1,6 @@
 #include "app/main.h"
 
 #include "app/components/navigation/navigator.h"
-#include "app/pages/my_car/view/my_car_page.h"
 #include "app/components/navigation/placeholder_page.h"
 #include "app/components/navigation/route_names.h"
 #include "app/components/navigation/sidebar_controller.h"
@@ -13,8 +12,10 @@
 #include "app/driver/connection_state.h"
 #include "app/driver/usb_custom_hid.h"
 #include "app/pages/audio/backend/audio_out_preferences.h"
+#include "app/pages/audio/view/audio_page_shells.h"
 #include "app/pages/connection/backend/connection_actions.h"
 #include "app/pages/fm_radio/backend/fm_scan_preferences.h"
+#include "app/pages/my_car/view/my_car_page.h"
 #include "app/pages/platform_tools/platform_tools_page.h"
 #include "tests/app/driver/usb_link_fixture.h"
 #include "tests/support/app_harness.h"
@@ -125,9 +126,9 @@ TEST(AppRoutes, EveryRouteOpensItsPageOverHome) {
         const char* route;
         const char* title;
     } cases[] = {
-        {routes::loudness, "Тонкомпенсация"},
-        {routes::channelFilter, "Аудиоканалы"},
-        {routes::volumeAndDelay, "Аудиоканалы"},
+        {routes::loudness, "shell: loudness-page"},
+        {routes::channelFilter, "shell: channel-filter-page"},
+        {routes::volumeAndDelay, "shell: channel-filter-page"},
         {routes::fmRadio, "FM радио"},
         {routes::myCar, "Моя машина"},
         {routes::externalControl, "Кнопки и энкодеры"},
@@ -149,6 +150,8 @@ TEST(AppRoutes, EveryRouteOpensItsPageOverHome) {
         auto* page = navigator.pageOf(route);
         if (auto* tools = qobject_cast<PlatformToolsPage*>(page))
             return QStringLiteral("tools: ") + tools->tool().name();
+        if (qobject_cast<ChannelFilter*>(page) || qobject_cast<Loudness*>(page))
+            return QStringLiteral("shell: ") + page->objectName();
         if (qobject_cast<MyCarPage*>(page))
             return QStringLiteral("Моя машина");
         auto* placeholder = qobject_cast<PlaceholderPage*>(page);

@@ -1,0 +1,36 @@
+#include "app/pages/audio/backend/sound_words.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace zelvo {
+
+std::optional<double> readDecimal(std::string_view word) {
+    auto space = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    while (!word.empty() && space(word.front()))
+        word.remove_prefix(1);
+    while (!word.empty() && space(word.back()))
+        word.remove_suffix(1);
+    if (!word.empty() && word.front() == '+')
+        word.remove_prefix(1);
+    if (word.empty())
+        return std::nullopt;
+    double value = 0;
+    const auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), value);
+    if (ec != std::errc() || end != word.data() + word.size())
+        return std::nullopt;
+    return value;
+}
+
+std::optional<std::string> formatDecimal(double value, int decimals) {
+    if (!std::isfinite(value))
+        return std::nullopt;
+    // to_chars, unlike printf, never takes the user's decimal comma.
+    char text[400];
+    const auto [end, ec] = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals);
+    if (ec != std::errc())
+        return std::nullopt;
+    return std::string(text, end);
+}
+
+} // namespace zelvo

@@ -1,0 +1,62 @@
+#include "app/pages/audio/view/audio_page_shells.h"
+
+#include "app/components/navigation/page_frame.h"
+#include "app/components/theme/app_palette.h"
+#include "app/components/theme/app_theme_scope.h"
+
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace zelvo {
+
+namespace {
+
+constexpr QRgb kChannelFilterLight = 0xFFEDF2F5;
+constexpr QRgb kChannelFilterDark = 0xFF10151D;
+
+// The page frame on the channel filter's background rather than the theme's.
+class ChannelFilterFrame : public PageFrame {
+public:
+    using PageFrame::PageFrame;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter(this).fillRect(rect(), ChannelFilter::background(appColors(this)));
+    }
+};
+
+// Where the editor's content goes; it comes with the editor itself.
+QWidget* body(QWidget* parent, const char* name) {
+    auto* content = new QWidget(parent);
+    content->setObjectName(QString::fromLatin1(name));
+    return content;
+}
+
+QVBoxLayout* fill(QWidget* page) {
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    return layout;
+}
+
+} // namespace
+
+QColor ChannelFilter::background(const AppPalette& palette) {
+    return QColor::fromRgb(palette.isLight() ? kChannelFilterLight : kChannelFilterDark);
+}
+
+ChannelFilter::ChannelFilter(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("channel-filter-page"));
+    _frame = new ChannelFilterFrame(this);
+    _frame->setContent(body(_frame, "channel-filter-content"));
+    fill(this)->addWidget(_frame);
+}
+
+Loudness::Loudness(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("loudness-page"));
+    _frame = new PageFrame(this);
+    _frame->setContent(body(_frame, "loudness-content"));
+    fill(this)->addWidget(_frame);
+}
+
+} // namespace zelvo

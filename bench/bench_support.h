@@ -1,0 +1,39 @@
+#pragma once
+
+// Helpers of the benchmarks that run the UI thread's event loop.
+
+#include <QEventLoop>
+#include <QTimer>
+
+#include <chrono>
+#include <ctime>
+#include <functional>
+
+namespace zelvo::bench {
+
+// CPU time of the calling thread, in seconds.
+inline double threadCpuSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+// Runs the event loop for `span`.
+inline void runFor(std::chrono::milliseconds span) {
+    QEventLoop loop;
+    QTimer::singleShot(span, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// Runs the event loop until `condition` holds, at most `limit`.
+inline bool runUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        runFor(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+} // namespace zelvo::bench

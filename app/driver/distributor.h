@@ -8,7 +8,7 @@
 #include "app/driver/system.h"
 #include "app/pages/audio/backend/sound.h"
 #include "app/pages/button/backend/button_reciever.h"
-#include "app/pages/can_bus/backend/can_reciever.h"
+#include "app/pages/can_bus/backend/can_receiver.h"
 #include "app/pages/fm_radio/backend/radio_rciever.h"
 
 #include <memory>

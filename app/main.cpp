@@ -9,6 +9,7 @@
 #include "app/engine/window_size_service.h"
 #include "app/module_engine.h"
 #include "app/pages/audio/backend/audio_out_preferences.h"
+#include "app/pages/can_bus/backend/can_files.h"
 #include "app/pages/fm_radio/backend/fm_scan_preferences.h"
 #include "app/zelvo_app.h"
 
@@ -17,7 +18,10 @@
 namespace zelvo {
 
 std::unique_ptr<QWidget> appMain(ModuleEngine& engine) {
-    return runApp(engine.windowSize(), std::make_shared<SettingsPreferencesStore>());
+    // The program serves the native file channels on the engine's messenger.
+    return runApp(
+        engine.windowSize(), std::make_shared<SettingsPreferencesStore>(),
+        {state::overrideWithValue(canFilesProvider, std::make_shared<CanFiles>(engine.messenger()))});
 }
 
 std::unique_ptr<QWidget> runApp(engine::WindowSizeService& windowSize,

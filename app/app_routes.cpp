@@ -2,6 +2,7 @@
 
 #include "app/components/navigation/placeholder_page.h"
 #include "app/components/navigation/route_names.h"
+#include "app/pages/can_bus/view/can_monitor.h"
 #include "app/pages/platform_tools/platform_tools_page.h"
 
 namespace zelvo {
@@ -35,7 +36,7 @@ RouteTable appRoutes() {
     table.add(routes::myCar, placeholder(QStringLiteral("Моя машина")));
     table.add(routes::externalControl,
               placeholder(QStringLiteral("Кнопки и энкодеры"), MenuFields{routes::externalControl, {}, {}}));
-    table.add(routes::canBus, placeholder(QStringLiteral("CAN-шина")));
+    table.add(routes::canBus, [](QWidget* parent) { return new CanBusPage(parent); });
     table.add(routes::baseSettings, placeholder(QStringLiteral("Настройки")));
     table.add(routes::rearCamera, placeholder(QStringLiteral("Настройки")));
     table.add(routes::platform, platformTools(std::nullopt));

@@ -12,6 +12,7 @@
 #include "app/driver/connection_state.h"
 #include "app/driver/usb_custom_hid.h"
 #include "app/pages/audio/backend/audio_out_preferences.h"
+#include "app/pages/can_bus/view/can_monitor.h"
 #include "app/pages/connection/backend/connection_actions.h"
 #include "app/pages/fm_radio/backend/fm_scan_preferences.h"
 #include "app/pages/platform_tools/platform_tools_page.h"
@@ -130,7 +131,7 @@ TEST(AppRoutes, EveryRouteOpensItsPageOverHome) {
         {routes::fmRadio, "FM радио"},
         {routes::myCar, "Моя машина"},
         {routes::externalControl, "Кнопки и энкодеры"},
-        {routes::canBus, "CAN-шина"},
+        {routes::canBus, "page: can-bus-page"},
         {routes::baseSettings, "Настройки"},
         {routes::rearCamera, "Настройки"},
         {routes::platform, "tools: information"},
@@ -148,6 +149,8 @@ TEST(AppRoutes, EveryRouteOpensItsPageOverHome) {
         auto* page = navigator.pageOf(route);
         if (auto* tools = qobject_cast<PlatformToolsPage*>(page))
             return QStringLiteral("tools: ") + tools->tool().name();
+        if (qobject_cast<CanBusPage*>(page))
+            return QStringLiteral("page: ") + page->objectName();
         auto* placeholder = qobject_cast<PlaceholderPage*>(page);
         if (!placeholder && page)
             placeholder = page->findChild<PlaceholderPage*>();

@@ -1,6 +1,7 @@
 #include "app/main.h"
 
 #include "app/components/navigation/navigator.h"
+#include "app/pages/my_car/view/my_car_page.h"
 #include "app/components/navigation/placeholder_page.h"
 #include "app/components/navigation/route_names.h"
 #include "app/components/navigation/sidebar_controller.h"
@@ -151,6 +152,8 @@ TEST(AppRoutes, EveryRouteOpensItsPageOverHome) {
             return QStringLiteral("tools: ") + tools->tool().name();
         if (qobject_cast<CanBusPage*>(page))
             return QStringLiteral("page: ") + page->objectName();
+        if (qobject_cast<MyCarPage*>(page))
+            return QStringLiteral("Моя машина");
         auto* placeholder = qobject_cast<PlaceholderPage*>(page);
         if (!placeholder && page)
             placeholder = page->findChild<PlaceholderPage*>();

@@ -95,7 +95,7 @@ CanSetup::CanSetup(state::ProviderContainer& container, QWidget* parent)
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* content = new QWidget(scroll);
     _body = new QVBoxLayout(content);
-    _body->setContentsMargins(0, 8, 0, 8);
+    _body->setContentsMargins(0, 8, 16, 8); // clear of the scroll bar
     scroll->setWidget(content);
     outer->addWidget(scroll, 1);
     auto* actions = new QHBoxLayout;

@@ -54,7 +54,7 @@ CanTimingDialog::CanTimingDialog(const CanTimingFilter& filter, QWidget* parent)
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* form = new QWidget(scroll);
     auto* column = new QVBoxLayout(form);
-    column->setContentsMargins(0, 8, 0, 8);
+    column->setContentsMargins(0, 8, 16, 8); // clear of the scroll bar
     column->setSpacing(12);
 
     auto* switchRow = new QHBoxLayout;
@@ -155,7 +155,8 @@ CanTimingDialog::CanTimingDialog(const CanTimingFilter& filter, QWidget* parent)
     actions->addWidget(cancel);
     actions->addWidget(applyButton);
     outer->addLayout(actions);
-    setMinimumWidth(kContentWidth + 48 + 16);
+    // The content, the side margins and room for the scroll bar.
+    setMinimumWidth(kContentWidth + 48 + 32);
     rebuild();
 }
 

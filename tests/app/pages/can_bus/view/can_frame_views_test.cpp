@@ -155,7 +155,7 @@ TEST(CanFrameViewsTest, TimingDialogRefusesBadFieldsAndAppliesGoodOnes) {
                   QString::fromUtf8("Допуск должен быть меньше интервала"));
         EXPECT_EQ(dialog.findChild<QLabel*>("can-timing-error-confirmations")->text(),
                   QString::fromUtf8("От 2 до 20, целое число"));
-        dialog.resize(600, 720);
+        dialog.resize(640, 720);
         dialog.show();
         save(dialog, QStringLiteral("timing-dialog-%1").arg(light ? "light" : "dark"));
 

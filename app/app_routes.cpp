@@ -3,6 +3,7 @@
 #include "app/components/navigation/placeholder_page.h"
 #include "app/components/navigation/route_names.h"
 #include "app/pages/audio/view/audio_page_shells.h"
+#include "app/pages/can_bus/view/can_monitor.h"
 #include "app/pages/my_car/view/my_car_page.h"
 #include "app/pages/platform_tools/platform_tools_page.h"
 
@@ -37,7 +38,7 @@ RouteTable appRoutes() {
     table.add(routes::myCar, [](QWidget* parent) { return new MyCarPage(parent); });
     table.add(routes::externalControl,
               placeholder(QStringLiteral("Кнопки и энкодеры"), MenuFields{routes::externalControl, {}, {}}));
-    table.add(routes::canBus, placeholder(QStringLiteral("CAN-шина")));
+    table.add(routes::canBus, [](QWidget* parent) { return new CanBusPage(parent); });
     table.add(routes::baseSettings, placeholder(QStringLiteral("Настройки")));
     table.add(routes::rearCamera, placeholder(QStringLiteral("Настройки")));
     table.add(routes::platform, platformTools(std::nullopt));

@@ -10,6 +10,7 @@
 #include "app/engine/view/window_size_service.h"
 #include "app/module_engine.h"
 #include "app/pages/audio/backend/audio_out_preferences.h"
+#include "app/pages/can_bus/backend/can_files.h"
 #include "app/pages/fm_radio/backend/fm_scan_preferences.h"
 #include "app/usb_backend_choice.h"
 #include "app/zelvo_app.h"
@@ -22,7 +23,10 @@ std::unique_ptr<QWidget> appMain(ModuleEngine& engine) {
     // Real devices or the simulated platform, by the environment, before the
     // link first talks USB.
     setUsbBackendFactory(createUsbBackend);
-    return runApp(engine.windowSize(), std::make_shared<SettingsPreferencesStore>());
+    // The program serves the native file channels on the engine's messenger.
+    return runApp(
+        engine.windowSize(), std::make_shared<SettingsPreferencesStore>(),
+        {state::overrideWithValue(canFilesProvider, std::make_shared<CanFiles>(engine.messenger()))});
 }
 
 std::unique_ptr<QWidget> runApp(engine::WindowSizeService& windowSize,

@@ -1,5 +1,6 @@
 #include "sim/features/default_features.h"
 
+#include "sim/features/can_bus.h"
 #include "sim/features/device_information.h"
 #include "sim/features/fm_radio.h"
 #include "sim/features/general_settings.h"
@@ -22,6 +23,7 @@ void installDefaultFeatures(SimulatedPlatform& platform) {
     platform.addFeature(std::make_unique<SimFmRadio>());
     platform.addFeature(std::make_unique<SimFmScanner>());
     platform.addFeature(std::make_unique<SimSound>());
+    platform.addFeature(std::make_unique<SimCanBus>());
 }
 
 } // namespace zelvo::sim

@@ -13,6 +13,7 @@
 #include "app/driver/usb_custom_hid.h"
 #include "app/pages/audio/backend/audio_out_preferences.h"
 #include "app/pages/audio/view/audio_page_shells.h"
+#include "app/pages/can_bus/view/can_monitor.h"
 #include "app/pages/connection/backend/connection_actions.h"
 #include "app/pages/fm_radio/backend/fm_scan_preferences.h"
 #include "app/pages/my_car/view/my_car_page.h"
@@ -132,7 +133,7 @@ TEST(AppRoutes, EveryRouteOpensItsPageOverHome) {
         {routes::fmRadio, "FM радио"},
         {routes::myCar, "Моя машина"},
         {routes::externalControl, "Кнопки и энкодеры"},
-        {routes::canBus, "CAN-шина"},
+        {routes::canBus, "page: can-bus-page"},
         {routes::baseSettings, "Настройки"},
         {routes::rearCamera, "Настройки"},
         {routes::platform, "tools: information"},
@@ -152,6 +153,8 @@ TEST(AppRoutes, EveryRouteOpensItsPageOverHome) {
             return QStringLiteral("tools: ") + tools->tool().name();
         if (qobject_cast<ChannelFilter*>(page) || qobject_cast<Loudness*>(page))
             return QStringLiteral("shell: ") + page->objectName();
+        if (qobject_cast<CanBusPage*>(page))
+            return QStringLiteral("page: ") + page->objectName();
         if (qobject_cast<MyCarPage*>(page))
             return QStringLiteral("Моя машина");
         auto* placeholder = qobject_cast<PlaceholderPage*>(page);

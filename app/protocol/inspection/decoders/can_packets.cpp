@@ -1,5 +1,6 @@
 #include "app/protocol/inspection/decoders/can_packets.h"
 
+#include "app/pages/can_bus/backend/can_wire.h"
 #include "app/protocol/inspection/decoders/decoder_support.h"
 
 #include <array>
@@ -22,10 +23,6 @@ constexpr std::array<CommandName, 7> kCommands = {{
 constexpr SectionNames kNames{"CAN-шина → ", "Неизвестная команда CAN.", kCommands};
 
 constexpr int64_t kFrames = 0;
-// Classic CAN: at most 8 data bytes, 29-bit extended and 11-bit standard ids.
-constexpr unsigned kMaxDataLength = 8;
-constexpr uint32_t kMaxExtendedId = 0x1FFFFFFF;
-constexpr uint32_t kMaxStandardId = 0x7FF;
 
 std::string hexByte(uint8_t b) {
     char text[3];
@@ -33,10 +30,8 @@ std::string hexByte(uint8_t b) {
     return text;
 }
 
-std::string hexId(uint32_t id, bool extended) {
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%0*X", extended ? 8 : 3, static_cast<unsigned>(id));
-    return text;
+std::string hexId(uint32_t id, CanIdType type) {
+    return "0x" + canHexIdText(type, id);
 }
 
 std::string hexData(const std::vector<uint8_t>& data) {
@@ -55,25 +50,24 @@ std::string hexData(const std::vector<uint8_t>& data) {
 // when the frame cannot be read to its end.
 bool frame(PacketReader& reader, int k, uint8_t dataInfo) {
     const std::string number = std::to_string(k);
-    const bool extended = dataInfo & 1;
-    const unsigned dlc = (dataInfo >> 1) & 15;
+    const bool extended = canHeaderExtended(dataInfo);
+    const CanIdType type = extended ? CanIdType::extended : CanIdType::standard;
+    const int dlc = canHeaderDlc(dataInfo);
     reader.field("Кадр " + number + " · dataInfo", "0x" + hexByte(dataInfo),
                  std::string(extended ? "EXT · ID 29 бит" : "STD · ID 11 бит") + "; DLC " +
                      std::to_string(dlc));
-    if (dlc > kMaxDataLength) {
+    if (dlc > kCanMaxDataLength) {
         reader.error("Кадр " + number + ": DLC " + std::to_string(dlc) +
                      " превышает 8 байт классического CAN.");
         return false;
     }
-    const auto idBytes = reader.bytes(extended ? 4 : 2, "ID кадра " + number);
+    const auto idBytes = reader.bytes(canIdSize(extended), "ID кадра " + number);
     if (!idBytes)
         return false;
-    uint32_t id = 0;
-    for (size_t i = idBytes->size(); i-- > 0;)
-        id = (id << 8) | (*idBytes)[i];
-    reader.field("Кадр " + number + " · ID", hexId(id, extended),
+    const uint32_t id = canLittleEndianId(*idBytes);
+    reader.field("Кадр " + number + " · ID", hexId(id, type),
                  std::string(extended ? "Расширенный" : "Стандартный") + " ID, little-endian");
-    if (id > (extended ? kMaxExtendedId : kMaxStandardId))
+    if (id > canMaxId(type))
         reader.error("Кадр " + number + ": ID выходит за диапазон " + (extended ? "29" : "11") + " бит.");
     const auto data = reader.bytes(dlc, "данные кадра " + number);
     if (!data)
@@ -96,7 +90,7 @@ void frames(PacketReader& reader) {
     const auto first = reader.bytes(1, "dataInfo первого кадра");
     if (!first)
         return;
-    const int count = ((*first)[0] >> 5) & 7;
+    const int count = canBatchFrameCount((*first)[0]);
     reader.field("Количество кадров", std::to_string(count), "Старшие 3 бита первого dataInfo");
     if (count == 0) {
         reader.error("В пакете CAN объявлено 0 кадров.");

@@ -1,0 +1,349 @@
+#include "app/pages/can_bus/view/can_frame_list.h"
+
+#include "app/components/glyphs/app_glyphs.h"
+#include "app/components/theme/app_theme_scope.h"
+#include "app/components/theme/text_styles.h"
+#include "app/pages/can_bus/backend/can_frame_text.h"
+#include "app/pages/can_bus/backend/can_snapshot.h"
+#include "app/pages/can_bus/view/can_panel.h"
+#include "app/pages/top_bar/console/view/console_style.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QHelpEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+namespace zelvo {
+
+namespace {
+
+constexpr int kHeaderHeight = 34;
+constexpr int kTimingGap = 5;
+constexpr int kCardLineGap = 8;
+
+QFont idFont(bool compact) {
+    return protocolFont(compact ? 19 : 13, QFont::Bold);
+}
+QFont byteFont() {
+    return protocolFont(13);
+}
+
+QSize byteCellSize() {
+    const QFontMetrics fm(byteFont());
+    return {fm.horizontalAdvance(QStringLiteral("FF")) + 12, fm.height() + 10};
+}
+
+QColor alpha(QColor c, double opacity) {
+    c.setAlphaF(static_cast<float>(opacity));
+    return c;
+}
+
+struct RowTexts {
+    std::string key;
+    QString id, type, dlc, frames, ms, time, timing;
+    bool timingMatched = false;
+    bool hasTiming = false;
+};
+
+RowTexts rowTexts(const CanFrame& frame, bool compact, const CanTimingResults& timing) {
+    RowTexts t;
+    t.key = canFrameKey(frame);
+    t.id = QString::fromStdString("0x" + canHexId(frame));
+    const bool extended = frame.type == CanIdType::extended;
+    t.type = compact ? QString::fromUtf8(extended ? "EXT · 29 бит" : "STD · 11 бит")
+                     : QString::fromUtf8(extended ? "EXT" : "STD");
+    t.dlc = compact ? QStringLiteral("DLC %1").arg(frame.dlc) : QString::number(frame.dlc);
+    t.frames = QString::number(frame.count + 1);
+    t.ms = QString::fromStdString(canFramePeriod(frame));
+    t.time = QString::fromStdString(canFrameTime(frame.receivedAt));
+    if (auto it = timing.find(t.key); it != timing.end()) {
+        t.hasTiming = true;
+        t.timing = QString::fromStdString(it->second.label());
+        t.timingMatched = !it->second.matches.empty();
+    }
+    return t;
+}
+
+int timingHeight(bool has) {
+    return has ? kTimingGap + QFontMetrics(pixelFont(QFont(), 11)).height() : 0;
+}
+
+int bytesHeight(int count, int width) {
+    if (count == 0)
+        return 0;
+    const auto rects = canByteCellRects(count, width, byteCellSize());
+    return rects.back().bottom() + 1;
+}
+
+int dataColumnWidth(int rowWidth, bool compact) {
+    return compact ? std::max(0, rowWidth - 2 * kCanRowInset) : canTableColumnRects(rowWidth, 0)[3].width();
+}
+
+int rowHeight(const CanFrame& frame, bool compact, bool hasTiming, int width) {
+    const int bytes = bytesHeight(frame.dlc, dataColumnWidth(width, compact)) + timingHeight(hasTiming);
+    if (!compact)
+        return 2 * kCanTableRowPadding + std::max({bytes, QFontMetrics(idFont(false)).height(),
+                                                   QFontMetrics(pixelFont(QFont(), 13)).height()});
+    return 2 * kCanCardRowPadding + QFontMetrics(idFont(true)).height() + kCardLineGap + bytes +
+           (bytes > 0 ? kCardLineGap : 0) + QFontMetrics(pixelFont(QFont(), 12)).height();
+}
+
+void paintBytes(QPainter& p, const QPoint& origin, int width, const CanFrame& frame,
+                const CanFrameListData& data, const std::string& key, const CanColors& colors) {
+    const auto levels = data.activity.find(key);
+    const auto timing = data.timing.find(key);
+    const auto rects = canByteCellRects(frame.dlc, width, byteCellSize());
+    p.setFont(byteFont());
+    for (size_t j = 0; j < rects.size() && j < frame.data.size(); ++j) {
+        const double level =
+            levels != data.activity.end() && levels->second.size() > j ? levels->second[j] : 0.0;
+        const bool matched = timing != data.timing.end() && timing->second.matches.count(static_cast<int>(j));
+        const CanHexByteLook look = canHexByteLook(colors, level, matched);
+        const QRectF cell = QRectF(rects[j].translated(origin)).adjusted(0.5, 0.5, -0.5, -0.5);
+        p.setPen(look.border.alpha() ? QPen(look.border, 1) : Qt::NoPen);
+        p.setBrush(look.fill);
+        p.drawRoundedRect(cell, 5, 5);
+        p.setPen(look.text);
+        p.drawText(cell, Qt::AlignCenter,
+                   QStringLiteral("%1").arg(frame.data[j], 2, 16, QLatin1Char('0')).toUpper());
+    }
+}
+
+} // namespace
+
+int CanFrameListModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(_data->frames.size());
+}
+
+QVariant CanFrameListModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= rowCount())
+        return {};
+    const CanFrame& frame = _data->frames[static_cast<size_t>(index.row())];
+    if (role == keyRole)
+        return QString::fromStdString("can-row-" + canFrameKey(frame));
+    if (role == Qt::DisplayRole)
+        return QString::fromStdString("0x" + canHexId(frame) + " " + canHexData(frame));
+    return {};
+}
+
+void CanFrameListModel::setListData(std::shared_ptr<const CanFrameListData> data) {
+    if (data->frames.size() == _data->frames.size() && data->compact == _data->compact) {
+        _data = std::move(data);
+        if (rowCount() > 0)
+            emit dataChanged(index(0), index(rowCount() - 1));
+        return;
+    }
+    beginResetModel();
+    _data = std::move(data);
+    endResetModel();
+}
+
+CanFrameRowDelegate::CanFrameRowDelegate(const CanFrameListModel* model, QObject* parent)
+    : QStyledItemDelegate(parent), _model(model) {}
+
+QSize CanFrameRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    const CanFrameListData& data = _model->listData();
+    const CanFrame& frame = data.frames[static_cast<size_t>(index.row())];
+    const bool hasTiming = data.timing.count(canFrameKey(frame)) != 0;
+    const int width = option.rect.width() > 0 ? option.rect.width() : 600;
+    return {width, rowHeight(frame, data.compact, hasTiming, width)};
+}
+
+void CanFrameRowDelegate::paint(QPainter* p, const QStyleOptionViewItem& option,
+                                const QModelIndex& index) const {
+    const CanFrameListData& data = _model->listData();
+    const CanFrame& frame = data.frames[static_cast<size_t>(index.row())];
+    const CanColors colors = canColors(appColors(option.widget).isLight());
+    const RowTexts t = rowTexts(frame, data.compact, data.timing);
+    const QRect r = option.rect;
+    p->save();
+    p->setRenderHint(QPainter::Antialiasing);
+    const bool selected = data.selectedKey && *data.selectedKey == t.key;
+    p->fillRect(r, selected          ? alpha(colors.accent, 0.10)
+                   : index.row() % 2 ? alpha(colors.page, 0.35)
+                                     : colors.panel);
+    p->fillRect(QRect(r.left(), r.bottom(), r.width(), 1), alpha(colors.line, 0.13));
+
+    const QFont text13 = pixelFont(option.font, 13);
+    const auto drawTiming = [&](int x, int y, int width) {
+        if (!t.hasTiming)
+            return;
+        p->setFont(pixelFont(option.font, 11));
+        p->setPen(t.timingMatched ? colors.accent : colors.muted);
+        const QFontMetrics fm(p->font());
+        p->drawText(QRect(x, y + kTimingGap, width, fm.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                    fm.elidedText(t.timing, Qt::ElideRight, width));
+    };
+    if (!data.compact) {
+        const auto columns = canTableColumnRects(r.width(), r.height() - 2 * kCanTableRowPadding);
+        const int top = r.top() + kCanTableRowPadding;
+        const auto cell = [&](int column, const QString& text, const QFont& font, const QColor& color) {
+            const QRect box = columns[static_cast<size_t>(column)].translated(r.left(), top);
+            p->setFont(font);
+            p->setPen(color);
+            const QFontMetrics fm(font);
+            p->drawText(QRect(box.left(), box.top(), box.width() - 4, fm.height()),
+                        Qt::AlignLeft | Qt::AlignVCenter,
+                        fm.elidedText(text, Qt::ElideRight, box.width() - 4));
+        };
+        cell(0, t.id, idFont(false), colors.accent);
+        cell(1, t.type, text13, colors.text);
+        cell(2, t.dlc, text13, colors.text);
+        cell(4, t.frames, text13, colors.text);
+        cell(5, t.ms, text13, colors.text);
+        cell(6, t.time, text13, colors.text);
+        const QRect dataColumn = columns[3].translated(r.left(), top);
+        paintBytes(*p, dataColumn.topLeft(), dataColumn.width(), frame, data, t.key, colors);
+        drawTiming(dataColumn.left(), dataColumn.top() + bytesHeight(frame.dlc, dataColumn.width()),
+                   dataColumn.width());
+    } else {
+        const int x = r.left() + kCanRowInset, width = r.width() - 2 * kCanRowInset;
+        int y = r.top() + kCanCardRowPadding;
+        p->setFont(idFont(true));
+        p->setPen(colors.accent);
+        const QFontMetrics idMetrics(p->font());
+        p->drawText(QPoint(x, y + idMetrics.ascent()), t.id);
+        int lineX = x + idMetrics.horizontalAdvance(t.id) + 12;
+        p->setFont(pixelFont(option.font, 13));
+        p->setPen(colors.muted);
+        const QFontMetrics small(p->font());
+        const int baseline = y + idMetrics.ascent();
+        p->drawText(QPoint(lineX, baseline), t.type);
+        lineX += small.horizontalAdvance(t.type) + 12;
+        p->drawText(QPoint(lineX, baseline), t.dlc);
+        y += idMetrics.height() + kCardLineGap;
+        paintBytes(*p, QPoint(x, y), width, frame, data, t.key, colors);
+        const int bytes = bytesHeight(frame.dlc, width);
+        drawTiming(x, y + bytes, width);
+        y += bytes + timingHeight(t.hasTiming) + (bytes > 0 ? kCardLineGap : 0);
+        p->setFont(pixelFont(option.font, 12));
+        p->setPen(colors.muted);
+        const QString line =
+            t.frames + QString::fromUtf8(" кадров · ") + t.ms + QString::fromUtf8(" мс · ") + t.time;
+        const QFontMetrics fm(p->font());
+        p->drawText(QRect(x, y, width, fm.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                    fm.elidedText(line, Qt::ElideRight, width));
+    }
+    p->restore();
+}
+
+namespace {
+
+// The table's header band: muted 12 px titles over the columns.
+class CanFrameHeader : public QWidget {
+public:
+    explicit CanFrameHeader(QWidget* parent) : QWidget(parent) {
+        setFixedHeight(kHeaderHeight);
+        setToolTip(QString());
+    }
+
+protected:
+    bool event(QEvent* e) override {
+        if (e->type() == QEvent::ToolTip) {
+            auto* help = static_cast<QHelpEvent*>(e);
+            const QRect data = canTableColumnRects(width(), height())[3];
+            setToolTip(data.contains(help->pos())
+                           ? QString::fromUtf8("Светлый — без изменений, красный — частые изменения байта")
+                           : QString());
+        }
+        return QWidget::event(e);
+    }
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        const CanColors colors = canColors(appColors(this).isLight());
+        p.fillRect(rect(), alpha(colors.accent, 0.06));
+        p.setFont(pixelFont(font(), 12));
+        p.setPen(colors.muted);
+        static const char* titles[] = {"CAN ID", "Тип", "DLC", "Данные · HEX", "Кадры", "мс", "Время"};
+        const auto columns = canTableColumnRects(width(), height());
+        for (size_t i = 0; i < columns.size(); ++i)
+            p.drawText(columns[i], Qt::AlignLeft | Qt::AlignVCenter, QString::fromUtf8(titles[i]));
+    }
+};
+
+} // namespace
+
+CanFrameList::CanFrameList(QWidget* parent) : QWidget(parent) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(1, kCanPanelRadius / 2, 1, kCanPanelRadius / 2);
+    layout->setSpacing(0);
+    _header = new CanFrameHeader(this);
+    _view = new QListView(this);
+    _view->setObjectName(QStringLiteral("can-frame-list"));
+    _view->setModel(&_model);
+    _view->setItemDelegate(new CanFrameRowDelegate(&_model, _view));
+    _view->setFrameShape(QFrame::NoFrame);
+    _view->setUniformItemSizes(false);
+    _view->setResizeMode(QListView::Adjust);
+    _view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    _view->setSelectionMode(QAbstractItemView::NoSelection);
+    _view->viewport()->setAutoFillBackground(false);
+    _view->setAutoFillBackground(false);
+    _view->setStyleSheet(QStringLiteral("QListView { background: transparent; border: none; }"));
+
+    _empty = new QWidget(this);
+    auto* emptyLayout = new QVBoxLayout(_empty);
+    emptyLayout->setAlignment(Qt::AlignCenter);
+    auto* icon = new QLabel(_empty);
+    icon->setObjectName(QStringLiteral("can-empty-icon"));
+    icon->setAlignment(Qt::AlignCenter);
+    _emptyTitle = new QLabel(_empty);
+    _emptyTitle->setObjectName(QStringLiteral("can-empty-title"));
+    _emptyMessage = new QLabel(_empty);
+    _emptyMessage->setObjectName(QStringLiteral("can-empty-message"));
+    for (QLabel* label : {_emptyTitle, _emptyMessage}) {
+        label->setAlignment(Qt::AlignCenter);
+        label->setWordWrap(true);
+    }
+    emptyLayout->addWidget(icon);
+    emptyLayout->addWidget(_emptyTitle);
+    emptyLayout->addWidget(_emptyMessage);
+
+    layout->addWidget(_header);
+    layout->addWidget(_view, 1);
+    layout->addWidget(_empty, 1);
+    connect(_view, &QListView::clicked, this, [this](const QModelIndex& index) {
+        if (_onSelect && index.isValid())
+            _onSelect(_model.listData().frames[static_cast<size_t>(index.row())]);
+    });
+    restyle();
+    setListData(std::make_shared<CanFrameListData>(), {}, {});
+}
+
+void CanFrameList::setListData(std::shared_ptr<const CanFrameListData> data, const QString& emptyTitle,
+                               const QString& emptyMessage) {
+    const bool empty = data->frames.empty();
+    _header->setVisible(!data->compact);
+    _model.setListData(std::move(data));
+    _view->setVisible(!empty);
+    _empty->setVisible(empty);
+    _emptyTitle->setText(emptyTitle);
+    _emptyMessage->setText(emptyMessage);
+    if (!empty)
+        _view->viewport()->update();
+}
+
+void CanFrameList::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    paintCanPanel(painter, rect(), canColors(appColors(this).isLight()));
+}
+
+void CanFrameList::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange)
+        restyle();
+    QWidget::changeEvent(event);
+}
+
+void CanFrameList::restyle() {
+    const CanColors colors = canColors(appColors(this).isLight());
+    if (auto* icon = _empty->findChild<QLabel*>(QStringLiteral("can-empty-icon")))
+        icon->setPixmap(appGlyphIcon(AppGlyph::hub, alpha(colors.accent, 0.5), 46).pixmap(46, 46));
+    _emptyTitle->setFont(pixelFont(font(), 18));
+    _emptyTitle->setStyleSheet(QStringLiteral("color: %1;").arg(colors.text.name()));
+    _emptyMessage->setStyleSheet(QStringLiteral("color: %1;").arg(colors.muted.name()));
+}
+
+} // namespace zelvo

@@ -1,0 +1,93 @@
+#pragma once
+
+#include "app/pages/can_bus/backend/can_timing_filter.h"
+
+#include <QAbstractListModel>
+#include <QListView>
+#include <QStyledItemDelegate>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+class QLabel;
+
+namespace zelvo {
+
+// What the frame list shows: the rows in display order and what colours them.
+struct CanFrameListData {
+    std::vector<CanFrame> frames;
+    bool compact = false;
+    std::optional<std::string> selectedKey;
+    CanActivityLevels activity;
+    CanTimingResults timing;
+};
+
+// The rows of the list; the delegate paints each from the data. Updating
+// with as many rows as before keeps the view where it is.
+class CanFrameListModel : public QAbstractListModel {
+    Q_OBJECT
+public:
+    enum Role { keyRole = Qt::UserRole + 1 };
+
+    using QAbstractListModel::QAbstractListModel;
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+
+    void setListData(std::shared_ptr<const CanFrameListData> data);
+    const CanFrameListData& listData() const { return *_data; }
+
+private:
+    std::shared_ptr<const CanFrameListData> _data = std::make_shared<CanFrameListData>();
+};
+
+// Paints one row, table or card, and measures its height for a width. Every
+// value of a row is computed when the row is painted, so only rows on screen
+// cost anything.
+class CanFrameRowDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    explicit CanFrameRowDelegate(const CanFrameListModel* model, QObject* parent = nullptr);
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+private:
+    const CanFrameListModel* _model;
+};
+
+// The last frame of each identifier, as a table with a header row or, when
+// compact, as cards; with the empty title and message when there are none.
+// Reports a tapped row.
+class CanFrameList : public QWidget {
+    Q_OBJECT
+public:
+    explicit CanFrameList(QWidget* parent = nullptr);
+
+    void setListData(std::shared_ptr<const CanFrameListData> data, const QString& emptyTitle,
+                     const QString& emptyMessage);
+    void setOnSelect(std::function<void(const CanFrame&)> onSelect) { _onSelect = std::move(onSelect); }
+
+    CanFrameListModel& model() { return _model; }
+    QListView& view() { return *_view; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void restyle();
+
+    CanFrameListModel _model;
+    QWidget* _header;
+    QListView* _view;
+    QWidget* _empty;
+    QLabel* _emptyTitle;
+    QLabel* _emptyMessage;
+    std::function<void(const CanFrame&)> _onSelect;
+};
+
+} // namespace zelvo

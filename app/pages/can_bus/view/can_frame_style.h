@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QColor>
+#include <QRect>
+#include <QSize>
+
+#include <vector>
+
+namespace zelvo {
+
+// The colour roles of the CAN screens, light or dark.
+struct CanColors {
+    QColor accent, text, muted, line, page, panel, alert;
+};
+CanColors canColors(bool light);
+
+// The look of one data byte cell at an activity level (clamped to 0..1):
+// from a faint neutral box and plain text (never changes) to a red tint and
+// red text (changes often); an accent border when the timing filter matched.
+struct CanHexByteLook {
+    QColor fill, text, border;
+};
+CanHexByteLook canHexByteLook(const CanColors& colors, double activity, bool matched);
+
+// Byte cells flowing left to right in `width`, 4 px apart, 5 px between lines.
+inline constexpr int kCanByteGap = 4;
+inline constexpr int kCanByteLineGap = 5;
+std::vector<QRect> canByteCellRects(int count, int width, QSize cell);
+
+// The table's fixed columns, in logical pixels; the data column takes the rest.
+struct CanTableColumns {
+    int id = 100, type = 46, dlc = 36, frames = 64, ms = 60, time = 94;
+    int fixed() const { return id + type + dlc + frames + ms + time; }
+};
+// The x ranges of the seven columns in a row of `width` with 16 px insets.
+std::vector<QRect> canTableColumnRects(int width, int height);
+
+inline constexpr int kCanRowInset = 16;
+inline constexpr int kCanTableRowPadding = 12;
+inline constexpr int kCanCardRowPadding = 16;
+
+} // namespace zelvo

@@ -1,0 +1,96 @@
+#pragma once
+
+#include "app/components/state/provider.h"
+#include "app/pages/can_bus/backend/can_monitor_state.h"
+
+#include <QWidget>
+
+#include <memory>
+
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QScrollArea;
+class QToolButton;
+class QVBoxLayout;
+
+namespace zelvo {
+
+class CanFrameList;
+class CanPanel;
+
+// Layout classes of the monitor from the space it is given.
+struct CanMonitorLayout {
+    bool compact;
+    bool wide;
+};
+CanMonitorLayout canMonitorLayout(int width, int height, double textScale);
+
+// The CAN monitor screen: toolbar, status line, filters, the frame list and,
+// on wide screens, the details panel of the selected frame. It follows the
+// monitor state, the CAN state and the link; it holds no protocol logic.
+class CanMonitor : public QWidget {
+    Q_OBJECT
+public:
+    explicit CanMonitor(QWidget* parent = nullptr);
+    ~CanMonitor() override;
+
+    CanMonitorState& monitor() { return *_monitor; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    void render();
+    void showDetails(const CanFrame& frame);
+    void editTiming();
+    void relayout();
+
+    state::ProviderContainer& _container;
+    std::unique_ptr<CanMonitorState> _monitor;
+    CanMonitorLayout _layout{false, false};
+    QScrollArea* _scroll;
+    QVBoxLayout* _column;
+    QPushButton* _connect;
+    QPushButton* _dataOut;
+    QPushButton* _import;
+    QPushButton* _export;
+    QLabel* _viewState;
+    QLabel* _link;
+    QLabel* _speed;
+    QLabel* _ids;
+    QLabel* _shown;
+    QLabel* _summary;
+    QProgressBar* _progress;
+    QLabel* _error;
+    QLineEdit* _search;
+    QPushButton* _typeChips[3];
+    QToolButton* _sort;
+    QPushButton* _timingButton;
+    QPushButton* _restart;
+    QPushButton* _timingOff;
+    QPushButton* _pause;
+    QPushButton* _live;
+    QLabel* _fileNote;
+    QWidget* _listArea;
+    CanFrameList* _list;
+    QWidget* _detailsPanel;
+    QVBoxLayout* _detailsLayout;
+    QLabel* _footnote;
+    std::vector<state::Subscription> _subscriptions;
+};
+
+// The page of the route "/canBus": the page frame around the monitor.
+class CanBusPage : public QWidget {
+    Q_OBJECT
+public:
+    explicit CanBusPage(QWidget* parent = nullptr);
+    CanMonitor* monitor() const { return _monitor; }
+
+private:
+    CanMonitor* _monitor;
+};
+
+} // namespace zelvo

@@ -1,0 +1,41 @@
+#include "runner/platform/file_dialogs.h"
+
+#include <QFileDialog>
+
+namespace zelvo::runner {
+
+namespace {
+
+DialogChoice run(QFileDialog& dialog) {
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {DialogChoice::Outcome::cancelled, {}};
+    return {DialogChoice::Outcome::chosen, dialog.selectedFiles().constFirst()};
+}
+
+class NativeFileDialogs : public FileDialogs {
+public:
+    DialogChoice saveFile(QWidget* owner, const QString& suggestedName, const QString& filter,
+                          const QString& defaultSuffix) override {
+        QFileDialog dialog(owner, QString(), QString(), filter);
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        dialog.setDefaultSuffix(defaultSuffix);
+        dialog.selectFile(suggestedName);
+        return run(dialog);
+    }
+
+    DialogChoice openFile(QWidget* owner, const QString& filter) override {
+        QFileDialog dialog(owner, QString(), QString(), filter);
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setFileMode(QFileDialog::ExistingFile);
+        return run(dialog);
+    }
+};
+
+} // namespace
+
+std::shared_ptr<FileDialogs> nativeFileDialogs() {
+    return std::make_shared<NativeFileDialogs>();
+}
+
+} // namespace zelvo::runner

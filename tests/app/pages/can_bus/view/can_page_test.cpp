@@ -1,0 +1,154 @@
+#include "app/components/navigation/route_names.h"
+#include "app/components/theme/interface_theme.h"
+#include "app/driver/connection_state.h"
+#include "app/driver/distributor.h"
+#include "app/driver/transmitter.h"
+#include "app/pages/can_bus/view/can_frame_list.h"
+#include "app/pages/can_bus/view/can_monitor.h"
+#include "tests/app/components/navigation/shell_fixture.h"
+#include "tests/support/event_loop.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+using namespace zelvo;
+using test_support::ShellTest;
+using zelvo::testing::processEventsUntil;
+
+namespace {
+
+class CanPageTest : public ShellTest {
+protected:
+    CanMonitor* open(int width, int height, const char* theme = "dark") {
+        harness.store->setString(kInterfaceThemeKey, theme);
+        start(width, height,
+              {state::overrideWithValue(deviceCommandSenderProvider,
+                                        std::make_shared<DeviceCommandSender>(
+                                            [this](const std::string& text) { sent.push_back(text); }))});
+        harness.container().read(connectionState).copyWith({.generalStatus = WorkState::connected});
+        navigator().pushNamed(routes::canBus);
+        settle();
+        return page() ? page()->findChild<CanMonitor*>() : nullptr;
+    }
+
+    static void receive(const std::string& text) {
+        distributor().receiver(std::make_shared<const CommandMsg>(byteToCommandMsg(
+            text.size(), reinterpret_cast<const uint8_t*>(text.data()), ExchangeInterface::usbHid)));
+    }
+    static void receiveFrames(int count, uint8_t value) {
+        for (int i = 0; i < count; ++i) {
+            std::string batch = "3 0 0 ";
+            const bool extended = i % 3 == 2;
+            batch += static_cast<char>(0x20 | (extended ? 1 : 0) | (4 << 1));
+            const uint32_t id =
+                extended ? 0x18DA0000u + static_cast<uint32_t>(i) : 0x100u + static_cast<uint32_t>(i);
+            for (int b = 0; b < (extended ? 4 : 2); ++b)
+                batch += static_cast<char>(id >> (8 * b));
+            batch += std::string{static_cast<char>(value), static_cast<char>(i), '\x10', '\x20'};
+            receive(batch);
+        }
+    }
+    template <class T> T* find(CanMonitor* monitor, const char* name) {
+        return monitor->findChild<T*>(QString::fromUtf8(name));
+    }
+    void shoot(const QString& name) {
+        const QString dir = qEnvironmentVariable("ZELVO_SCREENSHOT_DIR");
+        if (!dir.isEmpty())
+            harness.root->grab().save(QDir(dir).filePath(QStringLiteral("can-page-%1.png").arg(name)));
+    }
+
+    std::vector<std::string> sent;
+};
+
+} // namespace
+
+TEST_F(CanPageTest, OpeningThePageAsksOnceAndShowsTheLiveList) {
+    CanMonitor* monitor = open(1300, 800);
+    ASSERT_NE(monitor, nullptr);
+    ASSERT_TRUE(processEventsUntil([&] { return sent.size() >= 2; }));
+    EXPECT_EQ(sent, (std::vector<std::string>{"3 3", "3 6"}));
+
+    receive("3 3 1 7 6 0 0 1");
+    EXPECT_EQ(find<QLabel>(monitor, "can-status-link")->text(), QString::fromUtf8("● CAN подключена"));
+    EXPECT_EQ(find<QLabel>(monitor, "can-status-speed")->text(), QString::fromUtf8("500 кбит/с"));
+    EXPECT_EQ(find<QPushButton>(monitor, "can-connect")->text(), QString::fromUtf8("Отключить CAN"));
+
+    QElapsedTimer shown;
+    shown.start();
+    receiveFrames(12, 1);
+    ASSERT_TRUE(processEventsUntil([&] { return monitor->monitor().visible().size() == 12; }));
+    EXPECT_LT(shown.elapsed(), 1000);
+    for (uint8_t v = 2; v < 12; ++v) {
+        receiveFrames(12, v);
+        QTest::qWait(110);
+    }
+    EXPECT_GT(monitor->monitor().state().levels->at("0:256")[0], 0.5);
+    auto* search = find<QLineEdit>(monitor, "can-search");
+    for (const char* term : {"0x101", "257"}) {
+        search->setText(QString::fromUtf8(term));
+        ASSERT_EQ(monitor->monitor().visible().size(), 1u) << term;
+        EXPECT_EQ(monitor->monitor().visible().front().id, 0x101u);
+    }
+    search->clear();
+    monitor->monitor().select("0:256");
+    shoot("wide-dark");
+
+    navigator().pushNamed(routes::console);
+    settle();
+    navigator().pop();
+    settle();
+    ASSERT_TRUE(processEventsUntil([&] { return sent.size() >= 4; }));
+    EXPECT_EQ(sent.size(), 4u) << "again after leaving and coming back";
+}
+
+TEST_F(CanPageTest, SettingsDialogSendsItsChoices) {
+    CanMonitor* monitor = open(1300, 800);
+    ASSERT_NE(monitor, nullptr);
+    find<QPushButton>(monitor, "can-settings")->click();
+    settle();
+    auto* frames = harness.root->findChild<QComboBox*>(QString::fromUtf8("Кадров в пакете-6"));
+    ASSERT_NE(frames, nullptr);
+    sent.clear();
+    emit frames->activated(2);
+    EXPECT_EQ(sent, (std::vector<std::string>{"3 2=0 2"}));
+    settle();
+    EXPECT_NE(harness.root->findChild<QComboBox*>(QString::fromUtf8("Кадров в пакете-2")), nullptr)
+        << "the control follows the new value";
+    shoot("settings-dark");
+}
+
+struct CanScreenshotCase {
+    const char* name;
+    QSize size;
+    const char* theme;
+};
+
+class CanPageScreenshotTest : public CanPageTest, public ::testing::WithParamInterface<CanScreenshotCase> {};
+
+// Pictures for a person to look at, where ZELVO_SCREENSHOT_DIR points.
+TEST_P(CanPageScreenshotTest, Shows) {
+    const CanScreenshotCase& c = GetParam();
+    CanMonitor* monitor = open(c.size.width(), c.size.height(), c.theme);
+    ASSERT_NE(monitor, nullptr);
+    receive("3 3 1 7 6 0 0 1");
+    receiveFrames(12, 1);
+    receiveFrames(12, 2);
+    ASSERT_TRUE(processEventsUntil([&] { return monitor->monitor().visible().size() == 12; }));
+    monitor->monitor().select("0:256");
+    settle();
+    shoot(c.name);
+}
+
+INSTANTIATE_TEST_SUITE_P(WideAndNarrowInBothThemes, CanPageScreenshotTest,
+                         ::testing::Values(CanScreenshotCase{"wide-light", {1300, 800}, "light"},
+                                           CanScreenshotCase{"narrow-dark", {420, 820}, "dark"},
+                                           CanScreenshotCase{"narrow-light", {420, 820}, "light"},
+                                           CanScreenshotCase{"medium-dark", {900, 700}, "dark"}),
+                         [](const auto& info) {
+                             std::string name = info.param.name;
+                             std::replace(name.begin(), name.end(), '-', '_');
+                             return name;
+                         });

@@ -2,7 +2,7 @@
 #include "app/components/widgets/selectable_text.h"
 #include "app/dataBase/theme_definition.h"
 #include "app/pages/top_bar/connection/view/connection_blocks.h"
-#include "app/pages/top_bar/device_info/backend/reciever.h"
+#include "app/pages/top_bar/device_info/backend/receiver.h"
 #include "app/pages/top_bar/device_info/view/fit_to_box.h"
 #include "app/pages/top_bar/device_info/view/information_view.h"
 #include "tests/app/driver/usb_link_fixture.h"

@@ -55,8 +55,15 @@ protected:
                                     [this](state::ProviderContainer&) {
                                         return std::make_shared<UsbCustomHid>(linkOptions());
                                     }),
-                state::overrideWithValue(clock::uiClockProvider,
-                                         std::static_pointer_cast<clock::UiClock>(manualClock))};
+                state::overrideWithValue(clock::uiClockProvider, uiClock())};
+    }
+
+    // The clock of the container. Tests of models whose own timers must run
+    // while the link talks (metadata reads, level publication, CAN periods)
+    // take the program's clock instead.
+    virtual std::shared_ptr<clock::UiClock> uiClock() { return manualClock; }
+    static std::shared_ptr<clock::UiClock> programClock() {
+        return std::shared_ptr<clock::UiClock>(&clock::UiClock::system(), [](clock::UiClock*) {});
     }
 
     virtual UsbLinkOptions linkOptions() {

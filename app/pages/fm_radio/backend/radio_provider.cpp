@@ -45,7 +45,7 @@ std::optional<std::vector<int64_t>> integerValues(const std::vector<std::string>
 
 // The frequency of a station reply: 0 (none) or within the band.
 std::optional<double> stationFrequency(const std::string& word) {
-    const auto mhz = readDecimal(word);
+    const auto mhz = readFmDecimal(word);
     if (!mhz || !std::isfinite(*mhz) || (*mhz != 0.0 && !inBand(*mhz)))
         return std::nullopt;
     return mhz;
@@ -262,7 +262,7 @@ void FmRadioModelNotifier::receive(const CommandMsg& msg) {
             setState(state().copyWith({.rds = std::move(*snapshot)}));
         return;
     case fmFrequency:
-        if (const auto mhz = readDecimal(words[2]))
+        if (const auto mhz = readFmDecimal(words[2]))
             getFreqency(*mhz);
         return;
     case fmCurrentStation: {

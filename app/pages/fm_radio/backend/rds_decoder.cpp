@@ -83,7 +83,7 @@ std::vector<std::string> fmReplyWords(std::string_view text) {
     return words;
 }
 
-std::optional<double> readDecimal(std::string_view word) {
+std::optional<double> readFmDecimal(std::string_view word) {
     double value = 0.0;
     const auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), value);
     if (word.empty() || ec != std::errc() || end != word.data() + word.size())

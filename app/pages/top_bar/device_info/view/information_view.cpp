@@ -1,5 +1,9 @@
 #include "app/pages/top_bar/device_info/view/information_view.h"
 
+#include "app/components/state/view/provider_scope.h"
+#include "app/components/widgets/card.h"
+#include "app/components/widgets/chip.h"
+#include "app/components/widgets/tone_label.h"
 #include "app/components/state/bind.h"
 #include "app/components/theme/app_theme_scope.h"
 #include "app/components/theme/text_styles.h"
@@ -49,12 +53,12 @@ bool sideBySideText(const QWidget* widget) {
 class InfoField : public QWidget {
 public:
     InfoField(const QString& label, bool compact, QWidget* parent) : QWidget(parent), _compact(compact) {
-        _label = new ToneLabel(label, ToneLabel::Tone::secondary, 13, QFont::Normal, this);
+        _label = new ToneLabel(label, TextTone::secondary, 13, QFont::Normal, this);
         _label->setWordWrap(true);
         const QFont valueFont = pixelFont(font(), 14, QFont::DemiBold);
         _value = new SelectableText(QString(), valueFont, TextTone::primary, 1.0, this);
         _value->setObjectName(QStringLiteral("info-value"));
-        _detail = new ToneLabel(QString(), ToneLabel::Tone::secondary, 11, QFont::Normal, this);
+        _detail = new ToneLabel(QString(), TextTone::secondary, 11, QFont::Normal, this);
         _detail->setObjectName(QStringLiteral("info-detail"));
         _detail->hide();
         _grid = new QGridLayout(this);
@@ -126,22 +130,22 @@ private:
 namespace {
 
 // A titled card of rows with thin rules between neighbouring rows.
-ConnectionPanel* infoPanel(const QString& title, AppGlyph icon, const std::vector<InfoField*>& rows,
+Card* infoPanel(const QString& title, AppGlyph icon, const std::vector<InfoField*>& rows,
                            bool compact, QWidget* parent) {
-    auto* panel = new ConnectionPanel(parent);
+    auto* panel = new Card(parent);
     panel->setObjectName(title);
     panel->content()->setSpacing(0);
     if (compact)
         panel->content()->setContentsMargins(16, 14, 16, 10);
     auto* heading = new QHBoxLayout;
     heading->setSpacing(10);
-    heading->addWidget(new GlyphLabel(icon, 20, true, panel));
-    heading->addWidget(new ToneLabel(title, ToneLabel::Tone::primary, 16, QFont::DemiBold, panel), 1);
+    heading->addWidget(new GlyphLabel(icon, 20, TextTone::accent, panel));
+    heading->addWidget(new ToneLabel(title, TextTone::primary, 16, QFont::DemiBold, panel), 1);
     panel->content()->addLayout(heading);
     panel->content()->addSpacing(compact ? 6 : 10);
     for (size_t i = 0; i < rows.size(); ++i) {
         if (i > 0)
-            panel->content()->addWidget(new ThinDivider(panel));
+            panel->content()->addWidget(new Divider(panel));
         rows[i]->setParent(panel);
         panel->content()->addWidget(rows[i]);
     }
@@ -158,9 +162,9 @@ public:
         auto* row = new QHBoxLayout(this);
         row->setContentsMargins(12, 0, 14, 0);
         row->setSpacing(6);
-        _on = new GlyphLabel(AppGlyph::link, 16, true, this);
-        _off = new GlyphLabel(AppGlyph::linkOff, 16, false, this);
-        _text = new ToneLabel(QString(), ToneLabel::Tone::secondary, 13, QFont::DemiBold, this);
+        _on = new GlyphLabel(AppGlyph::link, 16, TextTone::accent, this);
+        _off = new GlyphLabel(AppGlyph::linkOff, 16, TextTone::secondary, this);
+        _text = new ToneLabel(QString(), TextTone::secondary, 13, QFont::DemiBold, this);
         row->addWidget(_on);
         row->addWidget(_off);
         row->addWidget(_text);
@@ -197,18 +201,18 @@ private:
 
 // The header card: the model name (or "Информация об устройстве") and the
 // connection badge, beside the title block when there is room, else under it.
-class DeviceHeader : public ConnectionPanel {
+class DeviceHeader : public Card {
 public:
-    explicit DeviceHeader(QWidget* parent) : ConnectionPanel(parent) {
+    explicit DeviceHeader(QWidget* parent) : Card(parent) {
         setObjectName(QStringLiteral("device-info-header"));
         _row = new QHBoxLayout;
         _row->setSpacing(16);
-        _row->addWidget(new GlyphLabel(AppGlyph::circuitBoard, 40, true, this), 0, Qt::AlignTop);
+        _row->addWidget(new GlyphLabel(AppGlyph::circuitBoard, 40, TextTone::accent, this), 0, Qt::AlignTop);
         _titles = new QVBoxLayout;
         _titles->setSpacing(4);
-        _titles->addWidget(new ToneLabel(QStringLiteral("Аудиоплатформа"), ToneLabel::Tone::secondary, 13,
+        _titles->addWidget(new ToneLabel(QStringLiteral("Аудиоплатформа"), TextTone::secondary, 13,
                                          QFont::Normal, this));
-        _title = new ToneLabel(QString(), ToneLabel::Tone::primary, 24, QFont::Bold, this);
+        _title = new ToneLabel(QString(), TextTone::primary, 24, QFont::Bold, this);
         _title->setObjectName(QStringLiteral("device-info-title"));
         _title->setWordWrap(true);
         _titles->addWidget(_title);
@@ -226,7 +230,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override {
-        ConnectionPanel::resizeEvent(event);
+        Card::resizeEvent(event);
         const bool beside = sideBySideText(this) && width() >= kSideBySideHeaderWidth;
         if (beside != _beside)
             place(beside);
@@ -250,7 +254,7 @@ private:
     bool _beside = true;
 };
 
-InformationView::InformationView(QWidget* parent) : QWidget(parent), _container(screenContainer(parent)) {
+InformationView::InformationView(QWidget* parent) : QWidget(parent), _container(state::ProviderScope::containerOf(parent)) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     build(false);
@@ -332,7 +336,7 @@ void InformationView::build(bool compact) {
     }
     auto* footer = new ToneLabel(
         QStringLiteral("Zelvo Studio · версия приложения %1").arg(QLatin1StringView(kApplicationVersion)),
-        ToneLabel::Tone::secondary, 12, QFont::Normal, content);
+        TextTone::secondary, 12, QFont::Normal, content);
     footer->setObjectName(QStringLiteral("device-info-footer"));
     footer->setAlignment(Qt::AlignHCenter);
     column->addWidget(footer);

@@ -1,5 +1,9 @@
 #include "app/pages/top_bar/log/view/device_log.h"
 
+#include "app/components/state/view/provider_scope.h"
+#include "app/components/widgets/card.h"
+#include "app/components/widgets/chip.h"
+#include "app/components/widgets/tone_label.h"
 #include "app/components/state/bind.h"
 #include "app/components/theme/app_theme_scope.h"
 #include "app/components/theme/text_styles.h"
@@ -31,7 +35,7 @@ constexpr int kChipsWidth = 310;
 constexpr int kHeaderMinPanelHeight = 180;
 constexpr int kCardMargin = 12;
 constexpr int kCardGap = 10;
-constexpr int kPanelPadding = 28; // both sides of a log panel
+constexpr int kLogPanelPadding = 28; // both sides of a log panel
 constexpr auto kSpinnerStep = std::chrono::milliseconds(80);
 
 const char* kNoDataSubtitle = "Счётчики операций аудиоплатформы";
@@ -161,7 +165,7 @@ std::optional<std::pair<QString, AppGlyph>> logEmptyState(const PlatformLogViewM
 }
 
 PlatformLogView::PlatformLogView(QWidget* parent)
-    : QWidget(parent), _container(screenContainer(parent)), _clock(_container.read(clock::uiClockProvider)),
+    : QWidget(parent), _container(state::ProviderScope::containerOf(parent)), _clock(_container.read(clock::uiClockProvider)),
       _repository(_container.read(platformLogRepositoryProvider)) {
     auto* page = new QVBoxLayout(this);
     page->setContentsMargins(0, 0, 0, 0);
@@ -178,7 +182,7 @@ PlatformLogView::PlatformLogView(QWidget* parent)
     heading->setContentsMargins(0, 0, 0, 0);
     heading->setSpacing(8);
     auto* titleRow = new QHBoxLayout;
-    titleRow->addWidget(new ToneLabel(QStringLiteral("Статистика обмена"), ToneLabel::Tone::primary, 20,
+    titleRow->addWidget(new ToneLabel(QStringLiteral("Статистика обмена"), TextTone::primary, 20,
                                       QFont::Bold, _heading),
                         1);
     _refresh = new LogRefreshButton(_clock, _heading);
@@ -189,7 +193,7 @@ PlatformLogView::PlatformLogView(QWidget* parent)
     _status = new LogBadge(_heading);
     _status->setObjectName(QStringLiteral("log-status"));
     statusRow->addWidget(_status);
-    _subtitle = new ToneLabel(QString(), ToneLabel::Tone::secondary, 13, QFont::Normal, _heading);
+    _subtitle = new ToneLabel(QString(), TextTone::secondary, 13, QFont::Normal, _heading);
     _subtitle->setObjectName(QStringLiteral("log-subtitle"));
     statusRow->addWidget(_subtitle, 1);
     heading->addLayout(statusRow);
@@ -228,19 +232,19 @@ PlatformLogView::PlatformLogView(QWidget* parent)
     _clear->setToolTip(QStringLiteral("Очистить поиск"));
     _clear->setVisible(false);
     flow->addWidget(_search);
-    _all = new ChoiceChip(QStringLiteral("Все операции"), searchBox);
+    _all = new Chip(QStringLiteral("Все операции"), searchBox);
     _all->setObjectName(QStringLiteral("log-filter-all"));
-    _errors = new ChoiceChip(QStringLiteral("С ошибками"), searchBox);
+    _errors = new Chip(QStringLiteral("С ошибками"), searchBox);
     _errors->setObjectName(QStringLiteral("log-filter-errors"));
     flow->addWidget(_all);
     flow->addWidget(_errors);
     lower->addWidget(_searchArea);
-    _count = new ToneLabel(QString(), ToneLabel::Tone::secondary, 13, QFont::Normal, _lower);
+    _count = new ToneLabel(QString(), TextTone::secondary, 13, QFont::Normal, _lower);
     _count->setObjectName(QStringLiteral("log-visible-count"));
     lower->addWidget(_count);
     _tableHeader = new LogTableHeader(_lower);
     lower->addWidget(_tableHeader);
-    lower->addWidget(new ThinDivider(_lower));
+    lower->addWidget(new Divider(_lower));
     _list = cardScrollArea(QStringLiteral("log-operations"), _lower);
     new QVBoxLayout(_list->widget());
     lower->addWidget(_list, 1);
@@ -397,7 +401,7 @@ void PlatformLogView::applyWidths() {
     _upper->setMaximumHeight(static_cast<int>(height() * kUpperShare));
     _searchArea->setMaximumHeight(
         std::max(_search->sizeHint().height() + 4, static_cast<int>(_lower->height() * kSearchShare)));
-    const int area = _lower->contentsRect().width() - kPanelPadding;
+    const int area = _lower->contentsRect().width() - kLogPanelPadding;
     _search->setFixedWidth(area >= kSideBySideSearch ? area - kChipsWidth : std::max(1, area));
     static_cast<LogRefreshButton*>(_refresh)->setLabelled(width() >= kLabelledHeading);
     const bool table = logTableMode(width(), Responsive::textScale(this));

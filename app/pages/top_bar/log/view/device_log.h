@@ -24,7 +24,7 @@ namespace zelvo {
 namespace state {
 class ProviderContainer;
 }
-class ChoiceChip;
+class Chip;
 class PlatformLogRepository;
 
 // What the log view fetched and how it shows it; gone with the view.
@@ -102,8 +102,8 @@ private:
     QScrollArea* _searchArea;
     QLineEdit* _search;
     QAction* _clear;
-    ChoiceChip* _all;
-    ChoiceChip* _errors;
+    Chip* _all;
+    Chip* _errors;
     QLabel* _count;
     QWidget* _tableHeader = nullptr;
     QScrollArea* _list;

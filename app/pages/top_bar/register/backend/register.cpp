@@ -1,7 +1,7 @@
 #include "app/pages/top_bar/register/backend/register.h"
 
 #include "app/components/state/app_ref.h"
-#include "app/platform_notification.h"
+#include "app/driver/platform_notification.h"
 
 namespace zelvo {
 

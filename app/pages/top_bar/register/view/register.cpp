@@ -1,5 +1,9 @@
 #include "app/pages/top_bar/register/view/register.h"
 
+#include "app/components/state/view/provider_scope.h"
+#include "app/components/widgets/card.h"
+#include "app/components/widgets/chip.h"
+#include "app/components/widgets/tone_label.h"
 #include "app/components/controls/toggle_switch.h"
 #include "app/components/navigation/page_activity.h"
 #include "app/components/state/bind.h"
@@ -49,7 +53,7 @@ QPushButton* actionButton(const QString& key, const QString& text, AppGlyph icon
 } // namespace
 
 RegisterView::RegisterView(QWidget* parent)
-    : QWidget(parent), _container(screenContainer(parent)), _clock(_container.read(clock::uiClockProvider)),
+    : QWidget(parent), _container(state::ProviderScope::containerOf(parent)), _clock(_container.read(clock::uiClockProvider)),
       _repository(_container.read(registerRepositoryProvider)),
       _send(_container.read(deviceCommandSenderProvider)) {
     auto* outer = new QVBoxLayout(this);

@@ -20,6 +20,7 @@ namespace {
 // The sound models against the simulated platform over the link.
 class SoundLinkTest : public UsbLinkFixture {
 protected:
+    std::shared_ptr<clock::UiClock> uiClock() override { return programClock(); }
     AudioOutModelNotifier& out() { return appRef.read(audioOutPdr); }
     bool platformGot(const std::string& text) {
         auto texts = platformReceived();

@@ -12,6 +12,7 @@ namespace {
 
 class CanLinkTest : public UsbLinkFixture {
 protected:
+    std::shared_ptr<clock::UiClock> uiClock() override { return programClock(); }
     void send(const std::string& text) { appRef.read(deviceCommandSenderProvider)(text); }
     const CanStateModel& canState() { return appRef.read(canStatePrdr).state(); }
     CanMessageMap& store() { return appRef.read(canMessageMapProvider); }

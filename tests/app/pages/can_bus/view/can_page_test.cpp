@@ -100,8 +100,12 @@ TEST_F(CanPageTest, OpeningThePageAsksOnceAndShowsTheLiveList) {
     settle();
     navigator().pop();
     settle();
-    ASSERT_TRUE(processEventsUntil([&] { return sent.size() >= 4; }));
-    EXPECT_EQ(sent.size(), 4u) << "again after leaving and coming back";
+    // Other sections read their own state after a connect; count the bus's.
+    auto busRequests = [&] {
+        return std::count_if(sent.begin(), sent.end(), [](const std::string& t) { return t.rfind("3 ", 0) == 0; });
+    };
+    ASSERT_TRUE(processEventsUntil([&] { return busRequests() >= 4; }));
+    EXPECT_EQ(busRequests(), 4) << "again after leaving and coming back";
 }
 
 TEST_F(CanPageTest, SettingsDialogSendsItsChoices) {

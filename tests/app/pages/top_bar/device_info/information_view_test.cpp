@@ -1,3 +1,7 @@
+#include "app/components/state/view/provider_scope.h"
+#include "app/components/widgets/card.h"
+#include "app/components/widgets/chip.h"
+#include "app/components/widgets/tone_label.h"
 #include "app/components/theme/app_theme_scope.h"
 #include "app/components/widgets/selectable_text.h"
 #include "app/dataBase/theme_definition.h"
@@ -194,7 +198,7 @@ TEST_F(InformationViewTest, RendersInEveryFormAndTheme) {
                 show(width, 800, light ? lightTheme() : darkTheme());
                 const QImage image = window->grab().toImage();
                 // Nothing sticks out of the page, long texts included.
-                for (auto* panel : content()->findChildren<ConnectionPanel*>())
+                for (auto* panel : content()->findChildren<Card*>())
                     EXPECT_LE(panel->geometry().right(), content()->width())
                         << panel->objectName().toStdString();
                 if (!keep.isEmpty())

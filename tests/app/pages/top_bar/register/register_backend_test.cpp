@@ -2,7 +2,7 @@
 #include "app/driver/distributor.h"
 #include "app/pages/top_bar/register/backend/register.h"
 #include "app/pages/top_bar/register/backend/register_repository.h"
-#include "app/platform_notification.h"
+#include "app/driver/platform_notification.h"
 #include "tests/app/driver/driver_fixture.h"
 
 using namespace zelvo;

@@ -1,4 +1,4 @@
-#include "app/platform_notification.h"
+#include "app/driver/platform_notification.h"
 
 namespace zelvo {
 

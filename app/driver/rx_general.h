@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/driver/section_receiver.h"
-#include "app/pages/settings/backend/settings_reciever.h"
+#include "app/pages/settings/backend/settings_receiver.h"
 #include "app/pages/top_bar/log/backend/device_log.h"
 #include "app/pages/top_bar/register/backend/register.h"
 

@@ -15,6 +15,7 @@
 #include "app/pages/connection/backend/connection_actions.h"
 #include "app/pages/fm_radio/backend/fm_scan_preferences.h"
 #include "app/pages/platform_tools/platform_tools_page.h"
+#include "app/pages/settings/base_settings.h"
 #include "tests/app/driver/usb_link_fixture.h"
 #include "tests/support/app_harness.h"
 
@@ -131,8 +132,8 @@ TEST(AppRoutes, EveryRouteOpensItsPageOverHome) {
         {routes::myCar, "Моя машина"},
         {routes::externalControl, "Кнопки и энкодеры"},
         {routes::canBus, "CAN-шина"},
-        {routes::baseSettings, "Настройки"},
-        {routes::rearCamera, "Настройки"},
+        {routes::baseSettings, "settings: all"},
+        {routes::rearCamera, "settings: camera"},
         {routes::platform, "tools: information"},
         {routes::connection, "tools: connection"},
         {routes::diagnostics, "tools: console"},
@@ -143,11 +144,14 @@ TEST(AppRoutes, EveryRouteOpensItsPageOverHome) {
     Navigator& navigator = *harness.app().navigator();
     ASSERT_EQ(navigator.routes().size(), 1u);
     EXPECT_EQ(navigator.current()->name(), routes::home);
-    // A page still to come shows its title; the tools pages show their tool.
+    // A page still to come shows its title; the tools pages show their tool, the
+    // settings page its section.
     auto title = [&](Route* route) {
         auto* page = navigator.pageOf(route);
         if (auto* tools = qobject_cast<PlatformToolsPage*>(page))
             return QStringLiteral("tools: ") + tools->tool().name();
+        if (auto* settings = qobject_cast<GeneralSettingsPage*>(page))
+            return QStringLiteral("settings: ") + settings->section();
         auto* placeholder = qobject_cast<PlaceholderPage*>(page);
         if (!placeholder && page)
             placeholder = page->findChild<PlaceholderPage*>();

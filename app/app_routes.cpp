@@ -2,6 +2,7 @@
 
 #include "app/components/navigation/placeholder_page.h"
 #include "app/components/navigation/route_names.h"
+#include "app/pages/my_car/view/my_car_page.h"
 #include "app/pages/platform_tools/platform_tools_page.h"
 #include "app/pages/settings/base_settings.h"
 
@@ -37,7 +38,7 @@ RouteTable appRoutes() {
     table.add(routes::channelFilter, placeholder(QStringLiteral("Аудиоканалы")));
     table.add(routes::volumeAndDelay, placeholder(QStringLiteral("Аудиоканалы")));
     table.add(routes::fmRadio, placeholder(QStringLiteral("FM радио")));
-    table.add(routes::myCar, placeholder(QStringLiteral("Моя машина")));
+    table.add(routes::myCar, [](QWidget* parent) { return new MyCarPage(parent); });
     table.add(routes::externalControl,
               placeholder(QStringLiteral("Кнопки и энкодеры"), MenuFields{routes::externalControl, {}, {}}));
     table.add(routes::canBus, placeholder(QStringLiteral("CAN-шина")));

@@ -1,15 +1,17 @@
 #include "app/main.h"
 
+#include "app/brimlet/usb_backend_factory.h"
 #include "app/components/navigation/sidebar_controller.h"
 #include "app/components/preferences/preferences_provider.h"
-#include "app/components/state/provider_scope.h"
+#include "app/components/state/view/provider_scope.h"
 #include "app/components/theme/interface_theme.h"
 #include "app/components/translation/app_translations.h"
 #include "app/driver/app_lifecycle_observer.h"
-#include "app/engine/window_size_service.h"
+#include "app/engine/view/window_size_service.h"
 #include "app/module_engine.h"
 #include "app/pages/audio/backend/audio_out_preferences.h"
 #include "app/pages/fm_radio/backend/fm_scan_preferences.h"
+#include "app/usb_backend_choice.h"
 #include "app/zelvo_app.h"
 
 #include <QCoreApplication>
@@ -17,6 +19,9 @@
 namespace zelvo {
 
 std::unique_ptr<QWidget> appMain(ModuleEngine& engine) {
+    // Real devices or the simulated platform, by the environment, before the
+    // link first talks USB.
+    setUsbBackendFactory(createUsbBackend);
     return runApp(engine.windowSize(), std::make_shared<SettingsPreferencesStore>());
 }
 

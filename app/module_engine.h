@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/engine/engine.h"
-#include "app/engine/window_size_service.h"
+#include "app/engine/view/window_size_service.h"
 
 #include <QObject>
 #include <QPointer>

@@ -5,7 +5,7 @@
 #include "app/components/navigation/route_names.h"
 #include "app/components/preferences/preferences_provider.h"
 #include "app/components/state/app_ref.h"
-#include "app/components/state/provider_scope.h"
+#include "app/components/state/view/provider_scope.h"
 #include "app/components/theme/app_theme_scope.h"
 #include "app/components/theme/interface_theme.h"
 #include "app/components/translation/app_translations.h"

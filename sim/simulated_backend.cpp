@@ -36,8 +36,8 @@ public:
             return usbCode(UsbError::io);
         if (endpointAddress & kUsbDirectionIn)
             return _platform->giveInputReport(_session, data, length, transferred, timeout);
-        int rc = _platform->takeOutputReport(_session,
-                                             std::span<const uint8_t>(data, static_cast<size_t>(length)));
+        int rc = _platform->takeOutputReport(
+            _session, std::span<const uint8_t>(data, static_cast<size_t>(length)), timeout);
         if (rc == 0)
             transferred = length;
         return rc;

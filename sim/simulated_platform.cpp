@@ -125,12 +125,26 @@ void SimulatedPlatform::setReplyDelay(std::chrono::milliseconds delay) {
     _replyDelay = delay;
 }
 
+void SimulatedPlatform::stallWrites(bool stalled) {
+    std::lock_guard lock(_mutex);
+    _writesStalled = stalled;
+    _changed.notify_all();
+}
+
+void SimulatedPlatform::setWriteDelay(std::chrono::milliseconds delay) {
+    std::lock_guard lock(_mutex);
+    _writeDelay = delay;
+}
+
 void SimulatedPlatform::clearFaults() {
     std::lock_guard lock(_mutex);
     _readFault = {};
     _writeFault = {};
     _silent = false;
+    _writesStalled = false;
     _replyDelay = {};
+    _writeDelay = {};
+    _changed.notify_all();
 }
 
 void SimulatedPlatform::injectInputReport(std::vector<uint8_t> report) {
@@ -207,12 +221,35 @@ void SimulatedPlatform::runDueStreams(Clock::time_point now) {
     }
 }
 
-int SimulatedPlatform::takeOutputReport(uint64_t session, std::span<const uint8_t> report) {
-    std::lock_guard lock(_mutex);
+int SimulatedPlatform::takeOutputReport(uint64_t session, std::span<const uint8_t> report,
+                                        std::chrono::milliseconds timeout) {
+    std::unique_lock lock(_mutex);
+    ++_writeAttempts;
     if (!alive(session))
         return usbCode(UsbError::noDevice);
     if (_writeFault.take())
         return _writeFault.error;
+    // A stall holds the write for its whole time-out; a write delay holds it
+    // that long, or until the time-out when that comes first.
+    const bool endless = timeout.count() <= 0;
+    const Clock::time_point deadline = Clock::now() + timeout;
+    const Clock::time_point taken = Clock::now() + _writeDelay;
+    ++_waitingWrites;
+    for (;;) {
+        const Clock::time_point now = Clock::now();
+        if (!alive(session) || (!_writesStalled && now >= taken) || (!endless && now >= deadline))
+            break;
+        if (_writesStalled && endless)
+            _changed.wait(lock);
+        else
+            _changed.wait_until(lock,
+                                _writesStalled ? deadline : (endless ? taken : std::min(taken, deadline)));
+    }
+    --_waitingWrites;
+    if (!alive(session))
+        return usbCode(UsbError::noDevice);
+    if (_writesStalled || Clock::now() < taken)
+        return usbCode(UsbError::timeout);
     if (report.empty() || report[0] != kHidOutputReportId)
         return 0;
     // The message ends where the zero padding begins.
@@ -297,6 +334,16 @@ size_t SimulatedPlatform::queuedReports() const {
 size_t SimulatedPlatform::waitingReads() const {
     std::lock_guard lock(_mutex);
     return _waitingReads;
+}
+
+size_t SimulatedPlatform::waitingWrites() const {
+    std::lock_guard lock(_mutex);
+    return _waitingWrites;
+}
+
+size_t SimulatedPlatform::writeAttempts() const {
+    std::lock_guard lock(_mutex);
+    return _writeAttempts;
 }
 
 size_t SimulatedPlatform::claimCount() const {

@@ -74,6 +74,11 @@ public:
     void setSilent(bool silent);
     // Every reply goes out this much later.
     void setReplyDelay(std::chrono::milliseconds delay);
+    // Stalled: no output report is taken; each write waits out its time-out
+    // and fails with a time-out, as on a platform that stopped reading.
+    void stallWrites(bool stalled);
+    // A slow platform: each output report takes this long to be taken.
+    void setWriteDelay(std::chrono::milliseconds delay);
     void clearFaults();
     // Queues one raw input report as it is, malformed or not.
     void injectInputReport(std::vector<uint8_t> report);
@@ -85,7 +90,8 @@ public:
     uint64_t session() const;
     int claim(uint64_t session, const void* owner, int interfaceNumber);
     void releaseClaims(const void* owner);
-    int takeOutputReport(uint64_t session, std::span<const uint8_t> report);
+    int takeOutputReport(uint64_t session, std::span<const uint8_t> report,
+                         std::chrono::milliseconds timeout);
     int giveInputReport(uint64_t session, uint8_t* data, int length, int& transferred,
                         std::chrono::milliseconds timeout);
     // How many reports are waiting, due or not, and interfaces claimed.
@@ -93,6 +99,10 @@ public:
     size_t claimCount() const;
     // Reads waiting for a report right now.
     size_t waitingReads() const;
+    // Writes held up by a stall or a write delay right now, and every write
+    // offered so far (taken or not).
+    size_t waitingWrites() const;
+    size_t writeAttempts() const;
 
 private:
     class Context;
@@ -133,8 +143,12 @@ private:
     uint64_t _session = 1;
     Fault _readFault, _writeFault;
     size_t _waitingReads = 0;
+    size_t _waitingWrites = 0;
+    size_t _writeAttempts = 0;
     bool _silent = false;
+    bool _writesStalled = false;
     std::chrono::milliseconds _replyDelay{0};
+    std::chrono::milliseconds _writeDelay{0};
 };
 
 template <class T> void SimulatedPlatform::inspect(const std::function<void(T&)>& use) {

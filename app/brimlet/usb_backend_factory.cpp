@@ -1,34 +1,41 @@
 #include "app/brimlet/usb_backend_factory.h"
 
 #include "app/brimlet/libusb_backend.h"
-#include "sim/simulated_backend.h"
 
-#include <cstdlib>
-#include <string>
+#include <mutex>
 
 namespace zelvo {
 
 namespace {
 
-std::string environment(const char* name) {
-    const char* value = std::getenv(name);
-    return value ? value : "";
+struct BackendChoice {
+    std::mutex mutex;
+    UsbBackendFactory factory;
+    std::shared_ptr<UsbBackend> backend;
+};
+
+BackendChoice& choice() {
+    static BackendChoice instance;
+    return instance;
 }
 
 } // namespace
 
-std::shared_ptr<UsbBackend> createUsbBackend() {
-    if (environment(kSimulatorVariable) == "1") {
-        sim::SimulatedBackendOptions options;
-        options.logPath = environment(kSimulatorLogVariable);
-        return std::make_shared<sim::SimulatedBackend>(std::move(options));
-    }
-    return std::make_shared<LibusbBackend>();
+bool setUsbBackendFactory(UsbBackendFactory factory) {
+    BackendChoice& c = choice();
+    std::lock_guard lock(c.mutex);
+    if (c.backend)
+        return false;
+    c.factory = std::move(factory);
+    return true;
 }
 
 std::shared_ptr<UsbBackend> usbBackend() {
-    static const std::shared_ptr<UsbBackend> backend = createUsbBackend();
-    return backend;
+    BackendChoice& c = choice();
+    std::lock_guard lock(c.mutex);
+    if (!c.backend)
+        c.backend = c.factory ? c.factory() : std::make_shared<LibusbBackend>();
+    return c.backend;
 }
 
 } // namespace zelvo

@@ -2,20 +2,21 @@
 
 #include "app/brimlet/usb_backend.h"
 
+#include <functional>
 #include <memory>
 
 namespace zelvo {
 
-// Environment that attaches the simulated platform instead of USB devices
-// ("1"), and the file to which it appends every message that crosses it.
-inline constexpr const char* kSimulatorVariable = "ZELVO_SIMULATOR";
-inline constexpr const char* kSimulatorLogVariable = "ZELVO_SIMULATOR_LOG";
+using UsbBackendFactory = std::function<std::shared_ptr<UsbBackend>()>;
 
-// A new backend chosen by the environment.
-std::shared_ptr<UsbBackend> createUsbBackend();
+// Sets how the process's one backend is made. The application's composition
+// chooses (real devices or the simulated platform) before the link first
+// talks USB; once the backend is made the choice stands and this returns
+// false. Without a choice the backend is the real devices.
+bool setUsbBackendFactory(UsbBackendFactory factory);
 
-// The process's one backend, made by `createUsbBackend` on first use: every
-// thread that talks to the platform must reach the same devices.
+// The process's one backend, made on first use: every thread that talks to
+// the platform must reach the same devices.
 std::shared_ptr<UsbBackend> usbBackend();
 
 } // namespace zelvo

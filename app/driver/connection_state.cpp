@@ -3,7 +3,7 @@
 #include "app/components/state/app_ref.h"
 #include "app/components/state/copy_with.h"
 #include "app/driver/distributor.h"
-#include "app/pages/top_bar/update/backend/update_view_hook.h"
+#include "app/driver/update_view_hook.h"
 
 #include <memory>
 

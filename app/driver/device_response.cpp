@@ -1,9 +1,8 @@
 #include "app/driver/device_response.h"
 
+#include "app/components/clock/ui_clock.h"
+#include "app/components/state/app_ref.h"
 #include "app/driver/distributor.h"
-
-#include <QCoreApplication>
-#include <QTimer>
 
 namespace zelvo::detail {
 
@@ -12,6 +11,7 @@ struct PendingResponse {
     std::function<bool(const CommandMsg&)> accept;
     std::function<void(bool)> finish;
     state::Subscription subscription;
+    clock::Timer limit;
     bool finished = false;
 };
 
@@ -20,6 +20,7 @@ void endResponse(const std::shared_ptr<PendingResponse>& pending, bool complete)
         return;
     pending->finished = true;
     pending->subscription.cancel();
+    pending->limit.cancel();
     pending->finish(complete);
 }
 } // namespace
@@ -36,11 +37,12 @@ void listenForResponse(std::function<bool(const CommandMsg&)> accept, const std:
             endResponse(pending, true);
     });
     send();
-    QTimer::singleShot(kDeviceResponseListenLimit, Qt::PreciseTimer, QCoreApplication::instance(),
-                       [weak = std::weak_ptr<PendingResponse>(pending)]() {
-                           if (auto pending = weak.lock())
-                               endResponse(pending, false);
-                       });
+    pending->limit =
+        appRef.read(clock::uiClockProvider)
+            .singleShot(kDeviceResponseListenLimit, [weak = std::weak_ptr<PendingResponse>(pending)]() {
+                if (auto pending = weak.lock())
+                    endResponse(pending, false);
+            });
 }
 
 } // namespace zelvo::detail

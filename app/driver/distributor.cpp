@@ -2,18 +2,32 @@
 
 #include "app/components/state/app_ref.h"
 
+#include <stdexcept>
+#include <string>
 #include <utility>
 
 namespace zelvo {
 
-Distributor::Distributor(std::shared_ptr<DataConsole> console, Receivers receivers)
-    : _console(std::move(console)), _receivers(std::move(receivers)) {
-    makeIfMissing(_receivers.system);
-    makeIfMissing(_receivers.sound);
-    makeIfMissing(_receivers.general);
-    makeIfMissing(_receivers.externalControl);
-    makeIfMissing(_receivers.canBus);
-    makeIfMissing(_receivers.fmRadio);
+Distributor::Distributor(std::shared_ptr<DataConsole> console) : _console(std::move(console)) {}
+
+void Distributor::registerReceiver(int64_t section, std::unique_ptr<SectionReceiver> receiver) {
+    if (!receiver)
+        throw std::logic_error("no receiver given for section " + std::to_string(section));
+    if (!_receivers.try_emplace(section, std::move(receiver)).second)
+        throw std::logic_error("section " + std::to_string(section) + " has a receiver already");
+}
+
+void Distributor::setResetOrder(const std::vector<int64_t>& sections) {
+    std::vector<ResettableReceiver*> order;
+    for (int64_t section : sections) {
+        auto it = _receivers.find(section);
+        auto* resettable =
+            it == _receivers.end() ? nullptr : dynamic_cast<ResettableReceiver*>(it->second.get());
+        if (!resettable)
+            throw std::logic_error("section " + std::to_string(section) + " has no resettable receiver");
+        order.push_back(resettable);
+    }
+    _resetOrder = std::move(order);
 }
 
 void Distributor::receiver(CommandMsgRef msg) {
@@ -26,42 +40,14 @@ void Distributor::receiver(CommandMsgRef msg) {
         return;
     if (msg->command != 0 && _console)
         _console->addMessage(msg);
-    switch (msg->section) {
-    case systemSection:
-        _receivers.system->receiver(*msg);
-        break;
-    case generalSection:
-        _receivers.general->receiver(*msg);
-        break;
-    case canBusSection:
-        _receivers.canBus->receiver(*msg);
-        break;
-    case soundSection:
-        _receivers.sound->receiver(*msg);
-        break;
-    case externalControlSection:
-        _receivers.externalControl->receiver(*msg);
-        break;
-    case fmRadioSection:
-        _receivers.fmRadio->receiver(*msg);
-        break;
-    default:
-        break;
-    }
+    if (auto it = _receivers.find(msg->section); it != _receivers.end())
+        it->second->receiver(*msg);
 }
 
 void Distributor::setDefault() {
-    _receivers.system->setDefault();
-    _receivers.sound->setDefault();
-    _receivers.externalControl->setDefault();
-    _receivers.fmRadio->setDefault();
-    _receivers.general->setDefault();
+    for (ResettableReceiver* receiver : _resetOrder)
+        receiver->setDefault();
 }
-
-const state::Provider<Distributor>
-    distributorProvider("distributorProvider", [](state::ProviderContainer& c) {
-        return std::make_shared<Distributor>(c.readShared(dataConsoleProvider));
-    });
 
 Distributor& distributor() {
     return appRef.read(distributorProvider);

@@ -4,14 +4,11 @@
 #include "app/driver/command_msg.h"
 #include "app/driver/data_console.h"
 #include "app/driver/rx_controller.h"
-#include "app/driver/rx_general.h"
-#include "app/driver/system.h"
-#include "app/pages/audio/backend/sound.h"
-#include "app/pages/button/backend/button_reciever.h"
-#include "app/pages/can_bus/backend/can_reciever.h"
-#include "app/pages/fm_radio/backend/radio_rciever.h"
+#include "app/driver/section_receiver.h"
 
+#include <map>
 #include <memory>
+#include <vector>
 
 namespace zelvo {
 
@@ -19,19 +16,14 @@ namespace zelvo {
 // to the broadcast first; a message whose section or command word is not a
 // number goes no further. Then the console records it unless its command is 0
 // (CAN frames and other streams), and the receiver of its section takes it.
-// Sections 2 (gateway), 5 (Bluetooth) and any above 7 have no receiver.
+// A section with no receiver registered (2 gateway, 5 Bluetooth, any above 7)
+// ends there.
+//
+// The dispatcher knows no section's receiver: the application registers them
+// at start-up (`registerSectionReceivers`), so a new receiver never changes
+// the dispatcher.
 class Distributor {
 public:
-    // One receiver per handled section, made in this order when left empty.
-    struct Receivers {
-        std::unique_ptr<System> system;
-        std::unique_ptr<Sound> sound;
-        std::unique_ptr<RxGeneral> general;
-        std::unique_ptr<ExternalControl> externalControl;
-        std::unique_ptr<CanBus> canBus;
-        std::unique_ptr<FmRadio> fmRadio;
-    };
-
     enum Section : int64_t {
         systemSection = 0,
         generalSection = 1,
@@ -41,22 +33,33 @@ public:
         fmRadioSection = 7,
     };
 
-    explicit Distributor(std::shared_ptr<DataConsole> console, Receivers receivers = {});
+    explicit Distributor(std::shared_ptr<DataConsole> console);
+
+    // Hands the messages of `section` to `receiver` from now on. A section
+    // takes one receiver; registering a second one is a composition fault and
+    // throws std::logic_error.
+    void registerReceiver(int64_t section, std::unique_ptr<SectionReceiver> receiver);
+    // The sections whose models `setDefault` resets, in that order. Each must
+    // have a resettable receiver registered (std::logic_error otherwise).
+    void setResetOrder(const std::vector<int64_t>& sections);
 
     void receiver(CommandMsgRef msg);
     // Resets the models behind the receivers when a connection is made and
-    // when it is lost: system, sound, external controls, FM radio, general, in
-    // this order. The CAN bus keeps its state.
+    // when it is lost, in the reset order.
     void setDefault();
 
     RxController& rxController() { return _rxController; }
 
 private:
     std::shared_ptr<DataConsole> _console;
-    Receivers _receivers;
+    std::map<int64_t, std::unique_ptr<SectionReceiver>> _receivers;
+    std::vector<ResettableReceiver*> _resetOrder;
     RxController _rxController;
 };
 
+// The application's dispatcher with every section receiver registered. Defined
+// where the application composes its receivers; tests override it with one
+// that holds spies.
 extern const state::Provider<Distributor> distributorProvider;
 
 // The app-wide dispatcher, made on first use through `appRef`.

@@ -6,47 +6,57 @@
 
 #include <pthread.h>
 
+#include <algorithm>
 #include <exception>
 #include <utility>
 
 namespace zelvo {
 
-void HidWorkerMailbox::post(HidWorkerMessage message) {
+bool HidWorkerMailbox::post(std::vector<uint8_t> message) {
     {
         std::lock_guard lock(_mutex);
+        // After a stop nothing more would be written.
+        if (_stop || _messages.size() >= kHidWriterQueueLimit)
+            return false;
         _messages.push_back(std::move(message));
+    }
+    _arrived.notify_one();
+    return true;
+}
+
+void HidWorkerMailbox::stop(std::optional<Deadline> flushUntil) {
+    {
+        std::lock_guard lock(_mutex);
+        // A flush is granted only to the first stop request.
+        if (!_stop)
+            _flushUntil = flushUntil;
+        _stop = true;
     }
     _arrived.notify_one();
 }
 
-std::optional<HidWorkerMessage> HidWorkerMailbox::take(std::chrono::milliseconds wait) {
-    std::unique_lock lock(_mutex);
-    // A look without waiting costs no system call: the reader looks between
-    // every two reads.
-    const bool arrived = wait.count() <= 0
-                             ? !_messages.empty()
-                             : _arrived.wait_for(lock, wait, [this] { return !_messages.empty(); });
-    if (!arrived)
-        return std::nullopt;
-    HidWorkerMessage message = std::move(_messages.front());
-    _messages.pop_front();
-    return message;
+bool HidWorkerMailbox::stopRequested() const {
+    std::lock_guard lock(_mutex);
+    return _stop;
 }
 
-HidWorkerMessage HidWorkerMailbox::take() {
+std::optional<HidWorkerMailbox::Deadline> HidWorkerMailbox::flushDeadline() const {
+    std::lock_guard lock(_mutex);
+    return _flushUntil;
+}
+
+HidWorkerMailbox::Item HidWorkerMailbox::take() {
     std::unique_lock lock(_mutex);
-    _arrived.wait(lock, [this] { return !_messages.empty(); });
-    HidWorkerMessage message = std::move(_messages.front());
+    _arrived.wait(lock, [this] { return _stop || !_messages.empty(); });
+    const bool flushing = _flushUntil && std::chrono::steady_clock::now() < *_flushUntil;
+    if (_stop && !(flushing && !_messages.empty()))
+        return Stop{};
+    Item item(std::move(_messages.front()));
     _messages.pop_front();
-    return message;
+    return item;
 }
 
 namespace {
-
-bool isStopRequest(const HidWorkerMessage& message) {
-    const auto* state = std::get_if<WorkState>(&message);
-    return state && *state == WorkState::disconnected;
-}
 
 // The state one worker keeps on its own thread.
 class WorkerRun {
@@ -82,10 +92,17 @@ private:
         return true;
     }
 
+    // A failed read ends the reader at once only when the platform is gone
+    // (or no device is open any more). A report too long for the reader is
+    // bad input: it is dropped and the link goes on. Any other failure may be
+    // passing; only kHidReadFailureLimit of them with no report in between
+    // give the device up. Each failure is reported, and loses the partly
+    // assembled message.
     HidStopReason readLoop() {
         HidMessageReceiver receiver(_setup.receiverClock);
+        int failuresInRow = 0;
         for (;;) {
-            if (stopRequested())
+            if (_mailbox->stopRequested())
                 return HidStopReason::requested;
             std::vector<uint8_t> input;
             try {
@@ -93,13 +110,18 @@ private:
             } catch (const BrimletError& e) {
                 if (e.isTimeout())
                     continue;
-                // A partly assembled message is lost with the device.
                 receiver.reset();
                 report({WorkState::error, std::nullopt, HidStopReason::deviceLost});
-                return HidStopReason::deviceLost;
+                if (e.code() == usbCode(UsbError::overflow))
+                    continue;
+                if (e.code() == usbCode(UsbError::noDevice) || e.code() == kNoDeviceHandle ||
+                    ++failuresInRow >= kHidReadFailureLimit)
+                    return HidStopReason::deviceLost;
+                continue;
             }
+            failuresInRow = 0;
             // A stop that came during the read wins over what the read brought.
-            if (stopRequested())
+            if (_mailbox->stopRequested())
                 return HidStopReason::requested;
             std::optional<std::vector<uint8_t>> message = receiver.receive(input);
             if (message)
@@ -111,18 +133,25 @@ private:
     HidStopReason writeLoop() {
         int failuresInRow = 0;
         for (;;) {
-            HidWorkerMessage message = _mailbox->take();
-            if (isStopRequest(message))
-                return HidStopReason::requested;
-            const auto* bytes = std::get_if<std::vector<uint8_t>>(&message);
+            HidWorkerMailbox::Item item = _mailbox->take();
+            auto* bytes = std::get_if<std::vector<uint8_t>>(&item);
             if (!bytes)
-                continue; // any other state means nothing to the writer
+                return HidStopReason::requested;
+            // While quitting, a write may not outlast the flush.
+            std::chrono::milliseconds timeout = kHidWriteTimeout;
+            const std::optional<HidWorkerMailbox::Deadline> flushUntil = _mailbox->flushDeadline();
+            if (flushUntil) {
+                timeout = std::min(timeout, std::chrono::ceil<std::chrono::milliseconds>(
+                                                *flushUntil - std::chrono::steady_clock::now()));
+                if (timeout.count() <= 0)
+                    return HidStopReason::requested;
+            }
             std::optional<HidReport> output = hidOutputReport(*bytes);
             int written = -1;
             if (output) {
                 // Throws only when no device is open: the writer cannot go on.
                 try {
-                    written = _brimlet.bulkTransferOut(_endpoint, *output, kHidWriteTimeout);
+                    written = _brimlet.bulkTransferOut(_endpoint, *output, timeout);
                 } catch (const BrimletError&) {
                     report({WorkState::error, std::nullopt, HidStopReason::deviceLost});
                     return HidStopReason::deviceLost;
@@ -134,18 +163,13 @@ private:
                 continue;
             }
             report({WorkState::error, std::nullopt, HidStopReason::requested});
+            // A platform that does not take a report during the quit would
+            // only hold the quit up with the rest.
+            if (_mailbox->flushDeadline())
+                return HidStopReason::requested;
             if (output && ++failuresInRow >= kHidWriteFailureLimit)
                 return HidStopReason::writeFailures;
         }
-    }
-
-    bool stopRequested() {
-        // Anything else in the reader's mailbox means nothing to it.
-        while (std::optional<HidWorkerMessage> message = _mailbox->take(std::chrono::milliseconds(0))) {
-            if (isStopRequest(*message))
-                return true;
-        }
-        return false;
     }
 
     void release() {
@@ -173,7 +197,8 @@ HidWorker::HidWorker(HidWorkerSetup setup)
 }
 
 HidWorker::~HidWorker() {
-    _mailbox->post(WorkState::disconnected);
+    // A quit already asked for keeps its flush.
+    _mailbox->stop();
     if (_thread.joinable())
         _thread.join();
 }

@@ -37,12 +37,21 @@ inline constexpr int kHidReadLength = 65;
 inline constexpr std::chrono::milliseconds kHidWriteTimeout{500};
 // Failed writes in a row after which the writer gives the device up.
 inline constexpr int kHidWriteFailureLimit = 3;
+// Failed reads in a row (other than time-outs and the device going away)
+// after which the reader gives the device up.
+inline constexpr int kHidReadFailureLimit = 3;
+// Messages waiting for the writer; one more is refused, so a slow platform
+// cannot make a fast sender's backlog, and the quit behind it, grow.
+inline constexpr size_t kHidWriterQueueLimit = 64;
+// On quit the writer goes on writing what is queued at most this long, so
+// that the disconnect notice still goes out; a failed write ends it sooner.
+inline constexpr std::chrono::milliseconds kHidQuitFlushTime{300};
 
 // Why a worker stopped.
 enum class HidStopReason {
     requested,     // the UI asked it to stop
     openFailed,    // the platform could not be opened and claimed
-    deviceLost,    // a read failed (the platform was unplugged), or the worker failed
+    deviceLost,    // the platform went away, reads kept failing, or the worker failed
     writeFailures, // kHidWriteFailureLimit writes in a row failed
 };
 
@@ -50,7 +59,7 @@ enum class HidStopReason {
 struct HidWorkerReport {
     // `connected`, `disconnected` (the worker has ended), `ok` (writer: one
     // report written; reader: `message` delivered) or `error` (a failed write;
-    // a read failure other than a time-out).
+    // a failed read other than a time-out; an input report too long to take).
     WorkState state = WorkState::ok;
     std::optional<CommandMsg> message;
     HidStopReason reason = HidStopReason::requested; // with `disconnected`
@@ -59,23 +68,35 @@ struct HidWorkerReport {
 // Posts one report to the UI thread; called on the worker's thread.
 using HidUiPort = std::function<void(HidWorkerReport report)>;
 
-// What the UI posts to a worker: bytes to write (writer), or a state, of
-// which only `disconnected`, the stop request, means anything.
-using HidWorkerMessage = std::variant<std::vector<uint8_t>, WorkState>;
-
 // A worker's mailbox: the one thing the UI thread and the worker both touch.
+// It holds the messages to write, in order and at most kHidWriterQueueLimit,
+// and the stop request apart from them, so that a stop never waits behind
+// queued writes.
 class HidWorkerMailbox {
 public:
-    void post(HidWorkerMessage message);
-    // The next message, waiting at most `wait` (zero: not at all).
-    std::optional<HidWorkerMessage> take(std::chrono::milliseconds wait);
-    // Waits without limit.
-    HidWorkerMessage take();
+    using Deadline = std::chrono::steady_clock::time_point;
+    // What the worker takes next: a message to write, or the order to stop.
+    struct Stop {};
+    using Item = std::variant<std::vector<uint8_t>, Stop>;
+
+    // False, and nothing queued, when the queue is full or a stop was asked for.
+    bool post(std::vector<uint8_t> message);
+    // Stops the worker before anything still queued. With `flushUntil` (on
+    // the first stop request only), the queued messages are taken first
+    // until that moment.
+    void stop(std::optional<Deadline> flushUntil = std::nullopt);
+    bool stopRequested() const;
+    // While a flush runs: its end.
+    std::optional<Deadline> flushDeadline() const;
+    // The next item; waits without limit.
+    Item take();
 
 private:
-    std::mutex _mutex;
+    mutable std::mutex _mutex;
     std::condition_variable _arrived;
-    std::deque<HidWorkerMessage> _messages;
+    std::deque<std::vector<uint8_t>> _messages;
+    bool _stop = false;
+    std::optional<Deadline> _flushUntil;
 };
 
 struct HidWorkerSetup {
@@ -87,7 +108,7 @@ struct HidWorkerSetup {
 };
 
 // The UI thread's handle on one running worker: its port. Destroying it asks
-// the worker to stop and joins the thread.
+// the worker to stop, unless that was asked already, and joins the thread.
 class HidWorker {
 public:
     // Spawns the worker; throws std::system_error when no thread can be made.
@@ -97,7 +118,12 @@ public:
     HidWorker& operator=(const HidWorker&) = delete;
 
     HidWorkerKind kind() const { return _kind; }
-    void post(HidWorkerMessage message) { _mailbox->post(std::move(message)); }
+    // Bytes for the writer; false when its queue is full or it is stopping.
+    bool post(std::vector<uint8_t> message) { return _mailbox->post(std::move(message)); }
+    void stop() { _mailbox->stop(); }
+    // The application quits: the writer writes what is queued until
+    // `flushUntil`, then stops.
+    void quit(HidWorkerMailbox::Deadline flushUntil) { _mailbox->stop(flushUntil); }
 
 private:
     HidWorkerKind _kind;

@@ -27,13 +27,7 @@ InterfaceState sideOf(HidWorkerKind kind) {
 
 } // namespace
 
-UsbCustomHid::UsbCustomHid(UsbLinkOptions options) : _options(std::move(options)) {
-    _autoConnectTimer.setInterval(static_cast<int>(_options.autoConnectPeriod.count()));
-    connect(&_autoConnectTimer, &QTimer::timeout, this, [this] { pollTick(); });
-    _stopTimer.setSingleShot(true);
-    _stopTimer.setInterval(static_cast<int>(_options.stopDelay.count()));
-    connect(&_stopTimer, &QTimer::timeout, this, [this] { stopUsb(); });
-}
+UsbCustomHid::UsbCustomHid(UsbLinkOptions options) : _options(std::move(options)) {}
 
 UsbCustomHid::~UsbCustomHid() {
     // The workers post to this object: they end before it does.
@@ -44,6 +38,12 @@ std::shared_ptr<UsbBackend> UsbCustomHid::backend() {
     if (!_options.backend)
         _options.backend = usbBackend();
     return _options.backend;
+}
+
+clock::UiClock& UsbCustomHid::uiClock() {
+    if (!_options.clock)
+        _options.clock = appRef->readShared(clock::uiClockProvider);
+    return *_options.clock;
 }
 
 PlatformAvailability UsbCustomHid::availability() {
@@ -69,6 +69,9 @@ std::unique_ptr<HidWorker> UsbCustomHid::spawn(HidWorkerKind kind) {
 void UsbCustomHid::init() {
     if (_shutDown)
         return;
+    // Whoever starts the link wants it up: a stop still pending would take
+    // it down again a moment later.
+    _stopTimer.cancel();
     // The reader first; the writer only once the reader is under way.
     if (start(HidWorkerKind::reader))
         start(HidWorkerKind::writer);
@@ -100,6 +103,7 @@ bool UsbCustomHid::start(HidWorkerKind kind) {
 void UsbCustomHid::connectUsb() {
     if (_shutDown)
         return;
+    _stopTimer.cancel();
     switch (availability()) {
     case PlatformAvailability::attached:
         init();
@@ -118,7 +122,7 @@ void UsbCustomHid::disconnectUsb() {
     if (_shutDown)
         return;
     sendData(kDisconnectNotice);
-    _stopTimer.start();
+    _stopTimer = uiClock().singleShot(kStopDelay, [this] { stopUsb(); });
 }
 
 void UsbCustomHid::stopUsb() {
@@ -130,11 +134,11 @@ void UsbCustomHid::startAutoConnect() {
     if (_shutDown || _autoConnectRunning)
         return;
     _autoConnectRunning = true;
-    _autoConnectTimer.start();
+    _autoConnectTimer = uiClock().periodic(kAutoConnectPeriod, [this] { pollTick(); });
 }
 
 void UsbCustomHid::stopAutoConenct() {
-    _autoConnectTimer.stop();
+    _autoConnectTimer.cancel();
     _autoConnectRunning = false;
 }
 
@@ -143,29 +147,35 @@ void UsbCustomHid::shutdown() {
         return;
     _shutDown = true;
     stopAutoConenct();
-    _stopTimer.stop();
+    _stopTimer.cancel();
     detachWriterPort();
-    // Each handle asks its worker to stop and joins it; the writer writes
-    // what it was given before the stop request.
+    // Both are asked before either is joined, so that they stop side by side.
+    if (_rxPort)
+        _rxPort->stop();
+    if (_txPort)
+        _txPort->quit(std::chrono::steady_clock::now() + kHidQuitFlushTime);
     _rxPort.reset();
     _txPort.reset();
     _rxStarting = _txStarting = false;
 }
 
-bool UsbCustomHid::sendCommandOutIsolyatePort(HidWorkerMessage message) {
-    if (!_txPort)
-        return false;
-    if (const auto* state = std::get_if<WorkState>(&message); state && *state == WorkState::disconnected)
-        _txStopping = true;
-    _txPort->post(std::move(message));
-    return true;
+bool UsbCustomHid::sendCommandOutIsolyatePort(std::vector<uint8_t> bytes) {
+    return _txPort && _txPort->post(std::move(bytes));
+}
+
+void UsbCustomHid::sendCommandOutIsolyatePort(WorkState state) {
+    // Any other state means nothing to the writer.
+    if (!_txPort || state != WorkState::disconnected)
+        return;
+    _txStopping = true;
+    _txPort->stop();
 }
 
 void UsbCustomHid::sendCommandInIsolyatePort() {
     if (!_rxPort)
         return;
     _rxStopping = true;
-    _rxPort->post(WorkState::disconnected);
+    _rxPort->stop();
 }
 
 void UsbCustomHid::pollTick() {
@@ -266,11 +276,13 @@ void UsbCustomHid::workerEnded(HidWorkerKind kind, HidStopReason reason) {
 }
 
 bool UsbCustomHid::writeFromSender(std::vector<uint8_t> bytes) {
-    if (bytes.size() > kHidMaxOutputMessage) {
+    // Too long for one report, or more than the writer's queue holds: not
+    // sent, and counted as a failed write.
+    if (bytes.size() > kHidMaxOutputMessage || !sendCommandOutIsolyatePort(std::move(bytes))) {
         usbHidConnectionInfo.setConnectionInfo(InterfaceState::errorOut);
         return false;
     }
-    return sendCommandOutIsolyatePort(std::move(bytes));
+    return true;
 }
 
 void UsbCustomHid::attachWriterPort() {
@@ -286,8 +298,11 @@ void UsbCustomHid::detachWriterPort() {
 }
 
 const state::Provider<UsbCustomHid> usbCustomHidProvider("usbCustomHidProvider",
-                                                         [](state::ProviderContainer&) {
-                                                             return std::make_shared<UsbCustomHid>();
+                                                         [](state::ProviderContainer& container) {
+                                                             UsbLinkOptions options;
+                                                             options.clock =
+                                                                 container.readShared(clock::uiClockProvider);
+                                                             return std::make_shared<UsbCustomHid>(options);
                                                          });
 
 UsbCustomHid& usbHid() {

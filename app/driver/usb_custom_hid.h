@@ -1,13 +1,13 @@
 #pragma once
 
 #include "app/brimlet/usb_backend.h"
+#include "app/components/clock/ui_clock.h"
 #include "app/components/state/provider.h"
 #include "app/driver/device_filter.h"
 #include "app/driver/hid_message_receiver.h"
 #include "app/driver/hid_worker.h"
 
 #include <QObject>
-#include <QTimer>
 
 #include <chrono>
 #include <memory>
@@ -24,8 +24,9 @@ inline constexpr const char* kDisconnectNotice = "0 17 0";
 struct UsbLinkOptions {
     // Empty: the process's backend (real devices, or the simulated platform).
     std::shared_ptr<UsbBackend> backend;
-    std::chrono::milliseconds autoConnectPeriod = kAutoConnectPeriod;
-    std::chrono::milliseconds stopDelay = kStopDelay;
+    // The UI thread's clock for the poll and the delayed stop; empty: the
+    // one of `uiClockProvider`.
+    std::shared_ptr<clock::UiClock> clock;
     // The reader's reassembly clock; empty: a stopwatch.
     HidMessageReceiver::Clock receiverClock;
 };
@@ -49,7 +50,8 @@ public:
     // Starts the reader, then the writer, each unless it runs or is starting.
     virtual void init();
     // The user's connect: starts the link when a platform is attached, else
-    // sets `notFound` (or `error` when USB cannot be used).
+    // sets `notFound` (or `error` when USB cannot be used). A stop still
+    // pending from `disconnectUsb` is called off, as it is by the poll.
     virtual void connectUsb();
     // The user's disconnect: the notice "0 17 0" to the writer at once (not
     // recorded in the console), the stop requests a second later.
@@ -60,17 +62,23 @@ public:
     virtual void stopAutoConenct();
     virtual bool autoConnectRunning() const { return _autoConnectRunning; }
     // The application quits: stops the poll, asks both workers to stop and
-    // joins them (what was posted to the writer before is written first).
+    // joins them. What was posted to the writer before is still written for
+    // at most kHidQuitFlushTime, up to the first write that fails.
     // From then on the link does nothing.
     virtual void shutdown();
 
-    // Posts to the writer; false (dropped) when no writer runs.
-    bool sendCommandOutIsolyatePort(HidWorkerMessage message);
+    // Posts to the writer; false (dropped) when no writer runs or its queue
+    // is full.
+    bool sendCommandOutIsolyatePort(std::vector<uint8_t> bytes);
+    // The stop request to the writer, ahead of what is queued for it; nothing
+    // when none runs.
+    void sendCommandOutIsolyatePort(WorkState state);
     // Posts the stop request to the reader; nothing when none runs.
     void sendCommandInIsolyatePort();
 
 private:
     std::shared_ptr<UsbBackend> backend();
+    clock::UiClock& uiClock();
     PlatformAvailability availability();
     // Starts one worker unless it runs or is starting; false when it could
     // not be spawned.
@@ -89,8 +97,8 @@ private:
     UsbLinkOptions _options;
     std::unique_ptr<HidWorker> _rxPort;
     std::unique_ptr<HidWorker> _txPort;
-    QTimer _autoConnectTimer;
-    QTimer _stopTimer;
+    clock::Timer _autoConnectTimer;
+    clock::Timer _stopTimer;
     bool _autoConnectRunning = false;
     bool _rxStarting = false;
     bool _txStarting = false;

@@ -1,6 +1,7 @@
 #include "app/main.h"
 
 #include "app/components/navigation/navigator.h"
+#include "app/pages/my_car/view/my_car_page.h"
 #include "app/components/navigation/placeholder_page.h"
 #include "app/components/navigation/route_names.h"
 #include "app/components/navigation/sidebar_controller.h"
@@ -152,6 +153,8 @@ TEST(AppRoutes, EveryRouteOpensItsPageOverHome) {
             return QStringLiteral("tools: ") + tools->tool().name();
         if (auto* settings = qobject_cast<GeneralSettingsPage*>(page))
             return QStringLiteral("settings: ") + settings->section();
+        if (qobject_cast<MyCarPage*>(page))
+            return QStringLiteral("Моя машина");
         auto* placeholder = qobject_cast<PlaceholderPage*>(page);
         if (!placeholder && page)
             placeholder = page->findChild<PlaceholderPage*>();
@@ -169,20 +172,21 @@ TEST(AppRoutes, EveryRouteOpensItsPageOverHome) {
 
 namespace {
 
-// The application on a simulated platform whose link polls every 100 ms.
+// The application on a simulated platform; the link's poll runs on a manual clock.
 class AppStartOnSimulatedPlatform : public ::testing::Test {
 protected:
     void start() {
         harness.start({state::overrideWith(usbCustomHidProvider, [this](state::ProviderContainer&) {
             UsbLinkOptions options;
             options.backend = backend;
-            options.autoConnectPeriod = std::chrono::milliseconds(100);
+            options.clock = linkClock;
             return std::make_shared<UsbCustomHid>(options);
         })});
     }
     const ConnectionModel& connection() { return harness.container().read(connectionState).state(); }
 
     std::shared_ptr<sim::SimulatedBackend> backend = test::simulatedBackend();
+    std::shared_ptr<clock::ManualClock> linkClock = std::make_shared<clock::ManualClock>();
     AppHarness harness;
 };
 
@@ -196,6 +200,7 @@ TEST_F(AppStartOnSimulatedPlatform, FirstStartStoresAutoConnectAndTheLinkComesUp
     EXPECT_TRUE(connection().autoConnectionHid);
     // Nothing is connected before the poll's first tick; then the platform is found.
     EXPECT_EQ(connection().generalStatus, WorkState::disconnected);
+    linkClock->advance(kAutoConnectPeriod);
     EXPECT_TRUE(
         zelvo::testing::waitFor([this] { return connection().generalStatus == WorkState::connected; }));
     EXPECT_EQ(connection().txInterface, ExchangeInterface::usbHid);
@@ -207,7 +212,8 @@ TEST_F(AppStartOnSimulatedPlatform, StoredFalseLeavesTheLinkAlone) {
     EXPECT_EQ(harness.store->getBool(kAutoConnectUsbHidPreference), false);
     EXPECT_FALSE(usbHid().autoConnectRunning());
     EXPECT_FALSE(connection().autoConnectionHid);
-    QTest::qWait(350); // three poll periods
+    linkClock->advance(3 * kAutoConnectPeriod);
+    QTest::qWait(50);
     EXPECT_EQ(connection().generalStatus, WorkState::disconnected);
     EXPECT_EQ(zelvo::testing::linkThreadCount(), 0);
 }
@@ -217,6 +223,7 @@ TEST_F(AppStartOnSimulatedPlatform, StoredTrueStartsThePoll) {
     start();
     EXPECT_TRUE(usbHid().autoConnectRunning());
     EXPECT_TRUE(connection().autoConnectionHid);
+    linkClock->advance(kAutoConnectPeriod);
     EXPECT_TRUE(
         zelvo::testing::waitFor([this] { return connection().generalStatus == WorkState::connected; }));
 }

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "app/components/state/app_ref.h"
-#include "app/components/state/provider_scope.h"
-#include "app/engine/window_size_service.h"
+#include "app/components/state/view/provider_scope.h"
+#include "app/engine/view/window_size_service.h"
 #include "app/main.h"
 #include "app/zelvo_app.h"
 #include "tests/support/recording_preferences_store.h"

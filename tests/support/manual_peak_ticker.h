@@ -1,49 +1,31 @@
 #pragma once
 
+#include "app/components/clock/ui_clock.h"
 #include "app/components/controls/peak_clock.h"
 
 namespace zelvo::test_support {
 
-// A peak clock timer that fires only when the test says so.
-class ManualPeakTicker : public PeakTicker {
+// The manual clock under a peak clock: time moves by whole peak periods when
+// the test says so, and the timers the peak clock starts are counted.
+class ManualPeakTicker : public clock::ManualClock {
 public:
     int starts = 0;
-    int stops = 0;
-    bool running = false;
-    int64_t tick = 0;
 
-    void start(std::function<void(int64_t)> onTick) override {
+    clock::Timer periodic(clock::Duration period, std::function<void()> fn) override {
         ++starts;
-        running = true;
-        tick = 0;
-        _onTick = std::move(onTick);
+        return ManualClock::periodic(period, std::move(fn));
     }
-    void stop() override {
-        ++stops;
-        running = false;
-        _onTick = nullptr;
-    }
-    // One timer event that comes `periods` periods after the last one.
-    void fire(int periods = 1) {
-        if (!running)
-            return;
-        tick += periods;
-        auto onTick = _onTick;
-        onTick(tick);
-    }
-    void fireTimes(int events) {
-        for (int i = 0; i < events; ++i)
-            fire();
-    }
-
-private:
-    std::function<void(int64_t)> _onTick;
+    // True while the peak clock's timer runs.
+    bool running() const { return pendingTimers() > 0; }
+    // Time moves on by `periods` periods: one timer event for each.
+    void fire(int periods = 1) { advance(periods * kPeakClockPeriod); }
+    void fireTimes(int events) { fire(events); }
 };
 
-// A clock with a manual ticker, and the ticker to drive it.
+// A peak clock on a manual clock, and the clock to drive it.
 struct ManualPeakClock {
-    ManualPeakTicker* ticker = new ManualPeakTicker;
-    PeakClock clock{std::unique_ptr<PeakTicker>(ticker)};
+    std::unique_ptr<ManualPeakTicker> ticker = std::make_unique<ManualPeakTicker>();
+    PeakClock clock{*ticker};
 };
 
 } // namespace zelvo::test_support

@@ -1,6 +1,7 @@
 #include "app/components/clock/ui_clock.h"
 
 #include <QCoreApplication>
+#include <QPointer>
 #include <QTimer>
 
 #include <optional>
@@ -50,7 +51,11 @@ private:
             // The callback may drop the last handle; keep the state for the call.
             fn();
         });
-        state->stop = [timer]() {
+        // The application owns the timer and may have deleted it already when
+        // a handle outlives it.
+        state->stop = [timer = QPointer<QTimer>(timer)]() {
+            if (!timer)
+                return;
             timer->stop();
             timer->deleteLater();
         };

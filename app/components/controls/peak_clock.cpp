@@ -4,35 +4,9 @@
 
 namespace zelvo {
 
-QtPeakTicker::QtPeakTicker() {
-    _timer.setTimerType(Qt::PreciseTimer);
-    _timer.setInterval(kPeakClockPeriod);
-    QObject::connect(&_timer, &QTimer::timeout, [this] {
-        // At least one period per event; more when the event came late.
-        _tick = std::max(_tick + 1, static_cast<int64_t>(_since.elapsed() / kPeakClockPeriod.count()));
-        if (_onTick)
-            _onTick(_tick);
-    });
-}
+PeakClock::PeakClock(clock::UiClock& time) : _time(time) {}
 
-void QtPeakTicker::start(std::function<void(int64_t)> onTick) {
-    _onTick = std::move(onTick);
-    _tick = 0;
-    _since.start();
-    _timer.start();
-}
-
-void QtPeakTicker::stop() {
-    _timer.stop();
-    _onTick = nullptr;
-}
-
-PeakClock::PeakClock(std::unique_ptr<PeakTicker> ticker) : _ticker(std::move(ticker)) {}
-
-PeakClock::~PeakClock() {
-    if (_running)
-        _ticker->stop();
-}
+PeakClock::~PeakClock() = default;
 
 PeakClock& PeakClock::shared() {
     static PeakClock clock;
@@ -44,7 +18,8 @@ PeakClock::ListenerId PeakClock::addListener(std::function<void()> listener) {
     _listeners.push_back({id, std::move(listener)});
     if (!_running) {
         _running = true;
-        _ticker->start([this](int64_t tick) { onTick(tick); });
+        _startedAt = _time.now();
+        _timer = _time.periodic(kPeakClockPeriod, [this] { onTick(); });
     }
     return id;
 }
@@ -55,14 +30,16 @@ void PeakClock::removeListener(ListenerId id) {
         return;
     _listeners.erase(it);
     if (_listeners.empty() && _running) {
-        _ticker->stop();
+        _timer.cancel();
         _running = false;
         // The next timer counts from zero again; elapsed time goes on from here.
         _lastTick = 0;
     }
 }
 
-void PeakClock::onTick(int64_t tick) {
+void PeakClock::onTick() {
+    // At least one period per event; more when the event came late.
+    const int64_t tick = std::max<int64_t>(_lastTick + 1, (_time.now() - _startedAt) / kPeakClockPeriod);
     _elapsed += kPeakClockPeriod * (tick - _lastTick);
     _lastTick = tick;
     // Listeners may come and go while they are told: tell those registered

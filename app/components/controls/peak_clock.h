@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QElapsedTimer>
-#include <QTimer>
+#include "app/components/clock/ui_clock.h"
+
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -12,44 +12,23 @@ namespace zelvo {
 
 inline constexpr std::chrono::milliseconds kPeakClockPeriod{33};
 
-// The periodic timer under the peak clock. It reports its tick count: the
-// number of whole periods since it started, so a late event reports every
-// period that passed. Tests drive a manual one.
-class PeakTicker {
-public:
-    virtual ~PeakTicker() = default;
-    virtual void start(std::function<void(int64_t tick)> onTick) = 0;
-    virtual void stop() = 0;
-};
-
-// The ticker on a Qt timer of the UI thread, counted against a monotonic clock.
-class QtPeakTicker : public PeakTicker {
-public:
-    QtPeakTicker();
-    void start(std::function<void(int64_t tick)> onTick) override;
-    void stop() override;
-
-private:
-    QTimer _timer;
-    QElapsedTimer _since;
-    int64_t _tick = 0;
-    std::function<void(int64_t)> _onTick;
-};
-
 // The one clock behind every falling peak marker: it runs a single timer, and
-// only while somebody listens. Its elapsed time only grows; while it is idle it
+// only while somebody listens. Its elapsed time only grows, by whole periods:
+// a late timer event counts every period that passed. While it is idle it
 // stands still, so listeners that come back carry on without a jump. UI thread
 // only.
 class PeakClock {
 public:
     using ListenerId = uint64_t;
 
-    explicit PeakClock(std::unique_ptr<PeakTicker> ticker = std::make_unique<QtPeakTicker>());
+    // Runs its timer on `time`, which must outlive it.
+    explicit PeakClock(clock::UiClock& time = clock::UiClock::system());
     ~PeakClock();
     PeakClock(const PeakClock&) = delete;
     PeakClock& operator=(const PeakClock&) = delete;
 
-    // The instance every meter uses unless told otherwise; made on first use.
+    // The instance every meter uses unless told otherwise, on the program's
+    // clock; made on first use.
     static PeakClock& shared();
 
     std::chrono::milliseconds elapsed() const { return _elapsed; }
@@ -60,13 +39,15 @@ public:
     bool isRunning() const { return _running; }
 
 private:
-    void onTick(int64_t tick);
+    void onTick();
 
     struct Entry {
         ListenerId id;
         std::function<void()> fn;
     };
-    std::unique_ptr<PeakTicker> _ticker;
+    clock::UiClock& _time;
+    clock::Timer _timer;
+    clock::Duration _startedAt{0};
     std::vector<Entry> _listeners;
     ListenerId _nextId = 0;
     std::chrono::milliseconds _elapsed{0};

@@ -160,6 +160,57 @@ QString glyphBody(AppGlyph glyph) {
         return QStringLiteral("<path d='M15.5 5.94A7 7 0 1 0 18.89 13.22'/><path d='M15 3.8l.6 3.1-3.2.7'/>");
     case AppGlyph::check:
         return QStringLiteral("<path d='M5 12.5l4.8 4.5L19 7.5'/>");
+    case AppGlyph::speedometer:
+        return QStringLiteral("<path d='M4.2 17.5a9 9 0 1 1 15.6 0'/><path d='M12 14l4-5'/>"
+                              "<circle cx='12' cy='14.5' r='1.3'/><path d='M6.5 12h1M16.5 12h1M12 6.5v1'/>");
+    case AppGlyph::rotation:
+        return QStringLiteral("<path d='M19 12a7 7 0 1 1-2.05-4.95'/><path d='M17.5 3.5v4h-4'/>");
+    case AppGlyph::fuelPump:
+        return QStringLiteral("<rect x='4' y='4' width='9' height='16' rx='1.5'/><path d='M3 20h11M6.5 8h4'/>"
+                              "<path d='M13 10h2a1.5 1.5 0 0 1 1.5 1.5V16a1.5 1.5 0 0 0 3 0V8l-2.5-2.5'/>");
+    case AppGlyph::thermometer:
+        return QStringLiteral("<path d='M10 14.5V5a2 2 0 0 1 4 0v9.5a4 4 0 1 1-4 0z'/><path d='M12 9v7'/>");
+    case AppGlyph::oilDrop:
+        return QStringLiteral("<path d='M12 3.5s6 6.6 6 10.5a6 6 0 0 1-12 0c0-3.9 6-10.5 6-10.5z'/>"
+                              "<path d='M9.5 14.5a2.5 2.5 0 0 0 2.5 2.5'/>");
+    case AppGlyph::airStream:
+        return QStringLiteral("<path d='M3 9h11a3 3 0 1 0-3-3'/><path d='M3 13h15a3 3 0 1 1-3 3'/>"
+                              "<path d='M3 17h7'/>");
+    case AppGlyph::outdoorTemperature:
+        return QStringLiteral("<path d='M13 14.5V6a2 2 0 0 1 4 0v8.5a4 4 0 1 1-4 0z'/>"
+                              "<path d='M4 5.5h.01M7 3h.01M4 11h5M6.5 8.5v5'/>");
+    case AppGlyph::route:
+        return QStringLiteral("<circle cx='6' cy='18' r='2.5'/><circle cx='18' cy='6' r='2.5'/>"
+                              "<path d='M8.5 18H16a3 3 0 0 0 0-6H8a3 3 0 0 1 0-6h7.5'/>");
+    case AppGlyph::key:
+        return QStringLiteral("<circle cx='7.5' cy='15.5' r='4'/><path d='M10.5 12.5L20 3M16 7l2.5 2.5M18.5 4.5L21 7'/>");
+    case AppGlyph::power:
+        return QStringLiteral("<path d='M12 3v8'/><path d='M7 5.8a8 8 0 1 0 10 0'/>");
+    case AppGlyph::parking:
+        return QStringLiteral("<circle cx='12' cy='12' r='9'/><path d='M9.5 17V7.5h3.2a2.7 2.7 0 0 1 0 5.4H9.5'/>");
+    case AppGlyph::lock:
+        return QStringLiteral("<rect x='5' y='10.5' width='14' height='10' rx='2'/>"
+                              "<path d='M8 10.5V7.5a4 4 0 0 1 8 0v3M12 14.5v2.5'/>");
+    case AppGlyph::headlight:
+        return QStringLiteral("<path d='M11 5.5c-4 0-6.5 3-6.5 6.5s2.5 6.5 6.5 6.5z'/>"
+                              "<path d='M14.5 7h6M14.5 10.3h6M14.5 13.7h6M14.5 17h6'/>");
+    case AppGlyph::upDownArrows:
+        return QStringLiteral("<path d='M8 19V5M4.5 8.5L8 5l3.5 3.5'/><path d='M16 5v14M12.5 15.5L16 19l3.5-3.5'/>");
+    case AppGlyph::lightMode:
+        return QStringLiteral("<circle cx='12' cy='12' r='4'/>"
+                              "<path d='M12 3v1.5M12 19.5V21M3 12h1.5M19.5 12H21M5.6 5.6l1.1 1.1M17.3 17.3l1.1 1.1"
+                              "M5.6 18.4l1.1-1.1M17.3 6.7l1.1-1.1'/>");
+    case AppGlyph::legroom:
+        return QStringLiteral("<path d='M6 3.5v10a2 2 0 0 0 2 2h6l3 5'/><path d='M10 11.5h5'/><path d='M4 20.5h6'/>");
+    case AppGlyph::lightBulb:
+        return QStringLiteral("<path d='M9 17.5h6M10 21h4'/>"
+                              "<path d='M8.5 14.5a6 6 0 1 1 7 0c-.6.5-.9 1.2-.9 2v1h-5.2v-1c0-.8-.3-1.5-.9-2z'/>");
+    case AppGlyph::night:
+        return QStringLiteral("<path d='M19.5 14.5A8 8 0 0 1 9.5 4.5a8 8 0 1 0 10 10z'/>");
+    case AppGlyph::sun:
+        return QStringLiteral("<circle cx='12' cy='12' r='3.2'/>"
+                              "<path d='M12 2.5v3M12 18.5v3M2.5 12h3M18.5 12h3M5.3 5.3l2.1 2.1M16.6 16.6l2.1 2.1"
+                              "M5.3 18.7l2.1-2.1M16.6 7.4l2.1-2.1'/>");
     }
     return {};
 }

@@ -59,6 +59,26 @@ enum class AppGlyph {
     expandLess,
     refresh,
     check,
+    // The demonstration vehicle screen.
+    speedometer,
+    rotation,
+    fuelPump,
+    thermometer,
+    oilDrop,
+    airStream,
+    outdoorTemperature,
+    route,
+    key,
+    power,
+    parking,
+    lock,
+    headlight,
+    upDownArrows,
+    lightMode,
+    legroom,
+    lightBulb,
+    night,
+    sun,
 };
 
 void paintAppGlyph(QPainter& painter, AppGlyph glyph, const QRectF& box, const QColor& color);

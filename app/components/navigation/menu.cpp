@@ -1,7 +1,7 @@
 #include "app/components/navigation/menu.h"
 
 #include "app/components/navigation/sidebar_controller.h"
-#include "app/components/state/provider_scope.h"
+#include "app/components/state/view/provider_scope.h"
 #include "app/components/theme/app_theme_scope.h"
 
 #include <QPainter>

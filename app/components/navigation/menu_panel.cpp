@@ -7,7 +7,7 @@
 #include "app/components/navigation/route_names.h"
 #include "app/components/navigation/sidebar_connection_status.h"
 #include "app/components/navigation/sidebar_controller.h"
-#include "app/components/state/provider_scope.h"
+#include "app/components/state/view/provider_scope.h"
 #include "app/components/theme/app_theme_scope.h"
 #include "app/components/utilities/responsive.h"
 #include "app/pages/settings/view/settings_tools.h"

@@ -1,12 +1,14 @@
 #include "app/components/navigation/snack_bar.h"
 
+#include "app/components/clock/ui_clock.h"
 #include "app/components/navigation/navigator.h"
+#include "app/components/state/app_ref.h"
+#include "app/components/state/view/provider_scope.h"
 #include "app/components/theme/app_theme_scope.h"
 
 #include <QEvent>
 #include <QLabel>
 #include <QPainter>
-#include <QTimer>
 #include <QVBoxLayout>
 #include <deque>
 
@@ -19,6 +21,16 @@ constexpr int kMaxWidth = 560;
 constexpr int kPadding = 14;
 constexpr int kRadius = 8;
 constexpr int kTextPixels = 14;
+
+// The clock of the state the navigator lies under: its provider scope's, else
+// the application's.
+clock::UiClock& clockOf(const QWidget* navigator) {
+    if (state::ProviderScope* scope = state::ProviderScope::of(navigator))
+        return scope->container().read(clock::uiClockProvider);
+    if (appRef.isSet())
+        return appRef.read(clock::uiClockProvider);
+    return clock::UiClock::system();
+}
 
 // The bar itself: the inverse surface with the text, floating at the bottom
 // of the navigator. It keeps the queue of messages still to show.
@@ -35,8 +47,6 @@ public:
         f.setPixelSize(kTextPixels);
         _label->setFont(f);
         layout->addWidget(_label);
-        _timer.setSingleShot(true);
-        QObject::connect(&_timer, &QTimer::timeout, this, [this] { next(); });
         navigator->installEventFilter(this);
         hide();
     }
@@ -87,7 +97,7 @@ private:
         _label->setText(message.text);
         show();
         place();
-        _timer.start(message.duration);
+        _timer = clockOf(_navigator).singleShot(message.duration, [this] { next(); });
     }
 
     void place() {
@@ -102,7 +112,7 @@ private:
 
     Navigator* _navigator;
     QLabel* _label;
-    QTimer _timer;
+    clock::Timer _timer;
     std::deque<Message> _queue;
 };
 

@@ -3,7 +3,7 @@
 #include "app/components/navigation/open_app_section.h"
 #include "app/components/navigation/page_frame.h"
 #include "app/components/navigation/route_names.h"
-#include "app/components/state/provider_scope.h"
+#include "app/components/state/view/provider_scope.h"
 #include "app/components/utilities/responsive.h"
 #include "app/pages/platform_tools/settings_tool_pages.h"
 

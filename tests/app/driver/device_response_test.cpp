@@ -1,10 +1,8 @@
 #include "app/driver/device_response.h"
 
+#include "app/components/clock/ui_clock.h"
 #include "app/driver/distributor.h"
 #include "tests/app/driver/driver_fixture.h"
-
-#include <QElapsedTimer>
-#include <QTest>
 
 using namespace zelvo;
 using zelvo::testing::drainPostedEvents;
@@ -13,9 +11,12 @@ using zelvo::testing::DriverFixture;
 namespace {
 
 // Collects the last word of the "1 8 n x" replies; the reply with n = 1 ends
-// the exchange.
+// the exchange. Time runs on a manual clock.
 class DeviceResponseTest : public DriverFixture {
 protected:
+    std::vector<state::Override> overrides() override {
+        return {state::overrideWithValue<clock::UiClock>(clock::uiClockProvider, time)};
+    }
     ResponseFilter<int64_t> logFilter() {
         return [this](const CommandMsg& msg, std::vector<int64_t>& list) {
             ++filterCalls;
@@ -35,6 +36,7 @@ protected:
         };
     }
 
+    std::shared_ptr<clock::ManualClock> time = std::make_shared<clock::ManualClock>();
     int filterCalls = 0;
     int doneCalls = 0;
     DeviceResponseResult<int64_t> result;
@@ -62,19 +64,20 @@ TEST_F(DeviceResponseTest, ARepliedRequestCompletesWithTheStandardFirst) {
     ASSERT_FALSE(dataConsole().exchangeData().empty());
     EXPECT_EQ(dataConsole().exchangeData().front()->text, "1 8 0");
     EXPECT_EQ(dataConsole().exchangeData().front()->direction, ExchangeDirection::send);
+    EXPECT_EQ(time->pendingTimers(), 0) << "the listening limit outlived the exchange";
+    time->advance(kDeviceResponseListenLimit);
+    EXPECT_EQ(doneCalls, 1);
 }
 
 TEST_F(DeviceResponseTest, SilenceEndsAtTheListeningLimitWithWhatWasCollected) {
     attachWriter();
-    QElapsedTimer clock;
-    clock.start();
     deviceResponse<int64_t>(logFilter(), "1 8 0", keepResult(), int64_t{42});
     distributor().receiver(received("1 8 0 5"));
     drainPostedEvents();
-    EXPECT_EQ(doneCalls, 0);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return doneCalls > 0; }, 3000)) << "the request never ended";
-    EXPECT_GE(clock.elapsed(), kDeviceResponseListenLimit.count());
-    EXPECT_EQ(doneCalls, 1);
+    time->advance(kDeviceResponseListenLimit - std::chrono::milliseconds(1));
+    EXPECT_EQ(doneCalls, 0) << "ended before the limit";
+    time->advance(std::chrono::milliseconds(1));
+    EXPECT_EQ(doneCalls, 1) << "the request never ended";
     EXPECT_FALSE(result.complete);
     EXPECT_EQ(result.list, (std::vector<int64_t>{42, 5}));
 
@@ -87,7 +90,8 @@ TEST_F(DeviceResponseTest, SilenceEndsAtTheListeningLimitWithWhatWasCollected) {
 
 TEST_F(DeviceResponseTest, ARequestWithoutAWriterStillEnds) {
     deviceResponse<int64_t>(logFilter(), stringToCommandMsg("1 8 0"), keepResult());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return doneCalls > 0; }, 3000));
+    time->advance(kDeviceResponseListenLimit);
+    EXPECT_EQ(doneCalls, 1);
     EXPECT_FALSE(result.complete);
     EXPECT_TRUE(result.list.empty());
     EXPECT_TRUE(written.empty());

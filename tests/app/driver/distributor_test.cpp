@@ -1,5 +1,7 @@
 #include "app/driver/distributor.h"
 
+#include "app/dispatch/section_receivers.h"
+
 #include "app/pages/settings/backend/usb_timers.h"
 #include "tests/app/driver/driver_fixture.h"
 
@@ -71,7 +73,7 @@ protected:
                                     };
                                     auto sound = spy<ResettableSpy<Sound>>("Sound", log);
                                     soundSpy = sound.get();
-                                    Distributor::Receivers receivers{
+                                    SectionReceivers receivers{
                                         std::make_unique<System>(std::move(system)),
                                         std::move(sound),
                                         std::make_unique<RxGeneral>(std::move(general)),
@@ -79,8 +81,8 @@ protected:
                                         spy<ReceiverSpy<CanBus>>("CanBus", log),
                                         spy<ResettableSpy<FmRadio>>("FmRadio", log),
                                     };
-                                    return std::make_shared<Distributor>(c.readShared(dataConsoleProvider),
-                                                                         std::move(receivers));
+                                    return composeDistributor(c.readShared(dataConsoleProvider),
+                                                              std::move(receivers));
                                 }),
         };
     }
@@ -171,4 +173,33 @@ TEST_F(DistributorTest, ResetRunsInOrderAndLeavesCanBusAndRegisterToolAlone) {
     EXPECT_EQ(log, (CallLog{"DeviceInformation.setDefault", "Sound.setDefault", "ExternalControl.setDefault",
                             "FmRadio.setDefault", "GeneralSettings.setDefault", "UsbTimers.reset",
                             "Rtc.setDefault"}));
+}
+
+TEST_F(DriverFixture, ARegisteredReceiverTakesItsSectionAndResetsInTheOrderGiven) {
+    CallLog log;
+    Distributor dispatcher(nullptr);
+    // Section 5 has no receiver in the application: the dispatcher learns of
+    // it only through the registration.
+    dispatcher.registerReceiver(5, spy<ResettableSpy<FmRadio>>("five", log));
+    dispatcher.registerReceiver(2, spy<ResettableSpy<Sound>>("two", log));
+    dispatcher.registerReceiver(3, spy<ReceiverSpy<CanBus>>("three", log));
+    for (const char* text : {"5 1 1", "2 4", "3 1", "6 1"})
+        dispatcher.receiver(received(text));
+    EXPECT_EQ(log, (CallLog{"five", "two", "three"}));
+
+    log.clear();
+    dispatcher.setDefault();
+    EXPECT_TRUE(log.empty()) << "nothing resets before the order is given";
+    dispatcher.setResetOrder({5, 2});
+    dispatcher.setDefault();
+    EXPECT_EQ(log, (CallLog{"five.setDefault", "two.setDefault"}));
+
+    EXPECT_THROW(dispatcher.registerReceiver(5, spy<ResettableSpy<FmRadio>>("again", log)), std::logic_error);
+    EXPECT_THROW(dispatcher.registerReceiver(9, nullptr), std::logic_error);
+    EXPECT_THROW(dispatcher.setResetOrder({3}), std::logic_error) << "the CAN receiver has no reset";
+    EXPECT_THROW(dispatcher.setResetOrder({8}), std::logic_error) << "no receiver for section 8";
+    log.clear();
+    dispatcher.setDefault();
+    EXPECT_EQ(log, (CallLog{"five.setDefault", "two.setDefault"})) << "a refused order changes nothing";
+    drainPostedEvents();
 }

@@ -1,5 +1,6 @@
 #include "app/driver/usb_custom_hid.h"
 
+#include "app/dispatch/section_receivers.h"
 #include "app/driver/app_lifecycle_observer.h"
 #include "app/driver/data_console.h"
 #include "app/driver/distributor.h"
@@ -42,26 +43,16 @@ private:
 
 using UsbLinkTest = UsbLinkFixture;
 
-// The poll at its real period.
-class UsbLinkRealPollTest : public UsbLinkFixture {
-protected:
-    UsbLinkOptions linkOptions() override {
-        UsbLinkOptions options = UsbLinkFixture::linkOptions();
-        options.autoConnectPeriod = kAutoConnectPeriod;
-        return options;
-    }
-};
-
 } // namespace
 
-TEST_F(UsbLinkRealPollTest, AutoConnectConnectsOnItsFirstTickAndAsksForDeviceInformationThenGeneral) {
-    const auto started = std::chrono::steady_clock::now();
+TEST_F(UsbLinkTest, AutoConnectConnectsOnItsFirstTickAndAsksForDeviceInformationThenGeneral) {
     link().startAutoConnect();
-    ASSERT_TRUE(waitFor([this] { return connected(); }, kAutoConnectPeriod + 2s));
-    const auto took = std::chrono::steady_clock::now() - started;
-    // The timer may fire a little early: it is not meant to be precise.
-    EXPECT_GT(took, kAutoConnectPeriod - 300ms);
-    EXPECT_LT(took, kAutoConnectPeriod + 1s);
+    manualClock->advance(kAutoConnectPeriod - 1ms);
+    drainPostedEvents();
+    EXPECT_EQ(hid().statusIn, WorkState::notInitialized) << "no tick before one whole period";
+    EXPECT_EQ(linkThreadCount(), 0);
+    manualClock->advance(1ms);
+    ASSERT_TRUE(waitFor([this] { return connected(); }));
 
     EXPECT_EQ(connection().generalStatus, WorkState::connected);
     EXPECT_EQ(connection().txInterface, ExchangeInterface::usbHid);
@@ -79,21 +70,25 @@ TEST_F(UsbLinkRealPollTest, AutoConnectConnectsOnItsFirstTickAndAsksForDeviceInf
 TEST_F(UsbLinkTest, UnplugDisconnectsAndTheNextPollReconnects) {
     StatusTrail trail(appRef.read(usbHidProvider));
     link().startAutoConnect();
+    manualClock->advance(kAutoConnectPeriod);
     ASSERT_TRUE(waitFor([this] { return connected() && hid().succesIn == kFirstAnswers; }));
-    // The poll ends once the link is up.
-    ASSERT_TRUE(waitFor([this] { return !link().autoConnectRunning(); }));
+    // The poll ends on its next tick once the link is up.
+    manualClock->advance(kAutoConnectPeriod);
+    EXPECT_FALSE(link().autoConnectRunning());
 
     platform().unplug();
     ASSERT_TRUE(waitFor([this] { return bothWorkersDown(); }));
     EXPECT_EQ(hid().status, WorkState::disconnected);
     EXPECT_EQ(connection().generalStatus, WorkState::disconnected);
     EXPECT_EQ(connection().txInterface, ExchangeInterface::none);
-    EXPECT_EQ(hid().errorIn, 1);
+    EXPECT_EQ(hid().errorIn, 1) << "a platform that is gone ends the reader at its first failed read";
     EXPECT_TRUE(link().autoConnectRunning()) << "auto-connect is on: the poll starts again";
-    EXPECT_EQ(linkThreadCount(), 0);
+    // A joined thread may linger in the process's task list for a moment.
+    EXPECT_TRUE(waitFor([] { return linkThreadCount() == 0; }));
 
     const size_t sentBefore = platformReceived().size();
     platform().replug();
+    manualClock->advance(kAutoConnectPeriod);
     ASSERT_TRUE(waitFor([this] { return connected() && hid().succesIn == 2 * kFirstAnswers; }));
     std::vector<std::string> sent = platformReceived();
     sent.erase(sent.begin(), sent.begin() + static_cast<long>(sentBefore));
@@ -108,21 +103,23 @@ TEST_F(UsbLinkTest, WithAutoConnectOffAnUnplugLeavesTheLinkDown) {
     ASSERT_TRUE(waitFor([this] { return bothWorkersDown(); }));
     EXPECT_FALSE(link().autoConnectRunning());
     platform().replug();
-    QTest::qWait(300);
+    manualClock->advance(3 * kAutoConnectPeriod);
+    drainPostedEvents();
     EXPECT_EQ(hid().status, WorkState::disconnected);
+    EXPECT_TRUE(waitFor([] { return linkThreadCount() == 0; }));
 }
 
 TEST_F(UsbLinkTest, DisconnectTellsThePlatformThenStopsBothWorkersASecondLater) {
     connectByHand();
     dataConsole().clearAll();
-    const auto asked = std::chrono::steady_clock::now();
     link().disconnectUsb();
-    ASSERT_TRUE(waitFor([this] { return bothWorkersDown(); }, 3s));
-    const auto took = std::chrono::steady_clock::now() - asked;
-    EXPECT_GE(took, kStopDelay);
-    EXPECT_LT(took, kStopDelay + 700ms);
+    ASSERT_TRUE(waitFor([this] { return platformReceived().back() == kDisconnectNotice; }));
+    manualClock->advance(kStopDelay - 1ms);
+    drainPostedEvents();
+    EXPECT_TRUE(connected()) << "the stop waits one whole delay";
+    manualClock->advance(1ms);
+    ASSERT_TRUE(waitFor([this] { return bothWorkersDown(); }));
 
-    EXPECT_EQ(platformReceived().back(), kDisconnectNotice);
     backend->platform().inspect<sim::SimRouting>(
         [](sim::SimRouting& routing) { EXPECT_EQ(routing.disconnectNotices, 1); });
     for (const auto& record : dataConsole().exchangeData())
@@ -133,9 +130,138 @@ TEST_F(UsbLinkTest, DisconnectTellsThePlatformThenStopsBothWorkersASecondLater) 
     // With no worker running the notice and the stop requests go nowhere.
     const size_t sent = platformReceived().size();
     link().disconnectUsb();
-    QTest::qWait(static_cast<int>(kStopDelay.count()) + 100);
+    manualClock->advance(kStopDelay);
+    QTest::qWait(50);
     EXPECT_EQ(platformReceived().size(), sent);
     EXPECT_EQ(hid().status, WorkState::disconnected);
+}
+
+TEST_F(UsbLinkTest, AConnectInsideTheStopDelayKeepsTheLinkUp) {
+    connectByHand();
+    StatusTrail trail(appRef.read(usbHidProvider));
+    link().disconnectUsb();
+    manualClock->advance(kStopDelay / 2);
+    link().connectUsb();
+    manualClock->advance(2 * kStopDelay);
+    // A stopped writer would refuse at once.
+    const int64_t written = hid().succesOut;
+    EXPECT_EQ(transmitter("1 4"), WorkState::ok);
+    ASSERT_TRUE(waitFor([this, written] { return hid().succesOut == written + 2; }))
+        << "the notice and the command were written";
+    EXPECT_TRUE(connected());
+    EXPECT_TRUE(trail.states.empty()) << "the link never went down";
+    EXPECT_EQ(linkThreadCount(), 2);
+}
+
+TEST_F(UsbLinkTest, AStopRequestOvertakesQueuedWrites) {
+    connectByHand();
+    platform().setWriteDelay(300ms);
+    const size_t before = platformReceived().size();
+    for (int i = 0; i < 10; ++i)
+        ASSERT_EQ(transmitter("1 4"), WorkState::ok);
+    link().stopUsb();
+    EXPECT_EQ(transmitter("1 4"), WorkState::error) << "a stopping writer takes nothing more";
+    ASSERT_TRUE(waitFor([this] { return bothWorkersDown(); }));
+    EXPECT_LE(platformReceived().size() - before, 1u) << "only the write under way when the stop came";
+}
+
+TEST_F(UsbLinkTest, CommandsBeyondTheWritersQueueAreNotSentAndCounted) {
+    connectByHand();
+    platform().stallWrites(true);
+    ::testing::internal::CaptureStdout();
+    ASSERT_EQ(transmitter("1 4"), WorkState::ok);
+    ASSERT_TRUE(waitFor([this] { return platform().waitingWrites() == 1; }));
+    for (size_t i = 0; i < kHidWriterQueueLimit; ++i)
+        ASSERT_EQ(transmitter("1 4"), WorkState::ok) << i;
+    const int64_t errors = hid().errorOut;
+    EXPECT_EQ(transmitter("1 2 14 1"), WorkState::error);
+    EXPECT_EQ(hid().errorOut, errors + 1);
+    const CommandMsgRef refused = dataConsole().exchangeData().back();
+    EXPECT_EQ(refused->text, "1 2 14 1");
+    EXPECT_TRUE(dataConsole().isNotSent(*refused));
+    link().shutdown();
+    ::testing::internal::GetCapturedStdout();
+}
+
+TEST_F(UsbLinkTest, QuitOnAStalledPlatformEndsAtTheFirstFailedWrite) {
+    connectByHand();
+    platform().stallWrites(true);
+    ::testing::internal::CaptureStdout();
+    transmitter("1 4");
+    ASSERT_TRUE(waitFor([this] { return platform().waitingWrites() == 1; }));
+    for (int i = 0; i < 5; ++i)
+        transmitter("1 4");
+    const size_t attempts = platform().writeAttempts();
+    AppLifecycleObserver observer;
+    observer.watchApplicationQuit(*QCoreApplication::instance());
+    ASSERT_TRUE(QMetaObject::invokeMethod(QCoreApplication::instance(), "aboutToQuit", Qt::DirectConnection));
+    ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(platform().writeAttempts(), attempts)
+        << "neither the queued commands nor the notice behind the failed write were tried";
+    EXPECT_EQ(backend->openHandleCount(), 0);
+    EXPECT_TRUE(waitFor([] { return linkThreadCount() == 0; }));
+}
+
+TEST_F(UsbLinkTest, QuitFlushesQueuedWritesOnlyUntilItsDeadline) {
+    connectByHand();
+    platform().setWriteDelay(kHidQuitFlushTime / 3);
+    const size_t before = platformReceived().size();
+    for (size_t i = 0; i < kHidWriterQueueLimit; ++i)
+        transmitter("1 4");
+    link().shutdown();
+    const size_t written = platformReceived().size() - before;
+    EXPECT_GT(written, 0u) << "the flush writes";
+    EXPECT_LT(written, 8u) << "and stops at its deadline";
+    EXPECT_EQ(backend->openHandleCount(), 0);
+}
+
+TEST_F(UsbLinkTest, ReadFailuresEndTheReaderOnlyWhenThePlatformIsGoneOrTheyRepeat) {
+    struct Case {
+        const char* name;
+        std::function<void(sim::SimulatedPlatform&)> inject;
+        int errors;
+        bool staysUp;
+    };
+    const std::vector<Case> cases = {
+        {"one I/O error", [](sim::SimulatedPlatform& p) { p.failReads(UsbError::io, 1); }, 1, true},
+        {"one pipe error", [](sim::SimulatedPlatform& p) { p.failReads(UsbError::pipe, 1); }, 1, true},
+        {"a report longer than 65 bytes",
+         [](sim::SimulatedPlatform& p) {
+             p.injectInputReport(std::vector<uint8_t>(kHidReadLength + 5, kHidInputReportId));
+         },
+         1, true},
+        {"I/O errors one short of the limit",
+         [](sim::SimulatedPlatform& p) { p.failReads(UsbError::io, kHidReadFailureLimit - 1); },
+         kHidReadFailureLimit - 1, true},
+        {"I/O errors up to the limit",
+         [](sim::SimulatedPlatform& p) { p.failReads(UsbError::io, kHidReadFailureLimit); },
+         kHidReadFailureLimit, false},
+        {"the platform gone", [](sim::SimulatedPlatform& p) { p.failReads(UsbError::noDevice, 1); }, 1,
+         false},
+    };
+    setAutoConnect(false);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!connected()) {
+            const int64_t delivered = hid().succesIn;
+            link().connectUsb();
+            ASSERT_TRUE(waitFor([this, delivered] { return hid().succesIn >= delivered + kFirstAnswers; }));
+        }
+        StatusTrail trail(appRef.read(usbHidProvider));
+        const int64_t errors = hid().errorIn;
+        c.inject(platform());
+        ASSERT_TRUE(waitFor([this, errors, &c] { return hid().errorIn == errors + c.errors; }));
+        if (!c.staysUp) {
+            ASSERT_TRUE(waitFor([this] { return bothWorkersDown(); }));
+            EXPECT_EQ(hid().errorIn, errors + c.errors);
+            continue;
+        }
+        platform().push("1 2 14 1");
+        ASSERT_TRUE(waitFor([] { return dataConsole().exchangeData().back()->text == "1 2 14 1"; }));
+        EXPECT_TRUE(connected());
+        EXPECT_TRUE(trail.states.empty()) << "the link stayed up";
+        EXPECT_EQ(hid().errorIn, errors + c.errors);
+    }
 }
 
 TEST_F(UsbLinkTest, ConnectTellsTheUserWhyNothingCameUp) {
@@ -236,7 +362,7 @@ TEST_F(UsbLinkTest, WorkersStopWithinHalfASecondAndCanStartAgain) {
     link().stopUsb();
     ASSERT_TRUE(waitFor([this] { return bothWorkersDown(); }));
     EXPECT_LT(std::chrono::steady_clock::now() - asked, 500ms);
-    EXPECT_EQ(linkThreadCount(), 0);
+    EXPECT_TRUE(waitFor([] { return linkThreadCount() == 0; }));
     EXPECT_EQ(backend->openHandleCount(), 0);
     EXPECT_EQ(backend->initCount(), 0);
 
@@ -258,7 +384,7 @@ TEST_F(UsbLinkTest, ConnectWhileBothWorkersAreStillStoppingBringsTheLinkBackUp) 
     // Asked again before either old worker has ended: each is replaced as it goes.
     link().connectUsb();
     const std::vector<WorkState> replaced{WorkState::disconnected, WorkState::connected};
-    ASSERT_TRUE(waitFor([&] { return readerStates == replaced && writerStates == replaced; }, 3s));
+    ASSERT_TRUE(waitFor([&] { return readerStates == replaced && writerStates == replaced; }));
     EXPECT_TRUE(connected());
     EXPECT_EQ(connection().generalStatus, WorkState::connected);
     // A new thread names itself once it runs.
@@ -288,15 +414,18 @@ TEST_F(UsbLinkTest, QuittingWhileConnectedWritesTheNoticeAndJoinsEveryThread) {
     observer.watchApplicationQuit(*QCoreApplication::instance());
     ASSERT_TRUE(QMetaObject::invokeMethod(QCoreApplication::instance(), "aboutToQuit", Qt::DirectConnection));
 
-    // No event loop runs after the quit: everything happened inside the call.
-    EXPECT_EQ(linkThreadCount(), 0);
+    // Everything happened inside the call; a joined thread may only linger in
+    // the process's task list for a moment.
+    EXPECT_TRUE(waitFor([] { return linkThreadCount() == 0; }));
     EXPECT_EQ(platformReceived().back(), kDisconnectNotice);
     EXPECT_EQ(backend->openHandleCount(), 0);
     EXPECT_EQ(backend->initCount(), 0);
     // Nothing comes back to life afterwards.
     link().startAutoConnect();
     link().connectUsb();
-    QTest::qWait(300);
+    manualClock->advance(2 * kAutoConnectPeriod);
+    EXPECT_TRUE(waitFor([] { return linkThreadCount() == 0; }));
+    QTest::qWait(50);
     EXPECT_EQ(linkThreadCount(), 0);
 }
 
@@ -378,7 +507,7 @@ TEST_F(UsbLinkUnusableTest, ConnectShowsAnErrorAndThePollKeepsTrying) {
     EXPECT_EQ(linkThreadCount(), 0);
     appRef.read(usbHidProvider).setState({});
     link().startAutoConnect();
-    QTest::qWait(350);
+    manualClock->advance(3 * kAutoConnectPeriod);
     EXPECT_TRUE(link().autoConnectRunning());
     EXPECT_EQ(hid().status, WorkState::notInitialized) << "the poll does not report a failure of its own";
 }
@@ -475,9 +604,9 @@ protected:
         list.push_back(state::overrideWith(distributorProvider, [](state::ProviderContainer& c) {
             System::Targets system;
             system.routingReply = [](const CommandMsg&) { throw std::runtime_error("receiver failed"); };
-            Distributor::Receivers receivers;
+            SectionReceivers receivers;
             receivers.system = std::make_unique<System>(std::move(system));
-            return std::make_shared<Distributor>(c.readShared(dataConsoleProvider), std::move(receivers));
+            return composeDistributor(c.readShared(dataConsoleProvider), std::move(receivers));
         }));
         return list;
     }

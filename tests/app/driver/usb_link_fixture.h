@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/components/clock/ui_clock.h"
 #include "app/driver/connection_state.h"
 #include "app/driver/interface_connection.h"
 #include "app/driver/usb_custom_hid.h"
@@ -7,6 +8,7 @@
 #include "tests/app/driver/driver_fixture.h"
 #include "tests/sim/sim_link.h"
 #include "tests/support/event_loop.h"
+#include "tests/support/link_threads.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -20,27 +22,16 @@
 
 namespace zelvo::testing {
 
-// Runs the UI thread's event loop until `condition` holds, at most `limit`.
+// Runs the UI thread's event loop until `condition` holds, at most `limit`:
+// a limit for a run gone wrong, never what a test waits out.
 inline bool waitFor(const std::function<bool()>& condition,
-                    std::chrono::milliseconds limit = std::chrono::milliseconds(3000)) {
+                    std::chrono::milliseconds limit = std::chrono::milliseconds(10000)) {
     return processEventsUntil(condition, static_cast<int>(limit.count()));
 }
 
-// Threads of this process named like the link's workers.
-inline int linkThreadCount() {
-    int count = 0;
-    for (const QString& task : QDir("/proc/self/task").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        std::ifstream comm(("/proc/self/task/" + task + "/comm").toStdString());
-        std::string name;
-        std::getline(comm, name);
-        if (name == kHidReaderName || name == kHidWriterName)
-            ++count;
-    }
-    return count;
-}
-
 // The app-wide link of one container on a simulated platform, which logs
-// every message that crosses it.
+// every message that crosses it. The link's timers run on a manual clock;
+// its workers are real threads.
 class UsbLinkFixture : public DriverFixture {
 protected:
     void SetUp() override {
@@ -55,19 +46,22 @@ protected:
 
     void TearDown() override {
         DriverFixture::TearDown();
-        EXPECT_EQ(linkThreadCount(), 0) << "a worker outlived its link";
+        // A joined thread may linger in the process's task list for a moment.
+        EXPECT_TRUE(waitFor([] { return linkThreadCount() == 0; })) << "a worker outlived its link";
     }
 
     std::vector<state::Override> overrides() override {
-        return {state::overrideWith(usbCustomHidProvider, [this](state::ProviderContainer&) {
-            return std::make_shared<UsbCustomHid>(linkOptions());
-        })};
+        return {state::overrideWith(usbCustomHidProvider,
+                                    [this](state::ProviderContainer&) {
+                                        return std::make_shared<UsbCustomHid>(linkOptions());
+                                    }),
+                state::overrideWithValue(clock::uiClockProvider,
+                                         std::static_pointer_cast<clock::UiClock>(manualClock))};
     }
 
     virtual UsbLinkOptions linkOptions() {
         UsbLinkOptions options;
         options.backend = backend;
-        options.autoConnectPeriod = std::chrono::milliseconds(100);
         return options;
     }
 
@@ -109,6 +103,7 @@ protected:
     static constexpr int64_t kFirstAnswers = 5 + 37;
 
     std::shared_ptr<sim::SimulatedBackend> backend;
+    std::shared_ptr<clock::ManualClock> manualClock = std::make_shared<clock::ManualClock>();
 
 private:
     QTemporaryDir _logDir;

@@ -2,7 +2,7 @@
 
 #include "app/components/glyphs/app_glyphs.h"
 #include "app/components/state/bind.h"
-#include "app/components/state/provider_scope.h"
+#include "app/components/state/view/provider_scope.h"
 #include "app/components/theme/app_theme_scope.h"
 #include "app/components/widgets/text_tone.h"
 #include "app/driver/connection_state.h"

@@ -4,7 +4,7 @@
 #include "app/components/glyphs/app_glyphs.h"
 #include "app/components/glyphs/glyph_button.h"
 #include "app/components/state/bind.h"
-#include "app/components/state/provider_scope.h"
+#include "app/components/state/view/provider_scope.h"
 #include "app/components/theme/app_palette.h"
 #include "app/components/theme/app_theme_scope.h"
 #include "app/components/theme/interface_theme.h"

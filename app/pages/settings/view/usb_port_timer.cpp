@@ -2,7 +2,7 @@
 
 #include "app/components/glyphs/glyph_button.h"
 #include "app/components/state/bind.h"
-#include "app/components/state/provider_scope.h"
+#include "app/components/state/view/provider_scope.h"
 #include "app/components/widgets/text_tone.h"
 #include "app/driver/connection_state.h"
 #include "app/pages/settings/backend/usb_timers.h"

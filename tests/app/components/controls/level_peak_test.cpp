@@ -1,7 +1,6 @@
 #include "app/components/controls/level_peak.h"
 #include "tests/support/manual_peak_ticker.h"
 
-#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace zelvo;
@@ -27,11 +26,11 @@ protected:
 TEST_F(LevelPeakTest, PeakHoldsThenFallsToTheLevelAndStops) {
     LevelPeak meter(clock, 0.9, 0, true, true);
     EXPECT_FALSE(meter.isFalling()); // at the level: nothing to do
-    EXPECT_FALSE(ticker.running);
+    EXPECT_FALSE(ticker.running());
 
     meter.setInput(0.2, 0);
     EXPECT_TRUE(meter.isFalling());
-    EXPECT_TRUE(ticker.running);
+    EXPECT_TRUE(ticker.running());
     ticker.fireTimes(10); // 330 ms
     EXPECT_EQ(meter.peak(), 0.9);
     ticker.fire(); // 363 ms
@@ -42,7 +41,7 @@ TEST_F(LevelPeakTest, PeakHoldsThenFallsToTheLevelAndStops) {
     ticker.fireTimes(5); // 1518 ms: down at the level
     EXPECT_EQ(meter.peak(), 0.2);
     EXPECT_FALSE(meter.isFalling());
-    EXPECT_FALSE(ticker.running);
+    EXPECT_FALSE(ticker.running());
     EXPECT_EQ(clock.listenerCount(), 0);
 }
 
@@ -95,12 +94,11 @@ TEST_F(LevelPeakTest, MetersShareOneTimerThatStopsWithTheLastFall) {
         ticker.fireTimes(16);
         EXPECT_FALSE(a.isFalling());
         EXPECT_TRUE(b.isFalling());
-        EXPECT_TRUE(ticker.running);
+        EXPECT_TRUE(ticker.running());
         ticker.fireTimes(50);
         EXPECT_FALSE(b.isFalling());
-        EXPECT_FALSE(ticker.running);
+        EXPECT_FALSE(ticker.running());
         EXPECT_EQ(ticker.starts, 1);
-        EXPECT_EQ(ticker.stops, 1);
     }
     const auto before = clock.elapsed();
     {
@@ -112,11 +110,12 @@ TEST_F(LevelPeakTest, MetersShareOneTimerThatStopsWithTheLastFall) {
         EXPECT_EQ(ticker.starts, 2);
         ticker.fire(); // the new timer counts from its own first period
         EXPECT_EQ(clock.elapsed(), before + kPeakClockPeriod);
-        ticker.fire(20); // a late event: every period that passed counts
-        EXPECT_EQ(clock.elapsed(), before + 21 * kPeakClockPeriod);
+        ticker.fire(20);
+        // Both are down after 0.517 s, on the 16th tick; the clock stops there.
+        EXPECT_EQ(clock.elapsed(), before + 16 * kPeakClockPeriod);
         EXPECT_FALSE(a.isFalling());
         EXPECT_FALSE(b.isFalling());
-        EXPECT_FALSE(ticker.running);
+        EXPECT_FALSE(ticker.running());
     }
 }
 
@@ -139,14 +138,25 @@ TEST_F(LevelPeakTest, InputsAreFractionsOfFullScale) {
     EXPECT_EQ(clock.listenerCount(), 1);
 }
 
-TEST(PeakClock, TheQtTimerAdvancesTheClockByWholePeriods) {
-    PeakClock clock;
+TEST(PeakClock, ALateTimerEventCountsEveryPeriodThatPassed) {
+    // A clock whose timers fire only every fifth period, as a busy event loop
+    // would deliver them.
+    class LateClock : public clock::ManualClock {
+    public:
+        clock::Timer periodic(clock::Duration period, std::function<void()> fn) override {
+            return ManualClock::periodic(5 * period, std::move(fn));
+        }
+    } time;
+    PeakClock clock(time);
     int told = 0;
     const auto id = clock.addListener([&] { ++told; });
     EXPECT_TRUE(clock.isRunning());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return told >= 3; }, 2000));
-    EXPECT_GE(clock.elapsed(), 3 * kPeakClockPeriod);
-    EXPECT_EQ(clock.elapsed().count() % kPeakClockPeriod.count(), 0);
+    time.advance(kPeakClockPeriod * 12);
+    EXPECT_EQ(told, 2);
+    EXPECT_EQ(clock.elapsed(), 10 * kPeakClockPeriod);
     clock.removeListener(id);
     EXPECT_FALSE(clock.isRunning());
+    EXPECT_EQ(time.pendingTimers(), 0);
+    time.advance(kPeakClockPeriod * 10);
+    EXPECT_EQ(clock.elapsed(), 10 * kPeakClockPeriod) << "an idle clock stands still";
 }

@@ -95,7 +95,7 @@ TEST_F(SignalLevelMeterTest, FallsOnlyWhileShownAndTheApplicationIsActive) {
 
     applicationBecomes(Qt::ApplicationInactive);
     EXPECT_FALSE(meter->peakState().isFalling());
-    EXPECT_FALSE(manual.ticker->running);
+    EXPECT_FALSE(manual.ticker->running());
     applicationBecomes(Qt::ApplicationActive);
     EXPECT_TRUE(meter->peakState().isFalling());
 
@@ -107,7 +107,7 @@ TEST_F(SignalLevelMeterTest, FallsOnlyWhileShownAndTheApplicationIsActive) {
 
     meter.reset();
     EXPECT_EQ(manual.clock.listenerCount(), 0);
-    EXPECT_FALSE(manual.ticker->running);
+    EXPECT_FALSE(manual.ticker->running());
 }
 
 TEST_F(SignalLevelMeterTest, MetersUseTheSharedClockAndRepaintOnlyForChanges) {

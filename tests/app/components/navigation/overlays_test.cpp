@@ -1,3 +1,4 @@
+#include "app/components/clock/ui_clock.h"
 #include "app/components/navigation/bottom_sheet.h"
 #include "app/components/navigation/page_activity.h"
 #include "app/components/navigation/route_names.h"
@@ -43,10 +44,11 @@ TEST_F(ShellTest, BottomSheetIsARouteClosedByTheScrimOrEscape) {
 }
 
 TEST_F(ShellTest, SnackBarsShowOneAtATimeAndOutliveThePage) {
-    start(1300, 800);
+    auto time = std::make_shared<clock::ManualClock>();
+    start(1300, 800, {state::overrideWithValue<clock::UiClock>(clock::uiClockProvider, time)});
     navigator().pushNamed(routes::fmRadio);
     showSnackBar(page(), "first", std::chrono::milliseconds(150));
-    showSnackBar(page(), "second", std::chrono::milliseconds(150));
+    showSnackBar(page(), "second", std::chrono::milliseconds(200));
     auto* bar = navigator().findChild<QWidget*>("snack-bar");
     ASSERT_NE(bar, nullptr);
     auto* text = bar->findChild<QLabel*>("snack-bar-text");
@@ -57,9 +59,15 @@ TEST_F(ShellTest, SnackBarsShowOneAtATimeAndOutliveThePage) {
 
     // The page goes; its message stays until its time is up.
     navigator().pop();
-    QTRY_COMPARE(text->text(), QStringLiteral("second"));
+    time->advance(std::chrono::milliseconds(149));
+    EXPECT_EQ(text->text(), "first");
+    time->advance(std::chrono::milliseconds(1));
+    EXPECT_EQ(text->text(), "second");
     EXPECT_TRUE(bar->isVisible());
-    QTRY_VERIFY(!bar->isVisible());
+    time->advance(std::chrono::milliseconds(199));
+    EXPECT_TRUE(bar->isVisible()) << "the second message keeps its own time";
+    time->advance(std::chrono::milliseconds(1));
+    EXPECT_FALSE(bar->isVisible());
 
     QWidget outside;
     showSnackBar(&outside, "nowhere");

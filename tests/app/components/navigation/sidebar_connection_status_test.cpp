@@ -60,7 +60,8 @@ TEST(SidebarConnectionStatus, ColourCodesTheState) {
 
 namespace {
 
-// The application with its link on a simulated platform that polls every 100 ms.
+// The application with its link on a simulated platform; the link's poll runs
+// on a manual clock.
 class LinkStatusTest : public ShellTest {
 protected:
     void startOnPlatform(int width = 1300) {
@@ -68,7 +69,7 @@ protected:
         start(width, 800, {state::overrideWith(usbCustomHidProvider, [this](state::ProviderContainer&) {
                   UsbLinkOptions options;
                   options.backend = backend;
-                  options.autoConnectPeriod = std::chrono::milliseconds(100);
+                  options.clock = linkClock;
                   return std::make_shared<UsbCustomHid>(options);
               })});
     }
@@ -82,6 +83,7 @@ protected:
     }
 
     std::shared_ptr<sim::SimulatedBackend> backend = test::simulatedBackend();
+    std::shared_ptr<clock::ManualClock> linkClock = std::make_shared<clock::ManualClock>();
 };
 
 } // namespace
@@ -93,6 +95,7 @@ TEST_F(LinkStatusTest, FollowsTheSimulatedPlatformsConnection) {
     EXPECT_EQ(status()->accessibleName(), "Подключение к аудиоплатформе");
     EXPECT_EQ(dotColor().rgb(), QColor::fromRgba(0xFFFF6B7D).rgb());
 
+    linkClock->advance(kAutoConnectPeriod);
     QTRY_COMPARE_WITH_TIMEOUT(status()->text(), QStringLiteral("Подключено · USB HID"), 3000);
     EXPECT_EQ(status()->toolTip(), "Подключено · USB HID\nПередача: Usb-Hid\nПриём: Usb-Hid");
     EXPECT_EQ(status()->accessibleDescription(), status()->toolTip());
@@ -103,6 +106,7 @@ TEST_F(LinkStatusTest, FollowsTheSimulatedPlatformsConnection) {
     EXPECT_EQ(status()->toolTip(), "Нет подключения");
     // Plugged in again, the poll finds it.
     backend->platform().replug();
+    linkClock->advance(kAutoConnectPeriod);
     QTRY_COMPARE_WITH_TIMEOUT(status()->text(), QStringLiteral("Подключено · USB HID"), 3000);
 }
 
@@ -116,6 +120,7 @@ TEST_F(LinkStatusTest, CompactFormShowsTheDotOnTheLogo) {
     EXPECT_EQ(compact->size(), QSize(44, 44));
     auto* dot = compact->findChild<QWidget*>("sidebar-connection-dot");
     EXPECT_EQ(dot->geometry(), QRect(30, 30, 14, 14));
+    linkClock->advance(kAutoConnectPeriod);
     QTRY_COMPARE_WITH_TIMEOUT(compact->toolTip().section('\n', 0, 0), QStringLiteral("Подключено · USB HID"),
                               3000);
 }

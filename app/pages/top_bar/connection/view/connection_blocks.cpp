@@ -2,10 +2,10 @@
 
 #include "app/components/controls/toggle_switch.h"
 #include "app/components/state/app_ref.h"
-#include "app/components/state/provider_scope.h"
+#include "app/components/state/view/provider_scope.h"
 #include "app/components/theme/app_theme_scope.h"
 #include "app/components/theme/text_styles.h"
-#include "app/pages/top_bar/connection/backend/connection_presentation.h"
+#include "app/pages/top_bar/connection/view/connection_presentation.h"
 
 #include <QBoxLayout>
 #include <QEvent>

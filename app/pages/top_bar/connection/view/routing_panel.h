@@ -1,8 +1,8 @@
 #pragma once
 
 #include "app/components/state/subscription.h"
-#include "app/pages/top_bar/connection/backend/connection_presentation.h"
 #include "app/pages/top_bar/connection/view/connection_blocks.h"
+#include "app/pages/top_bar/connection/view/connection_presentation.h"
 
 #include <array>
 

@@ -3,7 +3,7 @@
 #include "app/components/navigation/snack_bar.h"
 #include "app/components/theme/app_theme_scope.h"
 #include "app/pages/connection/backend/connection_actions.h"
-#include "app/pages/top_bar/connection/backend/connection_presentation.h"
+#include "app/pages/top_bar/connection/view/connection_presentation.h"
 
 #include <QBoxLayout>
 #include <QComboBox>

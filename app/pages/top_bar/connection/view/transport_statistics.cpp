@@ -3,8 +3,8 @@
 #include "app/components/theme/app_theme_scope.h"
 #include "app/components/theme/text_styles.h"
 #include "app/pages/connection/backend/connection_actions.h"
-#include "app/pages/top_bar/connection/backend/connection_presentation.h"
 #include "app/pages/top_bar/connection/view/connection_blocks.h"
+#include "app/pages/top_bar/connection/view/connection_presentation.h"
 #include "app/pages/top_bar/connection/view/tile_grid_layout.h"
 
 #include <QBoxLayout>

@@ -4,12 +4,8 @@
 
 namespace zelvo {
 
-ConsoleFeed::ConsoleFeed(DataConsole& console, QObject* parent) : QObject(parent), _console(console) {
-    _refreshTimer.setSingleShot(true);
-    connect(&_refreshTimer, &QTimer::timeout, this, [this] {
-        if (_changePending && _pageActive && !_paused)
-            refreshFromBuffer();
-    });
+ConsoleFeed::ConsoleFeed(DataConsole& console, clock::UiClock& time, QObject* parent)
+    : QObject(parent), _console(console), _time(time) {
     _subscription = _console.console().stream().listen([this](const int&) { bufferChanged(); });
     refreshFromBuffer();
 }
@@ -18,17 +14,35 @@ void ConsoleFeed::bufferChanged() {
     if (!_pageActive || _paused)
         return;
     _changePending = true;
-    if (_refreshTimer.isActive())
+    if (_refreshDue)
         return;
-    const auto since = std::chrono::milliseconds(_sinceRefresh.isValid() ? _sinceRefresh.elapsed()
-                                                                         : kRefreshInterval.count());
-    _refreshTimer.start(std::max(std::chrono::milliseconds(0), kRefreshInterval - since));
+    _refreshDue = true;
+    const uint64_t generation = ++_refreshGeneration;
+    const clock::Duration since = _lastRefresh ? _time.now() - *_lastRefresh : kRefreshInterval;
+    if (since >= kRefreshInterval) {
+        // After a quiet spell: on the next turn of the event loop, so a burst
+        // that is being added right now is taken whole.
+        QMetaObject::invokeMethod(
+            this, [this, generation] { refreshDue(generation); }, Qt::QueuedConnection);
+        return;
+    }
+    _refreshTimer =
+        _time.singleShot(kRefreshInterval - since, [this, generation] { refreshDue(generation); });
+}
+
+void ConsoleFeed::refreshDue(uint64_t generation) {
+    if (!_refreshDue || generation != _refreshGeneration)
+        return;
+    _refreshDue = false;
+    if (_changePending && _pageActive && !_paused)
+        refreshFromBuffer();
 }
 
 void ConsoleFeed::refreshFromBuffer() {
     _changePending = false;
-    _refreshTimer.stop();
-    _sinceRefresh.start();
+    _refreshDue = false;
+    _refreshTimer.cancel();
+    _lastRefresh = _time.now();
     const auto& data = _console.exchangeData();
     _shown.clear();
     _shown.reserve(data.size());

@@ -1,12 +1,11 @@
 #pragma once
 
+#include "app/components/clock/ui_clock.h"
 #include "app/components/state/subscription.h"
 #include "app/driver/data_console.h"
 #include "app/pages/top_bar/console/backend/console_message_model.h"
 
-#include <QElapsedTimer>
 #include <QObject>
-#include <QTimer>
 
 #include <chrono>
 #include <optional>
@@ -20,13 +19,14 @@ namespace zelvo {
 // The buffer may change a thousand times a second. The screen takes a new copy
 // at most once per `kRefreshInterval`: the first change after a quiet spell is
 // taken on the next turn of the event loop, the ones after it wait for the
-// interval to pass. A hidden or paused screen takes none at all. UI thread only.
+// interval to pass. A hidden or paused screen takes none at all. The interval
+// runs on `time`, which must outlive the feed. UI thread only.
 class ConsoleFeed : public QObject {
     Q_OBJECT
 public:
     static constexpr std::chrono::milliseconds kRefreshInterval{50};
 
-    explicit ConsoleFeed(DataConsole& console, QObject* parent = nullptr);
+    ConsoleFeed(DataConsole& console, clock::UiClock& time, QObject* parent = nullptr);
 
     // Whether the screen's page is the current one. Becoming active, when not
     // paused, takes a fresh copy of the buffer.
@@ -54,10 +54,12 @@ signals:
 
 private:
     void bufferChanged();
+    void refreshDue(uint64_t generation);
     void refreshFromBuffer();
     void rebuild();
 
     DataConsole& _console;
+    clock::UiClock& _time;
     state::Subscription _subscription;
     ConsoleMessageModel _model;
     std::vector<ConsoleEntry> _shown;
@@ -66,8 +68,12 @@ private:
     bool _pageActive = false;
     bool _paused = false;
     bool _changePending = false;
-    QTimer _refreshTimer;
-    QElapsedTimer _sinceRefresh;
+    // A refresh is due while `_refreshDue`; a due call of another generation
+    // than `_refreshGeneration` is stale.
+    bool _refreshDue = false;
+    uint64_t _refreshGeneration = 0;
+    clock::Timer _refreshTimer;
+    std::optional<clock::Duration> _lastRefresh;
 };
 
 } // namespace zelvo

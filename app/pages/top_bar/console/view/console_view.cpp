@@ -88,7 +88,8 @@ QLabel* label(const QString& text, const QFont& font, TextTone tone, QWidget* pa
 
 } // namespace
 
-ConsoleView::ConsoleView(QWidget* parent) : QWidget(parent), _feed(new ConsoleFeed(dataConsole(), this)) {
+ConsoleView::ConsoleView(QWidget* parent)
+    : QWidget(parent), _feed(new ConsoleFeed(dataConsole(), appRef.read(clock::uiClockProvider), this)) {
     setObjectName(QStringLiteral("console"));
     _root = new QHBoxLayout(this);
     _root->setSpacing(kQuickPanelGap);

@@ -1,4 +1,4 @@
-#include "app/pages/top_bar/update/backend/update_view_hook.h"
+#include "app/driver/update_view_hook.h"
 
 namespace zelvo {
 

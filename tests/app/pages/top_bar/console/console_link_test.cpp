@@ -1,3 +1,4 @@
+#include "app/components/state/app_ref.h"
 #include "app/driver/transmitter.h"
 #include "app/pages/top_bar/console/backend/console_feed.h"
 #include "tests/app/driver/usb_link_fixture.h"
@@ -12,7 +13,7 @@ using ConsoleLinkTest = UsbLinkFixture;
 // the console shows it as not sent; the next one goes out and is not marked.
 TEST_F(ConsoleLinkTest, ACommandLongerThanOneReportIsListedAsNotSent) {
     connectByHand();
-    ConsoleFeed feed(dataConsole());
+    ConsoleFeed feed(dataConsole(), appRef.read(clock::uiClockProvider));
     feed.setPageActive(true);
     const std::string tooLong = "1 2 " + std::string(61, '7');
     appRef.read(deviceCommandSenderProvider)(tooLong);

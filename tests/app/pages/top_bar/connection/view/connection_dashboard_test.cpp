@@ -1,5 +1,6 @@
+#include "app/components/clock/ui_clock.h"
 #include "app/components/navigation/snack_bar.h"
-#include "app/components/state/provider_scope.h"
+#include "app/components/state/view/provider_scope.h"
 #include "app/pages/connection/backend/connection_actions.h"
 #include "tests/app/driver/connection_fixture.h"
 #include "tests/app/driver/usb_link_fixture.h"
@@ -40,6 +41,8 @@ protected:
             list.push_back(state::overrideWith(usbCustomHidProvider, [this](state::ProviderContainer&) {
                 return std::make_shared<BrokenLink>(log);
             }));
+        if (manualTime)
+            list.push_back(state::overrideWithValue<clock::UiClock>(clock::uiClockProvider, manualTime));
         return list;
     }
 
@@ -52,6 +55,16 @@ protected:
     }
 
     bool brokenLink = false;
+    std::shared_ptr<clock::ManualClock> manualTime;
+};
+
+// Snack bars whose time runs on a manual clock.
+class DashboardSnackBarTest : public ConnectionDashboardTest {
+protected:
+    void SetUp() override {
+        manualTime = std::make_shared<clock::ManualClock>();
+        ConnectionDashboardTest::SetUp();
+    }
 };
 
 class BrokenLinkDashboardTest : public ConnectionDashboardTest {
@@ -135,22 +148,20 @@ TEST_F(ConnectionDashboardTest, AutoConnectSwitchUnlocksTheActionThatConnectsAnd
     EXPECT_FALSE(action().isEnabled());
 }
 
-TEST_F(ConnectionDashboardTest, AutoConnectThatCannotBeSavedIsToldForFourSecondsAndTheSwitchStays) {
+TEST_F(DashboardSnackBarTest, AutoConnectThatCannotBeSavedIsToldForFourSecondsAndTheSwitchStays) {
     preferences = std::make_shared<ReadOnlyStore>();
     showScreen();
     click(autoSwitch());
-    const auto shown = std::chrono::steady_clock::now();
     EXPECT_EQ(snackBar(), QStringLiteral("Не удалось сохранить автоподключение"));
     EXPECT_TRUE(autoSwitch().isChecked());
     EXPECT_TRUE(autoSwitch().isEnabled()) << "saving is over";
     EXPECT_TRUE(log.empty()) << "the poll is left as it was";
     EXPECT_EQ(action().text(), QStringLiteral("Автоподключение"));
 
-    ASSERT_TRUE(waitFor([this] { return !snackBar(); }, 6s));
-    const auto stayed = std::chrono::steady_clock::now() - shown;
-    // The snack bar's timer may end a little early: it is not meant to be precise.
-    EXPECT_GE(stayed, kSnackBarDuration - 250ms);
-    EXPECT_LT(stayed, kSnackBarDuration + 1s);
+    manualTime->advance(kSnackBarDuration - 1ms);
+    EXPECT_TRUE(snackBar()) << "gone before its time";
+    manualTime->advance(1ms);
+    EXPECT_FALSE(snackBar());
 }
 
 TEST_F(BrokenLinkDashboardTest, AConnectThatThrowsIsToldAndTheButtonComesBack) {

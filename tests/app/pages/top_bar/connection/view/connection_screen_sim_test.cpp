@@ -40,6 +40,7 @@ protected:
 TEST_F(ConnectionScreenSimTest, TurningAutoConnectOffLetsTheUserDisconnectAndTheBadgeFollowsASecondLater) {
     showScreen();
     link().startAutoConnect();
+    manualClock->advance(kAutoConnectPeriod);
     ASSERT_TRUE(waitFor([this] { return badgeText() == QStringLiteral("Подключено"); }));
     EXPECT_TRUE(card().highlighted());
     EXPECT_EQ(action().text(), QStringLiteral("Автоподключение"));
@@ -51,15 +52,14 @@ TEST_F(ConnectionScreenSimTest, TurningAutoConnectOffLetsTheUserDisconnectAndThe
     EXPECT_EQ(action().text(), QStringLiteral("Отключиться"));
     ASSERT_TRUE(action().isEnabled());
 
-    const auto pressed = std::chrono::steady_clock::now();
     click(action());
     ASSERT_TRUE(
         waitFor([this] { return !platformReceived().empty() && platformReceived().back() == "0 17 0"; }));
+    manualClock->advance(kStopDelay - 1ms);
+    drainPostedEvents();
     EXPECT_EQ(badgeText(), QStringLiteral("Подключено")) << "the workers stop a second after the notice";
-    ASSERT_TRUE(waitFor([this] { return badgeText() == QStringLiteral("Нет подключения"); }, 3s));
-    const auto took = std::chrono::steady_clock::now() - pressed;
-    EXPECT_GE(took, kStopDelay - 50ms);
-    EXPECT_LT(took, kStopDelay + 700ms);
+    manualClock->advance(1ms);
+    ASSERT_TRUE(waitFor([this] { return badgeText() == QStringLiteral("Нет подключения"); }));
     EXPECT_FALSE(card().highlighted());
     EXPECT_EQ(action().text(), QStringLiteral("Подключиться"));
     EXPECT_TRUE(action().isEnabled());

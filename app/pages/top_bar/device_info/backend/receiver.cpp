@@ -1,4 +1,4 @@
-#include "app/pages/top_bar/device_info/backend/reciever.h"
+#include "app/pages/top_bar/device_info/backend/receiver.h"
 
 namespace zelvo {
 

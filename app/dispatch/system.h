@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/driver/section_receiver.h"
-#include "app/pages/top_bar/device_info/backend/reciever.h"
+#include "app/pages/top_bar/device_info/backend/receiver.h"
 
 #include <functional>
 #include <memory>

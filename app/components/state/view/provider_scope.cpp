@@ -1,4 +1,4 @@
-#include "app/components/state/provider_scope.h"
+#include "app/components/state/view/provider_scope.h"
 
 #include "app/components/state/state_error.h"
 

@@ -1,4 +1,4 @@
-#include "app/pages/button/backend/button_reciever.h"
+#include "app/pages/button/backend/button_receiver.h"
 
 namespace zelvo {
 

@@ -1,4 +1,4 @@
-#include "app/pages/top_bar/connection/backend/connection_presentation.h"
+#include "app/pages/top_bar/connection/view/connection_presentation.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "app/engine/window_size_service.h"
+#include "app/engine/view/window_size_service.h"
 
 #include <QEvent>
 #include <QTimer>

@@ -1,4 +1,4 @@
-#include "app/pages/fm_radio/backend/radio_rciever.h"
+#include "app/pages/fm_radio/backend/radio_receiver.h"
 
 namespace zelvo {
 

@@ -1,4 +1,4 @@
-#include "app/driver/system.h"
+#include "app/dispatch/system.h"
 
 #include "app/driver/connection_state.h"
 #include "app/pages/top_bar/update/backend/update_notification.h"

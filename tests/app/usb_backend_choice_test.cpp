@@ -1,4 +1,4 @@
-#include "app/brimlet/usb_backend_factory.h"
+#include "app/usb_backend_choice.h"
 
 #include "app/brimlet/libusb_backend.h"
 #include "app/driver/device_filter.h"
@@ -36,7 +36,7 @@ private:
 
 } // namespace
 
-TEST(UsbBackendFactory, SimulatorVariableAttachesTheSimulatedPlatform) {
+TEST(UsbBackendChoice, SimulatorVariableAttachesTheSimulatedPlatform) {
     QTemporaryDir dir;
     std::string log = dir.filePath("sim.log").toStdString();
     ScopedEnvironment env;
@@ -57,7 +57,7 @@ TEST(UsbBackendFactory, SimulatorVariableAttachesTheSimulatedPlatform) {
     EXPECT_TRUE(first.ends_with(" TX 0 3")) << first;
 }
 
-TEST(UsbBackendFactory, RealDevicesOtherwise) {
+TEST(UsbBackendChoice, RealDevicesOtherwise) {
     for (const char* value : {"", "0", "yes"}) {
         ScopedEnvironment env;
         env.set(kSimulatorVariable, value);

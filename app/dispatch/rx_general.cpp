@@ -1,4 +1,4 @@
-#include "app/driver/rx_general.h"
+#include "app/dispatch/rx_general.h"
 
 #include "app/components/state/app_ref.h"
 #include "app/pages/settings/backend/usb_timers.h"

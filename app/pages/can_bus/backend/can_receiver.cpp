@@ -1,4 +1,4 @@
-#include "app/pages/can_bus/backend/can_reciever.h"
+#include "app/pages/can_bus/backend/can_receiver.h"
 
 namespace zelvo {
 

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "app/brimlet/usb_backend.h"
+
+#include <memory>
+
+namespace zelvo {
+
+// Environment that attaches the simulated platform instead of USB devices
+// ("1"), and the file to which it appends every message that crosses it.
+inline constexpr const char* kSimulatorVariable = "ZELVO_SIMULATOR";
+inline constexpr const char* kSimulatorLogVariable = "ZELVO_SIMULATOR_LOG";
+
+// A new backend chosen by the environment: the application's composition
+// hands it to `setUsbBackendFactory`.
+std::shared_ptr<UsbBackend> createUsbBackend();
+
+} // namespace zelvo

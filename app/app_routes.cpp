@@ -6,6 +6,7 @@
 #include "app/pages/can_bus/view/can_monitor.h"
 #include "app/pages/my_car/view/my_car_page.h"
 #include "app/pages/platform_tools/platform_tools_page.h"
+#include "app/pages/settings/base_settings.h"
 
 namespace zelvo {
 
@@ -20,6 +21,10 @@ PageBuilder platformTools(std::optional<SettingsTool> initialTool) {
     return [initialTool](QWidget* parent) {
         return new PlatformToolsPage(ToolMenuGroup::platform, initialTool, parent);
     };
+}
+
+PageBuilder settingsPage(const QString& section) {
+    return [section](QWidget* parent) { return new GeneralSettingsPage(section, parent); };
 }
 
 QWidget* diagnostics(QWidget* parent) {
@@ -39,8 +44,8 @@ RouteTable appRoutes() {
     table.add(routes::externalControl,
               placeholder(QStringLiteral("Кнопки и энкодеры"), MenuFields{routes::externalControl, {}, {}}));
     table.add(routes::canBus, [](QWidget* parent) { return new CanBusPage(parent); });
-    table.add(routes::baseSettings, placeholder(QStringLiteral("Настройки")));
-    table.add(routes::rearCamera, placeholder(QStringLiteral("Настройки")));
+    table.add(routes::baseSettings, settingsPage(QStringLiteral("all")));
+    table.add(routes::rearCamera, settingsPage(QStringLiteral("camera")));
     table.add(routes::platform, platformTools(std::nullopt));
     table.add(routes::connection, platformTools(SettingsTool::connection));
     table.add(routes::diagnostics, diagnostics);

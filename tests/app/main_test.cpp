@@ -18,6 +18,7 @@
 #include "app/pages/fm_radio/backend/fm_scan_preferences.h"
 #include "app/pages/my_car/view/my_car_page.h"
 #include "app/pages/platform_tools/platform_tools_page.h"
+#include "app/pages/settings/base_settings.h"
 #include "tests/app/driver/usb_link_fixture.h"
 #include "tests/support/app_harness.h"
 
@@ -134,8 +135,8 @@ TEST(AppRoutes, EveryRouteOpensItsPageOverHome) {
         {routes::myCar, "Моя машина"},
         {routes::externalControl, "Кнопки и энкодеры"},
         {routes::canBus, "page: can-bus-page"},
-        {routes::baseSettings, "Настройки"},
-        {routes::rearCamera, "Настройки"},
+        {routes::baseSettings, "settings: all"},
+        {routes::rearCamera, "settings: camera"},
         {routes::platform, "tools: information"},
         {routes::connection, "tools: connection"},
         {routes::diagnostics, "tools: console"},
@@ -146,7 +147,8 @@ TEST(AppRoutes, EveryRouteOpensItsPageOverHome) {
     Navigator& navigator = *harness.app().navigator();
     ASSERT_EQ(navigator.routes().size(), 1u);
     EXPECT_EQ(navigator.current()->name(), routes::home);
-    // A page still to come shows its title; the tools pages show their tool.
+    // A page still to come shows its title; the tools pages show their tool, the
+    // settings page its section.
     auto title = [&](Route* route) {
         auto* page = navigator.pageOf(route);
         if (auto* tools = qobject_cast<PlatformToolsPage*>(page))
@@ -155,6 +157,8 @@ TEST(AppRoutes, EveryRouteOpensItsPageOverHome) {
             return QStringLiteral("shell: ") + page->objectName();
         if (qobject_cast<CanBusPage*>(page))
             return QStringLiteral("page: ") + page->objectName();
+        if (auto* settings = qobject_cast<GeneralSettingsPage*>(page))
+            return QStringLiteral("settings: ") + settings->section();
         if (qobject_cast<MyCarPage*>(page))
             return QStringLiteral("Моя машина");
         auto* placeholder = qobject_cast<PlaceholderPage*>(page);

@@ -4,12 +4,13 @@
 
 namespace zelvo {
 
-// Receiver of the platform settings replies (general command 2: index, value);
-// its reset puts the platform settings table back to its defaults. The
-// settings page is a different class of the same name in its own file.
+// Receiver of the platform's settings reports (general command 2: number,
+// value). A report is stored and announced; nothing is sent back. The
+// settings page is a different class, `GeneralSettingsPage`.
 class GeneralSettings : public ResettableReceiver {
 public:
     void receiver(const CommandMsg& msg) override;
+    // Puts the settings table back to its defaults.
     void setDefault() override;
 };
 
@@ -18,6 +19,8 @@ public:
 class Rtc : public ResettableReceiver {
 public:
     void receiver(const CommandMsg& msg) override;
+    // Leaves the last reply in place: screens show dashes while the link is
+    // down and the settings page reads the clock afresh when it opens.
     void setDefault() override;
 };
 

@@ -3,6 +3,7 @@
 #include "app/components/navigation/route_names.h"
 #include "app/pages/platform_tools/platform_tools_page.h"
 #include "app/pages/top_bar/top_bar.h"
+#include "app/pages/settings/base_settings.h"
 #include "tests/app/components/navigation/shell_fixture.h"
 
 using namespace zelvo;
@@ -71,7 +72,10 @@ TEST_F(ShellTest, TheStackStaysAtHomePlusOnePage) {
     settle();
     ASSERT_TRUE(tap("settings-section-camera"));
     EXPECT_EQ(stack(), (Stack{"/", "/base_settings"}));
-    EXPECT_EQ(std::any_cast<QString>(navigator().current()->arguments()), "camera");
+    // The settings page shows the chosen section in place.
+    auto* settings = qobject_cast<GeneralSettingsPage*>(page());
+    ASSERT_NE(settings, nullptr);
+    EXPECT_EQ(settings->section(), "camera");
     EXPECT_EQ(panel()->selectedSection(), "camera");
     EXPECT_TRUE(control<MenuSectionRow>("settings-section-camera")->isSelected());
     EXPECT_FALSE(control<MenuSectionRow>("settings-section-all")->isSelected());

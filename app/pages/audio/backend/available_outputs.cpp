@@ -10,9 +10,15 @@ void AnalogOutputCount::report(int count) {
         setState(limited);
 }
 
+void AnalogOutputCount::follow(DacInfoNotifier& dac) {
+    _dac = dac.listen([this](const DacInfoModel& model) { report(model.analogChannelCount()); }, true);
+}
+
 const state::Provider<AnalogOutputCount>
-    analogOutputCountProvider("analogOutputCountProvider", [](state::ProviderContainer&) {
-        return std::make_shared<AnalogOutputCount>();
+    analogOutputCountProvider("analogOutputCountProvider", [](state::ProviderContainer& c) {
+        auto count = std::make_shared<AnalogOutputCount>();
+        count->follow(c.read(dacInfoPrdr));
+        return count;
     });
 
 AvailableOutputChannels::AvailableOutputChannels(AnalogOutputCount& count)

@@ -2,6 +2,7 @@
 
 #include "app/components/state/provider.h"
 #include "app/components/state/state_notifier.h"
+#include "app/pages/top_bar/device_info/backend/dac_info.h"
 #include "app/components/state/subscription.h"
 
 #include <vector>
@@ -15,6 +16,11 @@ public:
     static constexpr int kMax = 12;
     AnalogOutputCount() : StateNotifier(0) {}
     void report(int count);
+    // Takes the count from the platform's DAC report from now on.
+    void follow(DacInfoNotifier& dac);
+
+private:
+    state::Subscription _dac;
 };
 
 extern const state::Provider<AnalogOutputCount> analogOutputCountProvider;

@@ -285,3 +285,17 @@ TEST(AvailableOutputsTest, AnalogOutputsThenTheDigitalPair) {
 
 } // namespace
 } // namespace zelvo::testing
+
+TEST(AvailableOutputs, FollowTheAnalogChannelsOfThePlatformsDacReport) {
+    zelvo::state::ProviderContainer container;
+    auto& dac = container.read(zelvo::dacInfoPrdr);
+    auto& outputs = container.read(zelvo::availableOutputChannelsProvider);
+    EXPECT_EQ(outputs.state(), (std::vector<int>{12, 13}));
+    zelvo::DacInfoModel model;
+    model.chipCount = "2";
+    model.channelsPerChip = "2";
+    dac.updateModel(model);
+    EXPECT_EQ(outputs.state(), (std::vector<int>{0, 1, 2, 3, 12, 13}));
+    dac.updateModel(zelvo::DacInfoModel{});
+    EXPECT_EQ(outputs.state(), (std::vector<int>{12, 13}));
+}

@@ -63,7 +63,8 @@ TEST(CommandMsg, CanFrameKeepsItsBytesAndDecodesLossily) {
     EXPECT_EQ(msg.buffer, frame);
     EXPECT_EQ(std::tuple(msg.section, msg.command, msg.value), std::tuple(3, 0, 0));
     // 0x80 and 0xFF each become U+FFFD, "é" stays, the cut sequence E2 82 becomes one U+FFFD.
-    EXPECT_EQ(msg.text, std::string("3 0 0 \x12\xEF\xBF\xBD\xEF\xBF\xBD\xC3\xA9\xEF\xBF\xBD", 18) + '\0');
+    // The frame's last byte (0x00) is kept as a character.
+    EXPECT_EQ(msg.text, std::string("3 0 0 \x12\xEF\xBF\xBD\xEF\xBF\xBD\xC3\xA9\xEF\xBF\xBD\0", 19));
 }
 
 TEST(CommandMsg, IncomingLengthCutsTheList) {

@@ -176,9 +176,9 @@ bool take(std::string_view text, size_t& at, char c) {
 }
 
 // Local or UTC wall time of a whole second, from the epoch.
-QDateTime wallTime(CanTimePoint time, Qt::TimeSpec spec) {
+QDateTime wallTime(CanTimePoint time, Qt::TimeSpec zone) {
     const auto seconds = std::chrono::floor<std::chrono::seconds>(time);
-    return QDateTime::fromSecsSinceEpoch(seconds.time_since_epoch().count(), spec);
+    return QDateTime::fromSecsSinceEpoch(seconds.time_since_epoch().count(), zone);
 }
 
 int microsecondsOf(CanTimePoint time) {

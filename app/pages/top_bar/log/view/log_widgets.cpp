@@ -44,14 +44,14 @@ void fitOneLine(QLabel* label, int pixelSize) {
     label->setFont(font);
 }
 
-struct TileSpec {
+struct TileInfo {
     const char* key;
     const char* caption;
     LogTone tone;
     AppGlyph icon;
     std::string ExchangeTotalLogModel::*field;
 };
-const std::array<TileSpec, 4> kTiles = {{
+const std::array<TileInfo, 4> kTiles = {{
     {"log-total-ok", "Успешно", LogTone::good, AppGlyph::check, &ExchangeTotalLogModel::ok},
     {"log-total-error", "Ошибки", LogTone::error, AppGlyph::error, &ExchangeTotalLogModel::errors},
     {"log-total-timeout", "Таймауты", LogTone::warning, AppGlyph::timer, &ExchangeTotalLogModel::timeouts},
@@ -61,13 +61,13 @@ const std::array<TileSpec, 4> kTiles = {{
 
 class SummaryTile : public LogPanel {
 public:
-    SummaryTile(const TileSpec& spec, QWidget* parent) : LogPanel(parent, 4), _spec(spec) {
-        setObjectName(QString::fromUtf8(spec.key));
+    SummaryTile(const TileInfo& tile, QWidget* parent) : LogPanel(parent, 4), _tile(tile) {
+        setObjectName(QString::fromUtf8(tile.key));
         auto* top = new QHBoxLayout;
         top->setSpacing(6);
-        _icon = new LogGlyph(spec.icon, spec.tone, 18, this);
+        _icon = new LogGlyph(tile.icon, tile.tone, 18, this);
         top->addWidget(_icon);
-        top->addWidget(new LogText(QString::fromUtf8(spec.caption), LogTone::muted, 12), 1);
+        top->addWidget(new LogText(QString::fromUtf8(tile.caption), LogTone::muted, 12), 1);
         static_cast<QVBoxLayout*>(layout())->addLayout(top);
         _value = new LogText(QStringLiteral("—"), LogTone::muted, 22, QFont::Bold, this);
         _value->setObjectName(QStringLiteral("log-tile-value"));
@@ -75,8 +75,8 @@ public:
         layout()->addWidget(_value);
     }
     void set(const std::optional<ExchangeTotalLogModel>& totals) {
-        _value->setText(totals ? QString::fromStdString((*totals).*_spec.field) : QStringLiteral("—"));
-        _value->setTone(totals ? _spec.tone : LogTone::muted, QFont::Bold);
+        _value->setText(totals ? QString::fromStdString((*totals).*_tile.field) : QStringLiteral("—"));
+        _value->setTone(totals ? _tile.tone : LogTone::muted, QFont::Bold);
         fitOneLine(_value, 22);
     }
 
@@ -88,7 +88,7 @@ protected:
     }
 
 private:
-    const TileSpec& _spec;
+    const TileInfo& _tile;
     LogGlyph* _icon;
     LogText* _value;
 };

@@ -5,7 +5,7 @@
 #include "app/pages/top_bar/log/backend/log_repository.h"
 #include "app/pages/top_bar/log/view/device_log.h"
 #include "sim/features/platform_log.h"
-#include "tests/app/driver/usb_link_fixture.h"
+#include "tests/app/driver/screen_on_link_fixture.h"
 
 #include <QAction>
 #include <QApplication>
@@ -23,31 +23,8 @@ namespace {
 
 // The log view on the app's own link to a simulated platform; the view's
 // time-outs run on a manual clock.
-class LogViewSimTest : public UsbLinkFixture {
+class LogViewSimTest : public ScreenOnLinkFixture<PlatformLogView> {
 protected:
-    void TearDown() override {
-        window.reset();
-        UsbLinkFixture::TearDown();
-    }
-
-    std::vector<state::Override> overrides() override {
-        auto list = UsbLinkFixture::overrides();
-        list.push_back(state::overrideWithValue<clock::UiClock>(clock::uiClockProvider, manualClock));
-        return list;
-    }
-
-    PlatformLogView& show(int width = 1300, int height = 800, const AppTheme& theme = darkTheme()) {
-        window = std::make_unique<QWidget>();
-        applyTheme(*window, theme);
-        auto* layout = new QVBoxLayout(window.get());
-        view = new PlatformLogView(window.get());
-        layout->addWidget(view);
-        window->resize(width, height);
-        window->show();
-        QApplication::processEvents();
-        return *view;
-    }
-
     void exchangeLog(const std::function<void(sim::SimPlatformLog&)>& change) {
         platform().inspect<sim::SimPlatformLog>(change);
     }
@@ -70,9 +47,6 @@ protected:
     }
     bool fetched() { return !view->model().loading && view->model().totals.has_value(); }
 
-    std::shared_ptr<clock::ManualClock> manualClock = std::make_shared<clock::ManualClock>();
-    std::unique_ptr<QWidget> window;
-    PlatformLogView* view = nullptr;
 };
 
 const QStringList kAllCodes = {"1", "3", "4", "5", "9", "10", "15", "16", "23", "40"};

@@ -3,7 +3,7 @@
 #include "app/pages/top_bar/register/view/register.h"
 #include "app/pages/top_bar/register/view/register_widgets.h"
 #include "sim/features/registers.h"
-#include "tests/app/driver/usb_link_fixture.h"
+#include "tests/app/driver/screen_on_link_fixture.h"
 
 #include <QApplication>
 #include <QBoxLayout>
@@ -21,30 +21,8 @@ namespace {
 
 // The register screen on the app's own link to a simulated platform; the
 // screen's delays and time-outs run on a manual clock.
-class RegisterViewSimTest : public UsbLinkFixture {
+class RegisterViewSimTest : public ScreenOnLinkFixture<RegisterView> {
 protected:
-    void TearDown() override {
-        window.reset();
-        UsbLinkFixture::TearDown();
-    }
-    std::vector<state::Override> overrides() override {
-        auto list = UsbLinkFixture::overrides();
-        list.push_back(state::overrideWithValue<clock::UiClock>(clock::uiClockProvider, manualClock));
-        return list;
-    }
-
-    RegisterView& show(int width = 1300, int height = 800, const AppTheme& theme = darkTheme()) {
-        window = std::make_unique<QWidget>();
-        applyTheme(*window, theme);
-        auto* layout = new QVBoxLayout(window.get());
-        view = new RegisterView(window.get());
-        layout->addWidget(view);
-        window->resize(width, height);
-        window->show();
-        QApplication::processEvents();
-        return *view;
-    }
-
     template <class T = QWidget> T* find(const QString& name) const { return window->findChild<T*>(name); }
     QLineEdit* field(const char* name) const { return find<QLineEdit>(QString::fromUtf8(name)); }
     QString text(const char* name) const { return field(name)->text(); }
@@ -68,9 +46,6 @@ protected:
     }
     bool idle() const { return !view->model().reading; }
 
-    std::shared_ptr<clock::ManualClock> manualClock = std::make_shared<clock::ManualClock>();
-    std::unique_ptr<QWidget> window;
-    RegisterView* view = nullptr;
 };
 
 } // namespace

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "app/components/theme/app_theme_scope.h"
+#include "app/dataBase/theme_definition.h"
+#include "tests/app/driver/usb_link_fixture.h"
+
+#include <QApplication>
+#include <QBoxLayout>
+#include <QWidget>
+
+#include <memory>
+
+namespace zelvo::testing {
+
+// One screen of the app, in a window of its own, on the app's link to a
+// simulated platform; the screen's delays and time-outs run on the fixture's
+// manual clock.
+template <class View> class ScreenOnLinkFixture : public UsbLinkFixture {
+protected:
+    void TearDown() override {
+        window.reset();
+        UsbLinkFixture::TearDown();
+    }
+
+    View& show(int width = 1300, int height = 800, const AppTheme& theme = darkTheme()) {
+        window = std::make_unique<QWidget>();
+        applyTheme(*window, theme);
+        auto* layout = new QVBoxLayout(window.get());
+        view = new View(window.get());
+        layout->addWidget(view);
+        window->resize(width, height);
+        window->show();
+        QApplication::processEvents();
+        return *view;
+    }
+
+    std::unique_ptr<QWidget> window;
+    View* view = nullptr;
+};
+
+} // namespace zelvo::testing

@@ -16,7 +16,7 @@
 #include "app/pages/top_bar/device_info/backend/life.h"
 #include "app/pages/top_bar/device_info/backend/usb_sound_info.h"
 #include "app/pages/top_bar/device_info/backend/version.h"
-#include "app/pages/top_bar/device_info/view/fit_to_box.h"
+#include "app/components/widgets/fit_to_box.h"
 #include "app/pages/top_bar/device_info/view/information_format.h"
 
 #include <QBoxLayout>

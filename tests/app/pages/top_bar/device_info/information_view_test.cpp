@@ -7,7 +7,7 @@
 #include "app/dataBase/theme_definition.h"
 #include "app/pages/top_bar/connection/view/connection_blocks.h"
 #include "app/pages/top_bar/device_info/backend/receiver.h"
-#include "app/pages/top_bar/device_info/view/fit_to_box.h"
+#include "app/components/widgets/fit_to_box.h"
 #include "app/pages/top_bar/device_info/view/information_view.h"
 #include "tests/app/driver/usb_link_fixture.h"
 
@@ -154,11 +154,13 @@ TEST_F(InformationViewTest, TwoScaledColumnsFrom720PixelsAndOneScrollingColumnBe
     EXPECT_EQ(box->scale(), 1.0);
 }
 
-TEST(FitScaleTest, ShrinksToTheTighterSideAndNeverEnlarges) {
+TEST(FitScaleTest, ShrinksToTheTighterSideAndEnlargesOnlyToTheCap) {
     EXPECT_DOUBLE_EQ(fitScale({1000, 800}, {500, 800}), 0.5);
     EXPECT_DOUBLE_EQ(fitScale({1000, 800}, {1000, 200}), 0.25);
     EXPECT_DOUBLE_EQ(fitScale({100, 100}, {1000, 1000}), 1.0);
     EXPECT_DOUBLE_EQ(fitScale({0, 0}, {10, 10}), 1.0);
+    EXPECT_DOUBLE_EQ(fitScale({100, 100}, {1000, 300}, 2.0), 2.0);
+    EXPECT_DOUBLE_EQ(fitScale({100, 100}, {150, 300}, 2.0), 1.5);
 }
 
 TEST_F(InformationViewSimTest, ShowsWhatTheSimulatedPlatformReports) {

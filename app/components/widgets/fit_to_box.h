@@ -7,18 +7,21 @@ class QGraphicsProxyWidget;
 
 namespace zelvo {
 
-// The factor that shrinks `content` to fit into `box`: at most 1 (never
-// enlarged), 1 for an empty content.
-double fitScale(QSizeF content, QSizeF box);
+// The factor that makes `content` fit into `box`, at most `maxScale`
+// (1: never enlarged); 1 for an empty content.
+double fitScale(QSizeF content, QSizeF box, double maxScale = 1);
 
-// Shows one widget laid out at the box's width, but at most `maxWidth`, at
-// the height that width needs, and scaled down, never up, to fit the box,
-// anchored at the top centre. The widget keeps working (selection, clicks)
-// at any scale.
+// Shows one widget scaled as a whole to fit the box, anchored at the top
+// centre; the widget keeps working (focus, keys, clicks, accessibility) at
+// any scale. Two ways to lay the widget out:
+// - flowing: at the box's width, but at most `maxWidth`, at the height that
+//   width needs, scaled down, never up;
+// - design size: always at `designSize`, scaled down or up (to `maxScale`).
 class FitToBox : public QGraphicsView {
     Q_OBJECT
 public:
     FitToBox(QWidget* content, int maxWidth, QWidget* parent = nullptr);
+    FitToBox(QWidget* content, QSize designSize, double maxScale, QWidget* parent = nullptr);
 
     QWidget* content() const { return _content; }
     double scale() const { return _scale; }
@@ -36,6 +39,8 @@ private:
     QWidget* _content;
     QGraphicsProxyWidget* _proxy;
     int _maxWidth;
+    QSize _designSize;
+    double _maxScale = 1;
     double _scale = 1;
 };
 

@@ -1,4 +1,4 @@
-#include "app/pages/top_bar/device_info/view/fit_to_box.h"
+#include "app/components/widgets/fit_to_box.h"
 
 #include "app/components/theme/app_theme_scope.h"
 #include "app/dataBase/theme_definition.h"
@@ -12,10 +12,10 @@
 
 namespace zelvo {
 
-double fitScale(QSizeF content, QSizeF box) {
+double fitScale(QSizeF content, QSizeF box, double maxScale) {
     if (content.width() <= 0 || content.height() <= 0)
         return 1;
-    return std::clamp(std::min(box.width() / content.width(), box.height() / content.height()), 0.0, 1.0);
+    return std::clamp(std::min(box.width() / content.width(), box.height() / content.height()), 0.0, maxScale);
 }
 
 FitToBox::FitToBox(QWidget* content, int maxWidth, QWidget* parent)
@@ -32,6 +32,12 @@ FitToBox::FitToBox(QWidget* content, int maxWidth, QWidget* parent)
     content->setAttribute(Qt::WA_TranslucentBackground);
     _proxy = scene()->addWidget(content);
     content->installEventFilter(this);
+}
+
+FitToBox::FitToBox(QWidget* content, QSize designSize, double maxScale, QWidget* parent)
+    : FitToBox(content, designSize.width(), parent) {
+    _designSize = designSize;
+    _maxScale = maxScale;
 }
 
 void FitToBox::changeEvent(QEvent* event) {
@@ -70,14 +76,18 @@ bool FitToBox::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void FitToBox::fit() {
-    const int width = std::max(1, std::min(viewport()->width(), _maxWidth));
-    QLayout* layout = _content->layout();
-    int height = layout && layout->hasHeightForWidth() ? layout->totalHeightForWidth(width) : -1;
-    if (height <= 0)
-        height = _content->sizeHint().height();
+    int width = _designSize.width();
+    int height = _designSize.height();
+    if (_designSize.isEmpty()) {
+        width = std::max(1, std::min(viewport()->width(), _maxWidth));
+        QLayout* layout = _content->layout();
+        height = layout && layout->hasHeightForWidth() ? layout->totalHeightForWidth(width) : -1;
+        if (height <= 0)
+            height = _content->sizeHint().height();
+    }
     _content->resize(width, height);
     _proxy->resize(width, height);
-    _scale = fitScale(QSizeF(width, height), QSizeF(viewport()->size()));
+    _scale = fitScale(QSizeF(width, height), QSizeF(viewport()->size()), _maxScale);
     resetTransform();
     QGraphicsView::scale(_scale, _scale);
     const double left = (viewport()->width() - width * _scale) / 2 / _scale;

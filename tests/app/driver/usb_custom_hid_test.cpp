@@ -113,7 +113,7 @@ TEST_F(UsbLinkTest, DisconnectTellsThePlatformThenStopsBothWorkersASecondLater) 
     connectByHand();
     dataConsole().clearAll();
     link().disconnectUsb();
-    ASSERT_TRUE(waitFor([this] { return platformReceived().back() == kDisconnectNotice; }));
+    ASSERT_TRUE(waitFor([this] { return platformReceived().back() == "0 17 0"; }));
     manualClock->advance(kStopDelay - 1ms);
     drainPostedEvents();
     EXPECT_TRUE(connected()) << "the stop waits one whole delay";
@@ -417,7 +417,7 @@ TEST_F(UsbLinkTest, QuittingWhileConnectedWritesTheNoticeAndJoinsEveryThread) {
     // Everything happened inside the call; a joined thread may only linger in
     // the process's task list for a moment.
     EXPECT_TRUE(waitFor([] { return linkThreadCount() == 0; }));
-    EXPECT_EQ(platformReceived().back(), kDisconnectNotice);
+    EXPECT_EQ(platformReceived().back(), "0 17 0");
     EXPECT_EQ(backend->openHandleCount(), 0);
     EXPECT_EQ(backend->initCount(), 0);
     // Nothing comes back to life afterwards.

@@ -11,6 +11,7 @@
 #include <QDir>
 
 #include <QImage>
+#include <QAbstractButton>
 #include <QLineEdit>
 #include <algorithm>
 
@@ -85,16 +86,26 @@ TEST_P(ConsoleScreenshotInAppTest, Shows) {
     fill();
     ASSERT_TRUE(zelvo::testing::waitFor([&] { return console->feed().model().rowCount() == 8; }));
     settle();
-    const QImage image = harness.root->grab().toImage();
-    EXPECT_FALSE(image.isNull());
-    const QString dir = qEnvironmentVariable("ZELVO_SCREENSHOT_DIR");
-    if (!dir.isEmpty())
-        image.save(QDir(dir).filePath(QStringLiteral("console-%1.png").arg(QLatin1String(c.name))));
+    // As it is, paused, and resumed again.
+    auto* pause = console->findChild<QAbstractButton*>(QStringLiteral("console-pause"));
+    ASSERT_NE(pause, nullptr);
+    for (const char* step : {"", "-paused", "-resumed"}) {
+        if (*step)
+            QTest::mouseClick(pause, Qt::LeftButton, {}, pause->rect().center());
+        settle();
+        const QImage image = harness.root->grab().toImage();
+        EXPECT_FALSE(image.isNull());
+        const QString dir = qEnvironmentVariable("ZELVO_SCREENSHOT_DIR");
+        if (!dir.isEmpty())
+            image.save(QDir(dir).filePath(QStringLiteral("console-%1%2.png").arg(QLatin1String(c.name), QLatin1String(step))));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(WideAndNarrowInBothThemes, ConsoleScreenshotInAppTest,
                          ::testing::Values(ScreenshotCase{"app-wide-dark", {1300, 800}, "dark"},
                                            ScreenshotCase{"app-wide-light", {1300, 800}, "light"},
+                                           ScreenshotCase{"app-640-dark", {640, 800}, "dark"},
+                                           ScreenshotCase{"app-600-light", {600, 800}, "light"},
                                            ScreenshotCase{"app-narrow-dark", {420, 820}, "dark"},
                                            ScreenshotCase{"app-narrow-light", {420, 820}, "light"}),
                          [](const auto& info) {

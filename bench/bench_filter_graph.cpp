@@ -9,6 +9,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <QThreadPool>
 #include <benchmark/benchmark.h>
 
 #include <variant>
@@ -18,6 +19,13 @@ namespace {
 using namespace zelvo;
 
 constexpr QSize kSize(1300, 800);
+
+// The raster engine hands large fills and transforms to a thread pool; on a
+// busy machine the hand-over costs more than it saves. `single` measures the
+// painting itself on this thread.
+void useThreads(bool single) {
+    QThreadPool::globalInstance()->setMaxThreadCount(single ? 1 : QThread::idealThreadCount());
+}
 
 QGuiApplication& app() {
     static int argc = 1;
@@ -55,12 +63,16 @@ void BM_PaintFourteenCurves(benchmark::State& state) {
     QImage image(kSize, QImage::Format_ARGB32_Premultiplied);
     const FilterResponsePainter painter(previews, everyOutput(), {}, 0, 5, AppPalette(state.range(0) == 1),
                                         "DejaVu Sans");
+    useThreads(state.range(1) == 1);
     for (auto _ : state) {
         paintOnce(painter, image);
         benchmark::DoNotOptimize(image.constBits());
     }
 }
-BENCHMARK(BM_PaintFourteenCurves)->Arg(0)->Arg(1)->ArgName("light")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaintFourteenCurves)
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->ArgNames({"light", "single"})
+    ->Unit(benchmark::kMillisecond);
 
 void BM_BandDragStep(benchmark::State& state) {
     app();
@@ -69,6 +81,7 @@ void BM_BandDragStep(benchmark::State& state) {
     FilterGraphGestures gestures;
     const QPointF start = FilterResponsePainter::nodePosition(*previews[0], 5, QSizeF(kSize));
     gestures.pointerDown(previews[0].get(), start, QSizeF(kSize));
+    useThreads(state.range(0) == 1);
     double dy = 0;
     for (auto _ : state) {
         dy = dy < -300 ? 0 : dy - 3;
@@ -83,7 +96,7 @@ void BM_BandDragStep(benchmark::State& state) {
         benchmark::DoNotOptimize(image.constBits());
     }
 }
-BENCHMARK(BM_BandDragStep)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BandDragStep)->Arg(0)->Arg(1)->ArgName("single")->Unit(benchmark::kMillisecond);
 
 } // namespace
 

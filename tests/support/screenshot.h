@@ -4,7 +4,7 @@
 #include <QImage>
 #include <QString>
 
-namespace zelvo::test_support {
+namespace zelvo::testing {
 
 // Where pictures for a person to look at go: ZELVO_SCREENSHOT_DIR, empty when
 // unset.
@@ -21,4 +21,4 @@ inline void saveScreenshot(const QImage& image, const QString& name) {
     image.save(QDir(dir).filePath(name));
 }
 
-} // namespace zelvo::test_support
+} // namespace zelvo::testing

@@ -148,7 +148,7 @@ TEST_F(PreviewInputDialogTest, TextModeTrimsLimitsAndCounts) {
 }
 
 TEST_F(PreviewInputDialogTest, Screenshots) {
-    if (test_support::screenshotDir().isEmpty())
+    if (zelvo::testing::screenshotDir().isEmpty())
         GTEST_SKIP() << "set ZELVO_SCREENSHOT_DIR to write the pictures";
     for (const AppTheme* theme : {&darkTheme(), &lightTheme()}) {
         applyTheme(*qApp, *theme);
@@ -157,10 +157,10 @@ TEST_F(PreviewInputDialogTest, Screenshots) {
             showNumberInput(
                 page(), QString::fromUtf8("Частота полосы, Гц"), 25000, 20, 20000, [](double) {}, 0);
             QCoreApplication::processEvents();
-            test_support::saveScreenshot(navigator->grab().toImage(),
-                                         QStringLiteral("value_dialog_%1_%2.png")
-                                             .arg(theme == &lightTheme() ? "light" : "dark")
-                                             .arg(width));
+            zelvo::testing::saveScreenshot(navigator->grab().toImage(),
+                                           QStringLiteral("value_dialog_%1_%2.png")
+                                               .arg(theme == &lightTheme() ? "light" : "dark")
+                                               .arg(width));
             navigator->findChild<ModalDialog*>()->dismiss();
             QCoreApplication::processEvents();
         }

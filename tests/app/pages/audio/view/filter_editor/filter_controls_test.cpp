@@ -23,7 +23,7 @@
 #include <set>
 
 using namespace zelvo;
-using namespace zelvo::test_support;
+using namespace zelvo::testing;
 
 namespace {
 
@@ -234,7 +234,7 @@ TEST(FilterSelector, DisabledOptionsAreMarkedAndCannotBeChosen) {
 }
 
 TEST(FilterSelector, Screenshots) {
-    if (test_support::screenshotDir().isEmpty())
+    if (zelvo::testing::screenshotDir().isEmpty())
         GTEST_SKIP() << "set ZELVO_SCREENSHOT_DIR to write the pictures";
     for (const AppTheme* theme : {&darkTheme(), &lightTheme()}) {
         applyTheme(*qApp, *theme);

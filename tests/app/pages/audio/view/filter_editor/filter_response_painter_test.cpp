@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 using namespace zelvo;
-using test_support::saveScreenshot;
+using zelvo::testing::saveScreenshot;
 
 namespace {
 
@@ -236,7 +236,7 @@ TEST(FilterResponsePainter, PaintsEvenAtFortyByFortyAndRepaintsOnlyForChangedInp
 }
 
 TEST(FilterResponsePainter, Screenshots) {
-    if (test_support::screenshotDir().isEmpty())
+    if (zelvo::testing::screenshotDir().isEmpty())
         GTEST_SKIP() << "set ZELVO_SCREENSHOT_DIR to write the pictures";
     auto previews = demoPreviews();
     previews[2] = withBand(2, 3, {.gain = 6.0, .type = DspFilterType::lowShelf});

@@ -9,6 +9,7 @@ constexpr QRgb kDarkSeed = 0xFF86E3E9;
 constexpr double kDividerOpacity = 0.40;
 constexpr double kCardBorderOpacity = 0.70;
 constexpr double kDisabledTextOpacity = 0.38;
+constexpr double kDisabledFillOpacity = 0.12;
 constexpr int kIconSize = 25;
 constexpr int kCardRadius = 12;
 constexpr int kInputRadius = 8;
@@ -121,6 +122,11 @@ QString AppTheme::styleSheet() const {
     sheet += QStringLiteral("QPushButton:hover { border-color: %1; }\n").arg(css(s.outline));
     sheet += QStringLiteral("QPushButton:disabled { color: %1; }\n")
                  .arg(css(withOpacity(s.onSurface, kDisabledTextOpacity)));
+    // The confirming action of a dialog: filled in the primary colour.
+    sheet += QStringLiteral("QPushButton[filled=\"true\"] { background: %1; color: %2; border: none; }\n"
+                            "QPushButton[filled=\"true\"]:disabled { background: %3; color: %4; }\n")
+                 .arg(css(s.primary), css(s.onPrimary), css(withOpacity(s.onSurface, kDisabledFillOpacity)),
+                      css(withOpacity(s.onSurface, kDisabledTextOpacity)));
     sheet += QStringLiteral("QTabBar[bottomNavigation=\"true\"] { background: %1; }\n"
                             "QTabBar[bottomNavigation=\"true\"]::tab { color: %2; }\n"
                             "QTabBar[bottomNavigation=\"true\"]::tab:selected { color: %3; }\n")

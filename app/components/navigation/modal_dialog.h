@@ -2,6 +2,10 @@
 
 #include "app/components/navigation/modal_popup.h"
 
+#include <functional>
+#include <memory>
+#include <optional>
+
 namespace zelvo {
 
 // A modal dialog: a route of its own over the page (the page under it is no
@@ -22,6 +26,34 @@ public:
     // Shows `content` (the dialog takes it) over the navigator that holds
     // `context`; none when it lies under none.
     static ModalDialog* show(QWidget* context, QWidget* content, const Placement& placement);
+
+    // Shows `content` as `show` does and gives `done` exactly one answer: what
+    // the content reports through its `finished` signal (the dialog then
+    // closes), or none when the dialog goes any other way or cannot be shown.
+    template <class Content, class Result>
+    static ModalDialog* showForAnswer(QWidget* context, Content* content, const Placement& placement,
+                                      void (Content::*finished)(std::optional<Result>),
+                                      std::function<void(std::optional<Result>)> done) {
+        ModalDialog* dialog = show(context, content, placement);
+        if (!dialog) {
+            delete content;
+            done(std::nullopt);
+            return nullptr;
+        }
+        auto answered = std::make_shared<bool>(false);
+        auto finish = [done = std::move(done), answered](std::optional<Result> result) {
+            if (*answered)
+                return;
+            *answered = true;
+            done(std::move(result));
+        };
+        connect(content, finished, dialog, [dialog, finish](std::optional<Result> result) {
+            finish(std::move(result));
+            dialog->dismiss();
+        });
+        connect(dialog, &ModalDialog::dismissed, dialog, [finish] { finish(std::nullopt); });
+        return dialog;
+    }
 
     using ModalPopup::panel;
 

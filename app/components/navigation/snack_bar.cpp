@@ -1,9 +1,7 @@
 #include "app/components/navigation/snack_bar.h"
 
-#include "app/components/clock/ui_clock.h"
+#include "app/components/clock/view/ui_clock_of.h"
 #include "app/components/navigation/navigator.h"
-#include "app/components/state/app_ref.h"
-#include "app/components/state/view/provider_scope.h"
 #include "app/components/theme/app_theme_scope.h"
 
 #include <QEvent>
@@ -21,16 +19,6 @@ constexpr int kMaxWidth = 560;
 constexpr int kPadding = 14;
 constexpr int kRadius = 8;
 constexpr int kTextPixels = 14;
-
-// The clock of the state the navigator lies under: its provider scope's, else
-// the application's.
-clock::UiClock& clockOf(const QWidget* navigator) {
-    if (state::ProviderScope* scope = state::ProviderScope::of(navigator))
-        return scope->container().read(clock::uiClockProvider);
-    if (appRef.isSet())
-        return appRef.read(clock::uiClockProvider);
-    return clock::UiClock::system();
-}
 
 // The bar itself: the inverse surface with the text, floating at the bottom
 // of the navigator. It keeps the queue of messages still to show.
@@ -97,7 +85,7 @@ private:
         _label->setText(message.text);
         show();
         place();
-        _timer = clockOf(_navigator).singleShot(message.duration, [this] { next(); });
+        _timer = clock::uiClockOf(_navigator).singleShot(message.duration, [this] { next(); });
     }
 
     // The page: the navigator right of a side menu that is shown. Its bottom

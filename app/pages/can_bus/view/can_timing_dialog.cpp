@@ -190,27 +190,8 @@ void CanTimingDialog::apply() {
 
 void showCanTimingDialog(QWidget* context, const CanTimingFilter& filter,
                          std::function<void(std::optional<CanTimingFilter>)> done) {
-    auto* body = new CanTimingDialog(filter);
-    ModalDialog* dialog = ModalDialog::show(context, body, ModalDialog::Placement{});
-    if (!dialog) {
-        delete body;
-        done(std::nullopt);
-        return;
-    }
-    // Exactly one answer: the applied filter, or none when the dialog goes.
-    auto answered = std::make_shared<bool>(false);
-    auto finish = [done, answered](std::optional<CanTimingFilter> result) {
-        if (*answered)
-            return;
-        *answered = true;
-        done(result);
-    };
-    QObject::connect(body, &CanTimingDialog::finished, dialog,
-                     [dialog, finish](std::optional<CanTimingFilter> f) {
-                         finish(f);
-                         dialog->dismiss();
-                     });
-    QObject::connect(dialog, &ModalDialog::dismissed, dialog, [finish] { finish(std::nullopt); });
+    ModalDialog::showForAnswer(context, new CanTimingDialog(filter), ModalDialog::Placement{},
+                               &CanTimingDialog::finished, std::move(done));
 }
 
 } // namespace zelvo

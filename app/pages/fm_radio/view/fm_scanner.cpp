@@ -372,8 +372,7 @@ QWidget* FmScanner::scanPanel() {
         new ToneLabel(QStringLiteral("Повторять"), TextTone::primary, 13, QFont::Normal, repeat));
     row->addWidget(repeat);
     const QColor accent = appColors(this).accent();
-    _start = new QPushButton(appGlyphIcon(AppGlyph::play, appColors(this).onAccent(), 18),
-                             QStringLiteral("Сканировать"), card);
+    _start = new QPushButton(appGlyphIcon(AppGlyph::play, accent, 18), QStringLiteral("Сканировать"), card);
     _start->setObjectName(QStringLiteral("fm-scan-start"));
     _start->setProperty("filled", true);
     _start->setDefault(true);

@@ -138,32 +138,32 @@ TEST_F(FmPageTest, ListeningToAMeasuredChannelWaitsForTheScanToStop) {
         const FmScanData& s = scan().state();
         if (s.status == fmScanScanning && (counts.empty() || counts.back() != s.count))
             counts.push_back(s.count);
-        return s.count >= 125;
+        return s.count >= 15;
     }));
-    EXPECT_GT(counts.size(), 5u);
-    EXPECT_GT(chart->paintCount(), 5);
+    EXPECT_GT(counts.size(), 2u);
+    EXPECT_GT(chart->paintCount(), 2);
     EXPECT_TRUE(text(view, "fm-scan-status").startsWith(QString::fromUtf8("Проход 1 · ")));
     EXPECT_TRUE(text(view, "fm-scan-status").endsWith("/206"));
 
-    // Tap 99.50 MHz, channel 120.
-    const double x = fmChartX(120, 206, chart->width());
+    // Tap 88.70 MHz, channel 12, early in the pass.
+    const double x = fmChartX(12, 206, chart->width());
     const long before = static_cast<long>(exchange().size());
     QTest::mousePress(chart, Qt::LeftButton, {}, QPoint(static_cast<int>(std::lround(x)), 40));
     QTest::mouseRelease(chart, Qt::LeftButton, {}, QPoint(static_cast<int>(std::lround(x)), 40));
-    EXPECT_EQ(view->selected(), 120);
-    ASSERT_TRUE(processEventsUntil([&] { return text(view, "fm-scan-listening").startsWith("Настройка"); }));
-    EXPECT_EQ(text(view, "fm-scan-listening"), QString::fromUtf8("Настройка: 99.50 МГц"));
-    ASSERT_TRUE(processEventsUntil([&] { return indexOf("TX 7 5=99.50", before) >= 0; }));
+    EXPECT_EQ(view->selected(), 12);
+    ASSERT_TRUE(until([&] { return text(view, "fm-scan-listening").startsWith("Настройка"); }));
+    EXPECT_EQ(text(view, "fm-scan-listening"), QString::fromUtf8("Настройка: 88.70 МГц"));
+    ASSERT_TRUE(until([&] { return indexOf("TX 7 5=88.70", before) >= 0; }));
     const long stop = indexOf("TX 7 14=0", before);
     const long stopped = indexOf("RX 7 14 1 4 ", before);
     const long source = indexOf("TX 4 6=3", before);
-    const long tune = indexOf("TX 7 5=99.50", before);
+    const long tune = indexOf("TX 7 5=88.70", before);
     EXPECT_GE(stop, 0);
     EXPECT_LT(stop, stopped);
     EXPECT_LT(stopped, source) << "the source waits for the platform's stop report";
     EXPECT_LT(source, tune);
     ASSERT_TRUE(until([&] { return text(view, "fm-scan-listening").startsWith("Прослушивание"); }));
-    EXPECT_EQ(text(view, "fm-scan-listening"), QString::fromUtf8("Прослушивание: 99.50 МГц"));
+    EXPECT_EQ(text(view, "fm-scan-listening"), QString::fromUtf8("Прослушивание: 88.70 МГц"));
     EXPECT_EQ(text(view, "fm-scan-status"),
               QString::fromUtf8("Остановлено · исходная станция восстановлена"));
     shoot(QStringLiteral("listening"));

@@ -11,6 +11,7 @@
 #include "sim/features/fm_radio.h"
 #include "sim/simulated_backend.h"
 #include "tests/app/components/navigation/shell_fixture.h"
+#include "tests/app/driver/usb_link_fixture.h"
 #include "tests/support/event_loop.h"
 
 #include <QAbstractButton>
@@ -25,13 +26,18 @@
 #include <fstream>
 
 using namespace zelvo;
-using zelvo::testing::processEventsUntil;
+
+// The shell fixture is moving from one test namespace to the other; the test
+// finds it in either.
+namespace zelvo::test_support {}
+using namespace zelvo::test_support;
+using namespace zelvo::testing;
 
 namespace {
 
 // The application on a simulated platform that logs every message, with the
 // FM page open.
-class FmPageTest : public test_support::ShellTest {
+class FmPageTest : public ShellTest {
 protected:
     void SetUp() override { makeBackend(); }
     void TearDown() override { close(); }
@@ -99,13 +105,15 @@ protected:
 
     FmScanner* openScanner(FmRadioControls* controls) {
         controls->dashboard()->control<QToolButton>(QStringLiteral("fm-open-scanner"))->click();
-        EXPECT_TRUE(processEventsUntil([&] {
+        EXPECT_TRUE(waitFor([&] {
             return controls->scanner() && controls->scanner()->findChild<QPushButton*>("fm-scan-start");
         }));
         return controls->scanner();
     }
     // A limit for runs on a busy machine, never what a test waits out.
-    static bool until(const std::function<bool()>& condition) { return processEventsUntil(condition, 15000); }
+    static bool until(const std::function<bool()>& condition) {
+        return waitFor(condition, std::chrono::milliseconds(15000));
+    }
     template <class T> T* in(QWidget* root, const char* key) {
         return root->findChild<T*>(QString::fromUtf8(key));
     }
@@ -129,7 +137,7 @@ TEST_F(FmPageTest, ListeningToAMeasuredChannelWaitsForTheScanToStop) {
     FmScanner* view = openScanner(controls);
     ASSERT_TRUE(view && controls->scannerMode());
     in<QPushButton>(view, "fm-scan-start")->click();
-    ASSERT_TRUE(processEventsUntil([&] { return sent("7 14=1 8750 10800 10 0"); }));
+    ASSERT_TRUE(waitFor([&] { return sent("7 14=1 8750 10800 10 0"); }));
 
     // The chart grows point by point.
     auto* chart = in<FmScanChart>(view, "fm-scan-chart");
@@ -170,7 +178,7 @@ TEST_F(FmPageTest, ListeningToAMeasuredChannelWaitsForTheScanToStop) {
 
     // Back to the dashboard, which shows the stored scan.
     in<QToolButton>(view, "fm-scan-back")->click();
-    ASSERT_TRUE(processEventsUntil([&] { return !controls->scannerMode(); }));
+    ASSERT_TRUE(waitFor([&] { return !controls->scannerMode(); }));
     EXPECT_FALSE(controls->dashboard()->isHidden());
 }
 
@@ -192,7 +200,7 @@ TEST_F(FmPageTest, AnOutOfBandRangeShowsTheMessageAndSendsNothing) {
     EXPECT_EQ(in<QLineEdit>(view, "fm-scan-from")->text(), "87.50");
     EXPECT_EQ(in<QLineEdit>(view, "fm-scan-to")->text(), "108.00");
     EXPECT_TRUE(in<QLabel>(view, "fm-scan-error")->isHidden());
-    ASSERT_TRUE(processEventsUntil([&] { return sent("7 14=1 8750 10800 10 0"); }));
+    ASSERT_TRUE(waitFor([&] { return sent("7 14=1 8750 10800 10 0"); }));
 }
 
 TEST_F(FmPageTest, StoringAStationOffersTheSlotsAndSendsTheChosenOne) {
@@ -205,7 +213,7 @@ TEST_F(FmPageTest, StoringAStationOffersTheSlotsAndSendsTheChosenOne) {
         return !m.tuning && m.freqency == 101.3 && m.rds.synced && m.rds.ps == "Maximum";
     }));
     dashboard->control<QPushButton>(QStringLiteral("fm-save"))->click();
-    ASSERT_TRUE(processEventsUntil([&] { return controls->saveDialog() != nullptr; }));
+    ASSERT_TRUE(waitFor([&] { return controls->saveDialog() != nullptr; }));
     QWidget* dialog = controls->saveDialog();
     EXPECT_EQ(text(dialog, "fm-save-title"), QString::fromUtf8("Сохранить Maximum · 101.30 МГц"));
     EXPECT_EQ(in<QPushButton>(dialog, "fm-save-slot-1")->text(),
@@ -214,13 +222,13 @@ TEST_F(FmPageTest, StoringAStationOffersTheSlotsAndSendsTheChosenOne) {
     settle();
     shoot(QStringLiteral("save-dialog"));
     in<QPushButton>(dialog, "fm-save-slot-7")->click();
-    ASSERT_TRUE(processEventsUntil([&] { return sent("7 9=7"); }));
-    ASSERT_TRUE(processEventsUntil([&] { return radio().state().presetList[6].frequency == 101.3; }));
+    ASSERT_TRUE(waitFor([&] { return sent("7 9=7"); }));
+    ASSERT_TRUE(waitFor([&] { return radio().state().presetList[6].frequency == 101.3; }));
 
     // The station moves while the dialog is open: nothing is stored.
     settle();
     dashboard->control<QPushButton>(QStringLiteral("fm-save"))->click();
-    ASSERT_TRUE(processEventsUntil([&] { return controls->saveDialog() != nullptr; }));
+    ASSERT_TRUE(waitFor([&] { return controls->saveDialog() != nullptr; }));
     dialog = controls->saveDialog();
     radio().setFreqency(101.35);
     in<QPushButton>(dialog, "fm-save-slot-8")->click();
@@ -248,7 +256,7 @@ TEST_F(FmPageTest, ScannerScreensDuringAndAfterAPass) {
             EXPECT_EQ(text(view, "fm-scan-detail-frequency"), QString::fromUtf8("99.50 МГц"));
             shoot(QStringLiteral("scanned-") + name);
             in<QToolButton>(view, "fm-scan-back")->click();
-            ASSERT_TRUE(processEventsUntil([&] { return !controls->scannerMode(); }));
+            ASSERT_TRUE(waitFor([&] { return !controls->scannerMode(); }));
             settle();
             shoot(QStringLiteral("tuner-") + name);
         }

@@ -4,6 +4,7 @@
 #include "app/components/navigation/route_names.h"
 #include "app/pages/audio/view/audio_page_shells.h"
 #include "app/pages/can_bus/view/can_monitor.h"
+#include "app/pages/fm_radio/view/fm_controls.h"
 #include "app/pages/my_car/view/my_car_page.h"
 #include "app/pages/platform_tools/platform_tools_page.h"
 #include "app/pages/settings/base_settings.h"
@@ -39,7 +40,7 @@ RouteTable appRoutes() {
     table.add(routes::loudness, [](QWidget* parent) { return new Loudness(parent); });
     table.add(routes::channelFilter, [](QWidget* parent) { return new ChannelFilter(parent); });
     table.add(routes::volumeAndDelay, [](QWidget* parent) { return new ChannelFilter(parent); });
-    table.add(routes::fmRadio, placeholder(QStringLiteral("FM радио")));
+    table.add(routes::fmRadio, [](QWidget* parent) { return new FmRadioPage(parent); });
     table.add(routes::myCar, [](QWidget* parent) { return new MyCarPage(parent); });
     table.add(routes::externalControl,
               placeholder(QStringLiteral("Кнопки и энкодеры"), MenuFields{routes::externalControl, {}, {}}));

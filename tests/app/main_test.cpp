@@ -16,6 +16,7 @@
 #include "app/pages/can_bus/view/can_monitor.h"
 #include "app/pages/connection/backend/connection_actions.h"
 #include "app/pages/fm_radio/backend/fm_scan_preferences.h"
+#include "app/pages/fm_radio/view/fm_controls.h"
 #include "app/pages/my_car/view/my_car_page.h"
 #include "app/pages/platform_tools/platform_tools_page.h"
 #include "app/pages/settings/base_settings.h"
@@ -132,7 +133,7 @@ TEST(AppRoutes, EveryRouteOpensItsPageOverHome) {
         {routes::loudness, "shell: loudness-page"},
         {routes::channelFilter, "shell: channel-filter-page"},
         {routes::volumeAndDelay, "shell: channel-filter-page"},
-        {routes::fmRadio, "FM радио"},
+        {routes::fmRadio, "page: fm-radio-page"},
         {routes::myCar, "Моя машина"},
         {routes::externalControl, "Кнопки и энкодеры"},
         {routes::canBus, "page: can-bus-page"},
@@ -156,7 +157,7 @@ TEST(AppRoutes, EveryRouteOpensItsPageOverHome) {
             return QStringLiteral("tools: ") + tools->tool().name();
         if (qobject_cast<ChannelFilter*>(page) || qobject_cast<Loudness*>(page))
             return QStringLiteral("shell: ") + page->objectName();
-        if (qobject_cast<CanBusPage*>(page))
+        if (qobject_cast<CanBusPage*>(page) || qobject_cast<FmRadioPage*>(page))
             return QStringLiteral("page: ") + page->objectName();
         if (auto* settings = qobject_cast<GeneralSettingsPage*>(page))
             return QStringLiteral("settings: ") + settings->section();

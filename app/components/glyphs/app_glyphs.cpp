@@ -225,6 +225,19 @@ QString glyphBody(AppGlyph glyph) {
         return QStringLiteral("<circle cx='12' cy='12' r='9'/><path d='M8 12h.01M12 12h.01M16 12h.01'/>");
     case AppGlyph::downloading:
         return QStringLiteral("<path d='M12 4v10M8 10l4 4 4-4'/><path d='M5 17v2h14v-2'/>");
+    case AppGlyph::skipPrevious:
+        return QStringLiteral("<path d='M6 6v12'/><path d='M18 6.5v11L9.5 12z'/>");
+    case AppGlyph::skipNext:
+        return QStringLiteral("<path d='M18 6v12'/><path d='M6 6.5v11l8.5-5.5z'/>");
+    case AppGlyph::bookmark:
+        return QStringLiteral("<path d='M7 4h10v16l-5-3.5L7 20z'/>");
+    case AppGlyph::sensors:
+        return QStringLiteral("<circle cx='12' cy='12' r='1.6'/><path d='M8.5 8.5a5 5 0 0 0 0 7M15.5 8.5a5 5 0 0 1 0 "
+                              "7M5.6 5.6a9 9 0 0 0 0 12.8M18.4 5.6a9 9 0 0 1 0 12.8'/>");
+    case AppGlyph::arrowBack:
+        return QStringLiteral("<path d='M20 12H5M11 6l-6 6 6 6'/>");
+    case AppGlyph::stop:
+        return QStringLiteral("<rect x='6.5' y='6.5' width='11' height='11' rx='1.5'/>");
     }
     return {};
 }

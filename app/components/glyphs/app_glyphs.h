@@ -87,6 +87,13 @@ enum class AppGlyph {
     timer,       // stopwatch
     pending,     // circle with three dots
     downloading, // arrow into a tray
+    // The FM radio.
+    skipPrevious, // bar and triangle pointing left
+    skipNext,
+    bookmark,
+    sensors,   // a dot between two pairs of arcs
+    arrowBack, // arrow pointing left
+    stop,      // square
 };
 
 void paintAppGlyph(QPainter& painter, AppGlyph glyph, const QRectF& box, const QColor& color);

@@ -10,6 +10,7 @@ namespace zelvo {
 namespace {
 
 constexpr QRgb kErrorDesignColor = 0xFFFF6B7D;
+constexpr QRgb kWarningDesignColor = 0xFFFFBE83;
 
 // Re-applies a text tone whenever the palette around the widget may have
 // changed: a new palette, a new parent (another theme scope) or the first polish.
@@ -68,15 +69,21 @@ QColor toneColor(const AppPalette& palette, TextTone tone) {
         return palette.accent();
     case TextTone::error:
         return palette.resolve(QColor::fromRgba(kErrorDesignColor));
+    case TextTone::warning:
+        return palette.resolve(QColor::fromRgba(kWarningDesignColor));
     }
     return palette.primaryText();
 }
 
 void setTextTone(QWidget* widget, TextTone tone) {
-    if (auto* keeper = widget->findChild<ToneKeeper*>(QString(), Qt::FindDirectChildrenOnly))
-        keeper->setTone(tone);
-    else
-        new ToneKeeper(widget, tone);
+    // The keeper has no meta-object of its own, so it is told apart from the
+    // widget's other children by its type, not by findChild.
+    for (QObject* child : widget->children())
+        if (auto* keeper = dynamic_cast<ToneKeeper*>(child)) {
+            keeper->setTone(tone);
+            return;
+        }
+    new ToneKeeper(widget, tone);
 }
 
 } // namespace zelvo

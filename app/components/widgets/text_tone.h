@@ -9,7 +9,7 @@ class QWidget;
 namespace zelvo {
 
 // Colour roles of texts.
-enum class TextTone { primary, secondary, accent, error };
+enum class TextTone { primary, secondary, accent, error, warning };
 
 QColor toneColor(const AppPalette& palette, TextTone tone);
 

@@ -1,0 +1,265 @@
+#include "app/components/navigation/route_names.h"
+#include "app/components/theme/interface_theme.h"
+#include "app/driver/connection_state.h"
+#include "app/driver/usb_custom_hid.h"
+#include "app/pages/fm_radio/backend/radio_provider.h"
+#include "app/pages/fm_radio/backend/scan_provider.h"
+#include "app/pages/fm_radio/view/fm_controls.h"
+#include "app/pages/fm_radio/view/fm_dashboard.h"
+#include "app/pages/fm_radio/view/fm_scan_chart.h"
+#include "app/pages/fm_radio/view/fm_scanner.h"
+#include "sim/features/fm_radio.h"
+#include "sim/simulated_backend.h"
+#include "tests/app/components/navigation/shell_fixture.h"
+#include "tests/app/driver/usb_link_fixture.h"
+#include "tests/support/event_loop.h"
+
+#include <QAbstractButton>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QToolButton>
+
+#include <algorithm>
+#include <fstream>
+
+using namespace zelvo;
+
+// The shell fixture is moving from one test namespace to the other; the test
+// finds it in either.
+namespace zelvo::test_support {}
+using namespace zelvo::test_support;
+using namespace zelvo::testing;
+
+namespace {
+
+// The application on a simulated platform that logs every message, with the
+// FM page open.
+class FmPageTest : public ShellTest {
+protected:
+    void SetUp() override { makeBackend(); }
+    void TearDown() override { close(); }
+
+    void makeBackend() {
+        sim::SimulatedBackendOptions options;
+        options.logPath = logPath();
+        std::remove(options.logPath.c_str());
+        backend = std::make_shared<sim::SimulatedBackend>(std::move(options));
+    }
+    void close() {
+        if (harness.root) {
+            usbHid().shutdown();
+            harness.root.reset();
+        }
+        appRef.releaseForTests();
+        resetAppInitializationForTests();
+    }
+
+    FmRadioControls* open(int width = 1300, int height = 800, const char* theme = "dark") {
+        harness.store->setString(kInterfaceThemeKey, theme);
+        start(width, height, {state::overrideWith(usbCustomHidProvider, [this](state::ProviderContainer&) {
+                  UsbLinkOptions options;
+                  options.backend = backend;
+                  return std::make_shared<UsbCustomHid>(options);
+              })});
+        usbHid().connectUsb();
+        EXPECT_TRUE(until([this] { return connection().generalStatus == WorkState::connected; }));
+        navigator().pushNamed(routes::fmRadio);
+        settle();
+        auto* controls = page() ? page()->findChild<FmRadioControls*>() : nullptr;
+        EXPECT_TRUE(until([this] {
+            return radio().state().module == 2 && radio().state().presetList[3].name == "Maximum";
+        }));
+        return controls;
+    }
+
+    std::string logPath() const { return _dir.filePath(QStringLiteral("exchange.log")).toStdString(); }
+    // Every message that crossed the platform, "TX ..." for what it got.
+    std::vector<std::string> exchange() const {
+        std::vector<std::string> lines;
+        std::ifstream log(logPath());
+        for (std::string line; std::getline(log, line);) {
+            const auto at = line.find(' ');
+            if (at != std::string::npos)
+                lines.push_back(line.substr(at + 1));
+        }
+        return lines;
+    }
+    long indexOf(const std::string& line, long from = 0) const {
+        const auto lines = exchange();
+        for (long i = from; i < static_cast<long>(lines.size()); ++i)
+            if (lines[static_cast<size_t>(i)].rfind(line, 0) == 0)
+                return i;
+        return -1;
+    }
+    bool sent(const std::string& command) const { return indexOf("TX " + command) >= 0; }
+
+    const ConnectionModel& connection() { return harness.container().read(connectionState).state(); }
+    FmRadioModelNotifier& radio() { return harness.container().read(fmRadioPrdr); }
+    FmScanNotifier& scan() { return harness.container().read(fmScanProvider); }
+    void scanner(const std::function<void(sim::SimFmScanner&)>& change) {
+        backend->platform().inspect(change);
+    }
+
+    FmScanner* openScanner(FmRadioControls* controls) {
+        controls->dashboard()->control<QToolButton>(QStringLiteral("fm-open-scanner"))->click();
+        EXPECT_TRUE(waitFor([&] {
+            return controls->scanner() && controls->scanner()->findChild<QPushButton*>("fm-scan-start");
+        }));
+        return controls->scanner();
+    }
+    // A limit for runs on a busy machine, never what a test waits out.
+    static bool until(const std::function<bool()>& condition) {
+        return waitFor(condition, std::chrono::milliseconds(15000));
+    }
+    template <class T> T* in(QWidget* root, const char* key) {
+        return root->findChild<T*>(QString::fromUtf8(key));
+    }
+    QString text(QWidget* root, const char* key) { return in<QLabel>(root, key)->text(); }
+    void shoot(const QString& name) {
+        const QString dir = qEnvironmentVariable("ZELVO_SCREENSHOT_DIR");
+        if (!dir.isEmpty())
+            harness.root->grab().save(QDir(dir).filePath(QStringLiteral("fm-page-%1.png").arg(name)));
+    }
+
+    std::shared_ptr<sim::SimulatedBackend> backend;
+
+private:
+    QTemporaryDir _dir;
+};
+
+TEST_F(FmPageTest, ListeningToAMeasuredChannelWaitsForTheScanToStop) {
+    FmRadioControls* controls = open();
+    ASSERT_TRUE(controls);
+    scanner([](sim::SimFmScanner& s) { s.pointsPerTick = 1; });
+    FmScanner* view = openScanner(controls);
+    ASSERT_TRUE(view && controls->scannerMode());
+    in<QPushButton>(view, "fm-scan-start")->click();
+    ASSERT_TRUE(waitFor([&] { return sent("7 14=1 8750 10800 10 0"); }));
+
+    // The chart grows point by point.
+    auto* chart = in<FmScanChart>(view, "fm-scan-chart");
+    std::vector<int> counts;
+    ASSERT_TRUE(until([&] {
+        const FmScanData& s = scan().state();
+        if (s.status == fmScanScanning && (counts.empty() || counts.back() != s.count))
+            counts.push_back(s.count);
+        return s.count >= 15;
+    }));
+    EXPECT_GT(counts.size(), 2u);
+    EXPECT_GT(chart->paintCount(), 2);
+    EXPECT_TRUE(text(view, "fm-scan-status").startsWith(QString::fromUtf8("Проход 1 · ")));
+    EXPECT_TRUE(text(view, "fm-scan-status").endsWith("/206"));
+
+    // Tap 88.70 MHz, channel 12, early in the pass.
+    const double x = fmChartX(12, 206, chart->width());
+    const long before = static_cast<long>(exchange().size());
+    QTest::mousePress(chart, Qt::LeftButton, {}, QPoint(static_cast<int>(std::lround(x)), 40));
+    QTest::mouseRelease(chart, Qt::LeftButton, {}, QPoint(static_cast<int>(std::lround(x)), 40));
+    EXPECT_EQ(view->selected(), 12);
+    ASSERT_TRUE(until([&] { return text(view, "fm-scan-listening").startsWith("Настройка"); }));
+    EXPECT_EQ(text(view, "fm-scan-listening"), QString::fromUtf8("Настройка: 88.70 МГц"));
+    ASSERT_TRUE(until([&] { return indexOf("TX 7 5=88.70", before) >= 0; }));
+    const long stop = indexOf("TX 7 14=0", before);
+    const long stopped = indexOf("RX 7 14 1 4 ", before);
+    const long source = indexOf("TX 4 6=3", before);
+    const long tune = indexOf("TX 7 5=88.70", before);
+    EXPECT_GE(stop, 0);
+    EXPECT_LT(stop, stopped);
+    EXPECT_LT(stopped, source) << "the source waits for the platform's stop report";
+    EXPECT_LT(source, tune);
+    ASSERT_TRUE(until([&] { return text(view, "fm-scan-listening").startsWith("Прослушивание"); }));
+    EXPECT_EQ(text(view, "fm-scan-listening"), QString::fromUtf8("Прослушивание: 88.70 МГц"));
+    EXPECT_EQ(text(view, "fm-scan-status"),
+              QString::fromUtf8("Остановлено · исходная станция восстановлена"));
+    shoot(QStringLiteral("listening"));
+
+    // Back to the dashboard, which shows the stored scan.
+    in<QToolButton>(view, "fm-scan-back")->click();
+    ASSERT_TRUE(waitFor([&] { return !controls->scannerMode(); }));
+    EXPECT_FALSE(controls->dashboard()->isHidden());
+}
+
+TEST_F(FmPageTest, AnOutOfBandRangeShowsTheMessageAndSendsNothing) {
+    FmRadioControls* controls = open(420, 800);
+    FmScanner* view = openScanner(controls);
+    ASSERT_TRUE(view);
+    EXPECT_FALSE(view->wide());
+    in<QLineEdit>(view, "fm-scan-from")->setText(QStringLiteral("87,4"));
+    in<QLineEdit>(view, "fm-scan-to")->setText(QStringLiteral("108"));
+    in<QPushButton>(view, "fm-scan-start")->click();
+    EXPECT_EQ(text(view, "fm-scan-error"), QString::fromUtf8(kFmRangeMessage));
+    EXPECT_FALSE(in<QLabel>(view, "fm-scan-error")->isHidden());
+    QTest::qWait(100);
+    EXPECT_EQ(indexOf("TX 7 14=1"), -1);
+
+    in<QLineEdit>(view, "fm-scan-from")->setText(QStringLiteral("87,5"));
+    in<QToolButton>(view, "fm-scan-play")->click();
+    EXPECT_EQ(in<QLineEdit>(view, "fm-scan-from")->text(), "87.50");
+    EXPECT_EQ(in<QLineEdit>(view, "fm-scan-to")->text(), "108.00");
+    EXPECT_TRUE(in<QLabel>(view, "fm-scan-error")->isHidden());
+    ASSERT_TRUE(waitFor([&] { return sent("7 14=1 8750 10800 10 0"); }));
+}
+
+TEST_F(FmPageTest, StoringAStationOffersTheSlotsAndSendsTheChosenOne) {
+    FmRadioControls* controls = open();
+    FmRadioDashboard* dashboard = controls->dashboard();
+    // Recall 101.30 so that the platform pushes its RDS.
+    dashboard->control<QAbstractButton>(QStringLiteral("fm-preset-4"))->click();
+    ASSERT_TRUE(until([&] {
+        const FmRadioModel& m = radio().state();
+        return !m.tuning && m.freqency == 101.3 && m.rds.synced && m.rds.ps == "Maximum";
+    }));
+    dashboard->control<QPushButton>(QStringLiteral("fm-save"))->click();
+    ASSERT_TRUE(waitFor([&] { return controls->saveDialog() != nullptr; }));
+    QWidget* dialog = controls->saveDialog();
+    EXPECT_EQ(text(dialog, "fm-save-title"), QString::fromUtf8("Сохранить Maximum · 101.30 МГц"));
+    EXPECT_EQ(in<QPushButton>(dialog, "fm-save-slot-1")->text(),
+              QString::fromUtf8("Ретро · заменить 88.70 МГц"));
+    EXPECT_EQ(in<QPushButton>(dialog, "fm-save-slot-7")->text(), QString::fromUtf8("Ячейка 7 · свободно"));
+    settle();
+    shoot(QStringLiteral("save-dialog"));
+    in<QPushButton>(dialog, "fm-save-slot-7")->click();
+    ASSERT_TRUE(waitFor([&] { return sent("7 9=7"); }));
+    ASSERT_TRUE(waitFor([&] { return radio().state().presetList[6].frequency == 101.3; }));
+
+    // The station moves while the dialog is open: nothing is stored.
+    settle();
+    dashboard->control<QPushButton>(QStringLiteral("fm-save"))->click();
+    ASSERT_TRUE(waitFor([&] { return controls->saveDialog() != nullptr; }));
+    dialog = controls->saveDialog();
+    radio().setFreqency(101.35);
+    in<QPushButton>(dialog, "fm-save-slot-8")->click();
+    QTest::qWait(200);
+    EXPECT_FALSE(sent("7 9=8"));
+}
+
+TEST_F(FmPageTest, ScannerScreensDuringAndAfterAPass) {
+    for (const char* theme : {"dark", "light"})
+        for (auto [w, h] : {std::pair{1300, 800}, std::pair{420, 820}}) {
+            close();
+            makeBackend();
+            FmRadioControls* controls = open(w, h, theme);
+            ASSERT_TRUE(controls);
+            scanner([](sim::SimFmScanner& s) { s.pointsPerTick = 1; });
+            FmScanner* view = openScanner(controls);
+            in<QPushButton>(view, "fm-scan-start")->click();
+            ASSERT_TRUE(until([&] { return scan().state().count >= 110; }));
+            const QString name = QStringLiteral("%1-%2").arg(w).arg(QString::fromUtf8(theme));
+            shoot(QStringLiteral("scanning-") + name);
+            ASSERT_TRUE(until([&] { return scan().state().status == fmScanComplete; }));
+            EXPECT_EQ(text(view, "fm-scan-status"), QString::fromUtf8("Проход завершён · принято 206/206"));
+            view->select(fmChartX(120, 206, in<QWidget>(view, "fm-scan-chart")->width()),
+                         in<QWidget>(view, "fm-scan-chart")->width());
+            EXPECT_EQ(text(view, "fm-scan-detail-frequency"), QString::fromUtf8("99.50 МГц"));
+            shoot(QStringLiteral("scanned-") + name);
+            in<QToolButton>(view, "fm-scan-back")->click();
+            ASSERT_TRUE(waitFor([&] { return !controls->scannerMode(); }));
+            settle();
+            shoot(QStringLiteral("tuner-") + name);
+        }
+}
+
+} // namespace

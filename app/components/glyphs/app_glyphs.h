@@ -87,6 +87,12 @@ enum class AppGlyph {
     timer,       // stopwatch
     pending,     // circle with three dots
     downloading, // arrow into a tray
+    // The home dashboard: sources and transport keys.
+    cable,          // a plug on its lead
+    inputComponent, // a socket panel with two jacks
+    microphone,
+    skipPrevious,
+    skipNext,
 };
 
 void paintAppGlyph(QPainter& painter, AppGlyph glyph, const QRectF& box, const QColor& color);

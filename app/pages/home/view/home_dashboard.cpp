@@ -16,6 +16,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -298,9 +299,9 @@ public:
     explicit PanelHost(QWidget* parent = nullptr) : QWidget(parent) {}
 
 protected:
-    void paintEvent(QPaintEvent*) override {
+    void paintEvent(QPaintEvent* event) override {
         QPainter p(this);
-        HomePanel::paintShadows(p, this);
+        HomePanel::paintShadows(p, this, event->rect());
     }
 };
 

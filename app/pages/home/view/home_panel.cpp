@@ -83,13 +83,17 @@ HomePanel::HomePanel(const QString& title, bool compact, QWidget* child, QWidget
     new ScrewDecoration(this);
 }
 
-void HomePanel::paintShadows(QPainter& painter, const QWidget* container) {
+void HomePanel::paintShadows(QPainter& painter, const QWidget* container, const QRect& dirty) {
+    // Far enough to hold the blur below and beside a panel.
+    constexpr int kReach = 8;
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    for (auto* panel : container->findChildren<HomePanel*>())
-        if (panel->isVisibleTo(container))
-            drawSoftShadow(painter, QRectF(panel->mapTo(container, QPoint(0, 0)), panel->size()), kRadius,
-                           kShadowDrop);
+    for (auto* panel : container->findChildren<HomePanel*>()) {
+        const QRect area(panel->mapTo(container, QPoint(0, 0)), panel->size());
+        if (panel->isVisibleTo(container) &&
+            area.adjusted(-kReach, -kReach, kReach, kReach).intersects(dirty))
+            drawSoftShadow(painter, QRectF(area), kRadius, kShadowDrop);
+    }
     painter.restore();
 }
 
@@ -145,7 +149,7 @@ void HomeBackdrop::paintEvent(QPaintEvent* event) {
     for (double y = std::floor(dirty.top() / kTextureStep) * kTextureStep; y <= dirty.bottom();
          y += kTextureStep)
         p.drawLine(QPointF(dirty.left(), y), QPointF(dirty.right() + 1, y));
-    HomePanel::paintShadows(p, this);
+    HomePanel::paintShadows(p, this, dirty);
 }
 
 } // namespace zelvo

@@ -30,8 +30,8 @@ public:
     HomePanel(const QString& title, bool compact, QWidget* child, QWidget* parent = nullptr);
     static int innerMargin(bool compact) { return compact ? 8 : 16; }
 
-    // The shadows of every panel inside `container`.
-    static void paintShadows(QPainter& painter, const QWidget* container);
+    // The shadows of the panels inside `container` that reach into `dirty`.
+    static void paintShadows(QPainter& painter, const QWidget* container, const QRect& dirty);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -5,6 +5,7 @@
 #include "app/pages/audio/view/audio_page_shells.h"
 #include "app/pages/can_bus/view/can_monitor.h"
 #include "app/pages/fm_radio/view/fm_controls.h"
+#include "app/pages/home/view/home_page.h"
 #include "app/pages/my_car/view/my_car_page.h"
 #include "app/pages/platform_tools/platform_tools_page.h"
 #include "app/pages/settings/base_settings.h"
@@ -36,7 +37,7 @@ QWidget* diagnostics(QWidget* parent) {
 
 RouteTable appRoutes() {
     RouteTable table;
-    table.add(routes::home, placeholder(QStringLiteral("Главная")));
+    table.add(routes::home, [](QWidget* parent) { return new Home(parent); });
     table.add(routes::loudness, [](QWidget* parent) { return new Loudness(parent); });
     table.add(routes::channelFilter, [](QWidget* parent) { return new ChannelFilter(parent); });
     table.add(routes::volumeAndDelay, [](QWidget* parent) { return new ChannelFilter(parent); });

@@ -9,13 +9,12 @@
 #include "app/driver/usb_custom_hid.h"
 #include "app/pages/audio/backend/level_detector.h"
 #include "bench/bench_support.h"
-#include "sim/features/sound.h"
+#include "bench/level_stream.h"
 #include "sim/simulated_backend.h"
 
 #include <QCoreApplication>
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -25,9 +24,7 @@ namespace {
 using namespace zelvo;
 using bench::runFor;
 using bench::runUntil;
-using bench::threadCpuSeconds;
 
-constexpr std::chrono::milliseconds kStreamPeriod{1};
 constexpr std::chrono::milliseconds kWindow{4000};
 constexpr std::chrono::milliseconds kConnectLimit{5000};
 
@@ -62,34 +59,20 @@ void BM_LevelPath(benchmark::State& state) {
     int64_t publications = 0;
     auto subscription = levels.listen([&publications](const LevelDetectorModel&) { ++publications; });
 
-    // Each stream tick sends what is due by then, so the rate holds at one
-    // frame per period although ticks come a little late now and then.
-    std::atomic<int64_t> pushed{0};
-    const auto streamStart = std::chrono::steady_clock::now();
-    backend->platform().startStream("bench", kStreamPeriod, [&pushed, streamStart] {
-        const int64_t due = (std::chrono::steady_clock::now() - streamStart) / kStreamPeriod;
-        std::vector<sim::SimMessage> messages;
-        for (int64_t n = pushed.load(); n < due; n = pushed.fetch_add(1) + 1)
-            messages.push_back(sim::SimSound::levelFrame(static_cast<uint64_t>(n)));
-        return messages;
-    });
-
-    for (auto _ : state) {
-        const double cpuStart = threadCpuSeconds();
-        const auto wallStart = std::chrono::steady_clock::now();
-        const int64_t received0 = appRef.read(usbHidProvider).state().succesIn;
-        const int64_t publications0 = publications;
-        runFor(kWindow);
-        const double wall =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
-        const double cpu = threadCpuSeconds() - cpuStart;
-        state.SetIterationTime(wall);
-        state.counters["ui_core_share_pct"] = 100.0 * cpu / wall;
-        state.counters["frames_per_s"] =
-            static_cast<double>(appRef.read(usbHidProvider).state().succesIn - received0) / wall;
-        state.counters["publications_per_s"] = static_cast<double>(publications - publications0) / wall;
+    {
+        bench::CeilingLevelStream stream(backend->platform());
+        for (auto _ : state) {
+            const int64_t received0 = appRef.read(usbHidProvider).state().succesIn;
+            const int64_t publications0 = publications;
+            const bench::UiWindow window = bench::runMeasured(kWindow);
+            const double wall = window.wallSeconds;
+            state.SetIterationTime(wall);
+            state.counters["ui_core_share_pct"] = window.coreSharePct;
+            state.counters["frames_per_s"] =
+                static_cast<double>(appRef.read(usbHidProvider).state().succesIn - received0) / wall;
+            state.counters["publications_per_s"] = static_cast<double>(publications - publications0) / wall;
+        }
     }
-    backend->platform().stopStream("bench");
     subscription.cancel();
     usbHid().shutdown();
     appRef.releaseForTests();

@@ -36,4 +36,20 @@ inline bool runUntil(const std::function<bool()>& condition, std::chrono::millis
     return true;
 }
 
+// The UI thread's run of the event loop for `span`: the wall time it took and
+// the thread's CPU time over it as a percentage of one core.
+struct UiWindow {
+    double wallSeconds = 0;
+    double coreSharePct = 0;
+};
+inline UiWindow runMeasured(std::chrono::milliseconds span) {
+    const double cpuStart = threadCpuSeconds();
+    const auto wallStart = std::chrono::steady_clock::now();
+    runFor(span);
+    UiWindow window;
+    window.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    window.coreSharePct = 100.0 * (threadCpuSeconds() - cpuStart) / window.wallSeconds;
+    return window;
+}
+
 } // namespace zelvo::bench

@@ -17,6 +17,7 @@
 #include "app/pages/connection/backend/connection_actions.h"
 #include "app/pages/fm_radio/backend/fm_scan_preferences.h"
 #include "app/pages/fm_radio/view/fm_controls.h"
+#include "app/pages/home/view/home_page.h"
 #include "app/pages/my_car/view/my_car_page.h"
 #include "app/pages/platform_tools/platform_tools_page.h"
 #include "app/pages/settings/base_settings.h"
@@ -163,12 +164,14 @@ TEST(AppRoutes, EveryRouteOpensItsPageOverHome) {
             return QStringLiteral("settings: ") + settings->section();
         if (qobject_cast<MyCarPage*>(page))
             return QStringLiteral("Моя машина");
+        if (qobject_cast<Home*>(page))
+            return QStringLiteral("page: ") + page->objectName();
         auto* placeholder = qobject_cast<PlaceholderPage*>(page);
         if (!placeholder && page)
             placeholder = page->findChild<PlaceholderPage*>();
         return placeholder ? placeholder->title() : QString();
     };
-    EXPECT_EQ(title(navigator.current()), "Главная");
+    EXPECT_EQ(title(navigator.current()), "page: home-page");
     for (const Case& c : cases) {
         Route* route =
             navigator.pushNamedAndRemoveUntil(c.route, {}, [](const Route& r) { return r.isFirst(); });

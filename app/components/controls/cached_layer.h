@@ -2,10 +2,20 @@
 
 #include <QPainter>
 #include <QPixmap>
+#include <cmath>
 #include <optional>
 #include <utility>
 
 namespace zelvo {
+
+// Device pixels per logical pixel of what `painter` draws now: the screen's
+// ratio times any scale the painter carries (a control shown scaled inside a
+// fit-to-box view). Layers drawn at this ratio stay crisp at any scale.
+inline qreal paintPixelRatio(const QPainter& painter) {
+    const QTransform t = painter.deviceTransform();
+    const qreal scale = std::sqrt(std::abs(t.m11() * t.m22() - t.m12() * t.m21()));
+    return scale > 0 ? scale : 1.0;
+}
 
 // A control's own drawing layer: painted again only when the painter's inputs
 // (the key), the size or the device pixel ratio differ from the last time.

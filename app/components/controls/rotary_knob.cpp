@@ -144,10 +144,10 @@ void RotaryKnob::paintEvent(QPaintEvent*) {
     const KnobPainter knob = painter();
     const QSize layerSize(static_cast<int>(std::ceil(square.width())),
                           static_cast<int>(std::ceil(square.height())));
-    const QPixmap& layer = _layer.get(knob, layerSize, devicePixelRatioF(),
+    QPainter p(this);
+    const QPixmap& layer = _layer.get(knob, layerSize, paintPixelRatio(p),
                                       [&](QPainter& p, const KnobPainter& k) { k.paint(p, square.size()); });
 
-    QPainter p(this);
     p.setOpacity(isActive() ? 1.0 : kDisabledOpacity);
     p.drawPixmap(square.topLeft(), layer);
     p.setOpacity(1.0);

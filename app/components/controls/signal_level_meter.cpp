@@ -40,10 +40,10 @@ QSize SignalLevelMeter::sizeHint() const {
 void SignalLevelMeter::paintEvent(QPaintEvent*) {
     const SignalLevelMeterPainter meter{_peak.level(), _peak.peak(), appColors(this)};
     const QSize bar = _orientation == Qt::Horizontal ? size() : size().transposed();
-    const QPixmap& layer =
-        _layer.get(meter, bar, devicePixelRatioF(),
-                   [bar](QPainter& p, const SignalLevelMeterPainter& m) { m.paint(p, bar); });
     QPainter p(this);
+    const QPixmap& layer =
+        _layer.get(meter, bar, paintPixelRatio(p),
+                   [bar](QPainter& p, const SignalLevelMeterPainter& m) { m.paint(p, bar); });
     if (_orientation == Qt::Vertical) {
         // The bar turned a quarter counter-clockwise: zero at the bottom.
         p.translate(0, height());

@@ -86,10 +86,10 @@ MetalFaderPainter VerticalFader::painter() const {
 }
 
 void VerticalFader::paintEvent(QPaintEvent*) {
-    const QPixmap& layer =
-        _layer.get(painter(), size(), devicePixelRatioF(),
-                   [this](QPainter& p, const MetalFaderPainter& f) { f.paint(p, QSizeF(size())); });
     QPainter p(this);
+    const QPixmap& layer =
+        _layer.get(painter(), size(), paintPixelRatio(p),
+                   [this](QPainter& p, const MetalFaderPainter& f) { f.paint(p, QSizeF(size())); });
     p.drawPixmap(0, 0, layer);
 }
 

@@ -1,5 +1,7 @@
 #include "app/components/glyphs/app_glyphs.h"
 
+#include "app/components/controls/cached_layer.h"
+
 #include <QPainter>
 #include <QPixmap>
 #include <QPixmapCache>
@@ -184,11 +186,13 @@ QString glyphBody(AppGlyph glyph) {
         return QStringLiteral("<circle cx='6' cy='18' r='2.5'/><circle cx='18' cy='6' r='2.5'/>"
                               "<path d='M8.5 18H16a3 3 0 0 0 0-6H8a3 3 0 0 1 0-6h7.5'/>");
     case AppGlyph::key:
-        return QStringLiteral("<circle cx='7.5' cy='15.5' r='4'/><path d='M10.5 12.5L20 3M16 7l2.5 2.5M18.5 4.5L21 7'/>");
+        return QStringLiteral(
+            "<circle cx='7.5' cy='15.5' r='4'/><path d='M10.5 12.5L20 3M16 7l2.5 2.5M18.5 4.5L21 7'/>");
     case AppGlyph::power:
         return QStringLiteral("<path d='M12 3v8'/><path d='M7 5.8a8 8 0 1 0 10 0'/>");
     case AppGlyph::parking:
-        return QStringLiteral("<circle cx='12' cy='12' r='9'/><path d='M9.5 17V7.5h3.2a2.7 2.7 0 0 1 0 5.4H9.5'/>");
+        return QStringLiteral(
+            "<circle cx='12' cy='12' r='9'/><path d='M9.5 17V7.5h3.2a2.7 2.7 0 0 1 0 5.4H9.5'/>");
     case AppGlyph::lock:
         return QStringLiteral("<rect x='5' y='10.5' width='14' height='10' rx='2'/>"
                               "<path d='M8 10.5V7.5a4 4 0 0 1 8 0v3M12 14.5v2.5'/>");
@@ -196,22 +200,27 @@ QString glyphBody(AppGlyph glyph) {
         return QStringLiteral("<path d='M11 5.5c-4 0-6.5 3-6.5 6.5s2.5 6.5 6.5 6.5z'/>"
                               "<path d='M14.5 7h6M14.5 10.3h6M14.5 13.7h6M14.5 17h6'/>");
     case AppGlyph::upDownArrows:
-        return QStringLiteral("<path d='M8 19V5M4.5 8.5L8 5l3.5 3.5'/><path d='M16 5v14M12.5 15.5L16 19l3.5-3.5'/>");
+        return QStringLiteral(
+            "<path d='M8 19V5M4.5 8.5L8 5l3.5 3.5'/><path d='M16 5v14M12.5 15.5L16 19l3.5-3.5'/>");
     case AppGlyph::lightMode:
-        return QStringLiteral("<circle cx='12' cy='12' r='4'/>"
-                              "<path d='M12 3v1.5M12 19.5V21M3 12h1.5M19.5 12H21M5.6 5.6l1.1 1.1M17.3 17.3l1.1 1.1"
-                              "M5.6 18.4l1.1-1.1M17.3 6.7l1.1-1.1'/>");
+        return QStringLiteral(
+            "<circle cx='12' cy='12' r='4'/>"
+            "<path d='M12 3v1.5M12 19.5V21M3 12h1.5M19.5 12H21M5.6 5.6l1.1 1.1M17.3 17.3l1.1 1.1"
+            "M5.6 18.4l1.1-1.1M17.3 6.7l1.1-1.1'/>");
     case AppGlyph::legroom:
-        return QStringLiteral("<path d='M6 3.5v10a2 2 0 0 0 2 2h6l3 5'/><path d='M10 11.5h5'/><path d='M4 20.5h6'/>");
+        return QStringLiteral(
+            "<path d='M6 3.5v10a2 2 0 0 0 2 2h6l3 5'/><path d='M10 11.5h5'/><path d='M4 20.5h6'/>");
     case AppGlyph::lightBulb:
-        return QStringLiteral("<path d='M9 17.5h6M10 21h4'/>"
-                              "<path d='M8.5 14.5a6 6 0 1 1 7 0c-.6.5-.9 1.2-.9 2v1h-5.2v-1c0-.8-.3-1.5-.9-2z'/>");
+        return QStringLiteral(
+            "<path d='M9 17.5h6M10 21h4'/>"
+            "<path d='M8.5 14.5a6 6 0 1 1 7 0c-.6.5-.9 1.2-.9 2v1h-5.2v-1c0-.8-.3-1.5-.9-2z'/>");
     case AppGlyph::night:
         return QStringLiteral("<path d='M19.5 14.5A8 8 0 0 1 9.5 4.5a8 8 0 1 0 10 10z'/>");
     case AppGlyph::sun:
-        return QStringLiteral("<circle cx='12' cy='12' r='3.2'/>"
-                              "<path d='M12 2.5v3M12 18.5v3M2.5 12h3M18.5 12h3M5.3 5.3l2.1 2.1M16.6 16.6l2.1 2.1"
-                              "M5.3 18.7l2.1-2.1M16.6 7.4l2.1-2.1'/>");
+        return QStringLiteral(
+            "<circle cx='12' cy='12' r='3.2'/>"
+            "<path d='M12 2.5v3M12 18.5v3M2.5 12h3M18.5 12h3M5.3 5.3l2.1 2.1M16.6 16.6l2.1 2.1"
+            "M5.3 18.7l2.1-2.1M16.6 7.4l2.1-2.1'/>");
     case AppGlyph::schedule:
         return QStringLiteral("<circle cx='12' cy='12' r='9'/><path d='M12 7v5l3.5 2'/>");
     case AppGlyph::warning:
@@ -238,6 +247,19 @@ QString glyphBody(AppGlyph glyph) {
         return QStringLiteral("<path d='M20 12H5M11 6l-6 6 6 6'/>");
     case AppGlyph::stop:
         return QStringLiteral("<rect x='6.5' y='6.5' width='11' height='11' rx='1.5'/>");
+    case AppGlyph::cable:
+        return QStringLiteral("<path d='M9 3v3M15 3v3'/><rect x='7' y='6' width='10' height='6' rx='1.5'/>"
+                              "<path d='M12 12v3a4 4 0 0 1-4 4H6'/>");
+    case AppGlyph::inputComponent:
+        return QStringLiteral("<rect x='3' y='6' width='18' height='12' rx='2'/>"
+                              "<circle cx='8.5' cy='12' r='2.5'/><circle cx='15.5' cy='12' r='2.5'/>");
+    case AppGlyph::microphone:
+        return QStringLiteral("<rect x='9' y='3' width='6' height='11' rx='3'/>"
+                              "<path d='M5.5 11a6.5 6.5 0 0 0 13 0M12 17.5V21M9 21h6'/>");
+    case AppGlyph::skipPrevious:
+        return QStringLiteral("<path d='M6.5 6v12'/><path d='M18 6v12l-9-6z'/>");
+    case AppGlyph::skipNext:
+        return QStringLiteral("<path d='M17.5 6v12'/><path d='M6 6v12l9-6z'/>");
     }
     return {};
 }
@@ -259,7 +281,7 @@ void paintAppGlyph(QPainter& painter, AppGlyph glyph, const QRectF& box, const Q
     const double side = std::min(box.width(), box.height());
     if (side <= 0)
         return;
-    const double ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    const double ratio = paintPixelRatio(painter);
     const int pixels = static_cast<int>(std::ceil(side * ratio));
     const QString key = QStringLiteral("zelvo-glyph:%1:%2:%3")
                             .arg(static_cast<int>(glyph))

@@ -94,6 +94,12 @@ enum class AppGlyph {
     sensors,   // a dot between two pairs of arcs
     arrowBack, // arrow pointing left
     stop,      // square
+    // The home dashboard: sources and transport keys.
+    cable,          // a plug on its lead
+    inputComponent, // a socket panel with two jacks
+    microphone,
+    skipPrevious,
+    skipNext,
 };
 
 void paintAppGlyph(QPainter& painter, AppGlyph glyph, const QRectF& box, const QColor& color);

@@ -3,6 +3,8 @@
 #include "app/components/theme/app_theme_scope.h"
 #include "app/dataBase/theme_definition.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QEvent>
 #include <QGraphicsProxyWidget>
 #include <QGraphicsScene>
@@ -15,8 +17,54 @@ namespace zelvo {
 double fitScale(QSizeF content, QSizeF box, double maxScale) {
     if (content.width() <= 0 || content.height() <= 0)
         return 1;
-    return std::clamp(std::min(box.width() / content.width(), box.height() / content.height()), 0.0, maxScale);
+    return std::clamp(std::min(box.width() / content.width(), box.height() / content.height()), 0.0,
+                      maxScale);
 }
+
+namespace {
+
+constexpr char kHostProperty[] = "zelvoFitToBoxHost";
+
+// The box's node holds the content's node: the content lives in a scene, not
+// under the box, so the widget tree alone would leave it out.
+class BoxAccessible : public QAccessibleWidget {
+public:
+    explicit BoxAccessible(FitToBox* box) : QAccessibleWidget(box, QAccessible::Grouping) {}
+    int childCount() const override { return 1; }
+    QAccessibleInterface* child(int index) const override {
+        return index == 0 ? QAccessible::queryAccessibleInterface(box()->content()) : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        return child && child->object() == box()->content() ? 0 : -1;
+    }
+
+private:
+    FitToBox* box() const { return static_cast<FitToBox*>(widget()); }
+};
+
+// The content's node names the box as its parent and covers the box's area.
+class ContentAccessible : public QAccessibleWidget {
+public:
+    ContentAccessible(QWidget* content, FitToBox* box)
+        : QAccessibleWidget(content, QAccessible::Client), _box(box) {}
+    QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(_box); }
+    QRect rect() const override { return QAccessible::queryAccessibleInterface(_box)->rect(); }
+
+private:
+    FitToBox* _box;
+};
+
+QAccessibleInterface* fitToBoxFactory(const QString&, QObject* object) {
+    if (auto* box = qobject_cast<FitToBox*>(object))
+        return new BoxAccessible(box);
+    auto* widget = qobject_cast<QWidget*>(object);
+    if (widget && widget->isWindow())
+        if (auto* box = qobject_cast<FitToBox*>(widget->property(kHostProperty).value<QObject*>()))
+            return new ContentAccessible(widget, box);
+    return nullptr;
+}
+
+} // namespace
 
 FitToBox::FitToBox(QWidget* content, int maxWidth, QWidget* parent)
     : QGraphicsView(parent), _content(content), _maxWidth(maxWidth) {
@@ -30,6 +78,14 @@ FitToBox::FitToBox(QWidget* content, int maxWidth, QWidget* parent)
     viewport()->setAutoFillBackground(false);
     setScene(new QGraphicsScene(this));
     content->setAttribute(Qt::WA_TranslucentBackground);
+    static const bool accessible = [] {
+        QAccessible::installFactory(fitToBoxFactory);
+        return true;
+    }();
+    (void)accessible;
+    // Before the content is shown anywhere, so that its first accessible
+    // node is already the one that names the box.
+    content->setProperty(kHostProperty, QVariant::fromValue(static_cast<QObject*>(this)));
     _proxy = scene()->addWidget(content);
     content->installEventFilter(this);
 }
@@ -38,6 +94,14 @@ FitToBox::FitToBox(QWidget* content, QSize designSize, double maxScale, QWidget*
     : FitToBox(content, designSize.width(), parent) {
     _designSize = designSize;
     _maxScale = maxScale;
+}
+
+void FitToBox::setDesignSize(QSize designSize, double maxScale) {
+    if (designSize == _designSize && maxScale == _maxScale)
+        return;
+    _designSize = designSize;
+    _maxScale = maxScale;
+    fit();
 }
 
 void FitToBox::changeEvent(QEvent* event) {

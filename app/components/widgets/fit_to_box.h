@@ -24,6 +24,9 @@ public:
     FitToBox(QWidget* content, QSize designSize, double maxScale, QWidget* parent = nullptr);
 
     QWidget* content() const { return _content; }
+    // A new design size (and largest factor) for the design-size form.
+    void setDesignSize(QSize designSize, double maxScale);
+    QSize designSize() const { return _designSize; }
     double scale() const { return _scale; }
 
 protected:

@@ -28,7 +28,7 @@ struct ActivityProbe {
 TEST_F(ShellTest, ACoveredPageIsInactiveUntilItIsOnTopAgain) {
     start();
     QWidget* home = page();
-    ActivityProbe probe(home->findChild<QWidget*>("placeholder-title"));
+    ActivityProbe probe(home->findChild<QWidget*>("home-controls"));
     EXPECT_TRUE(probe.active);
 
     navigator().pushNamed(routes::loudness);

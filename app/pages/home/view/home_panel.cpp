@@ -1,0 +1,155 @@
+#include "app/pages/home/view/home_panel.h"
+
+#include "app/components/controls/metal_disc.h"
+#include "app/components/controls/paint_effects.h"
+#include "app/components/theme/app_theme_scope.h"
+#include "app/components/theme/text_styles.h"
+#include "app/components/widgets/tone_label.h"
+#include "app/pages/home/view/home_layout.h"
+
+#include <QEvent>
+#include <QFontMetricsF>
+#include <QLinearGradient>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace zelvo {
+
+namespace {
+
+constexpr QRgb kPanelTop = 0xFF1A242E;
+constexpr QRgb kPanelBottom = 0xFF111820;
+constexpr QRgb kScrewSlot = 0xFF111820;
+constexpr double kScrewHeadRadius = 3;
+constexpr double kScrewDiscRadius = 2;
+constexpr double kScrewHeadOpacity = 0.54;
+constexpr double kBorderOpacity = 0.85;
+constexpr double kLineOpacity = 0.4;
+constexpr double kTextureStep = 3;
+constexpr double kTextureOpacity = 0.02;
+constexpr double kShadowDrop = 3;
+
+} // namespace
+
+ScrewDecoration::ScrewDecoration(QWidget* panel) : QWidget(panel) {
+    setObjectName(QStringLiteral("home-panel-screws"));
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setFocusPolicy(Qt::NoFocus);
+    panel->installEventFilter(this);
+    setGeometry(panel->rect());
+    raise();
+}
+
+bool ScrewDecoration::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == parent()) {
+        if (event->type() == QEvent::Resize)
+            setGeometry(parentWidget()->rect());
+        else if (event->type() == QEvent::ChildAdded)
+            raise();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void ScrewDecoration::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    for (const QPointF& c : home_layout::screwCentres(size())) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor::fromRgbF(0, 0, 0, kScrewHeadOpacity));
+        p.drawEllipse(c, kScrewHeadRadius, kScrewHeadRadius);
+        drawMetalDisc(p, c, kScrewDiscRadius);
+        p.setPen(QPen(QColor::fromRgb(kScrewSlot), 0));
+        p.drawLine(c - QPointF(1, 1), c + QPointF(1, 1));
+    }
+}
+
+HomePanel::HomePanel(const QString& title, bool compact, QWidget* child, QWidget* parent) : QWidget(parent) {
+    auto* layout = new QVBoxLayout(this);
+    const int m = innerMargin(compact);
+    layout->setContentsMargins(m, m, m, m);
+    layout->setSpacing(0);
+    if (!title.isEmpty()) {
+        auto* label = new ToneLabel(title, TextTone::primary, compact ? 13 : 18, QFont::Medium, this);
+        label->setObjectName(QStringLiteral("home-panel-title"));
+        layout->addWidget(label);
+        layout->addSpacing(compact ? 6 : 14);
+    }
+    if (child)
+        layout->addWidget(child, 1);
+    new ScrewDecoration(this);
+}
+
+void HomePanel::paintShadows(QPainter& painter, const QWidget* container, const QRect& dirty) {
+    // Far enough to hold the blur below and beside a panel.
+    constexpr int kReach = 8;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    for (auto* panel : container->findChildren<HomePanel*>()) {
+        const QRect area(panel->mapTo(container, QPoint(0, 0)), panel->size());
+        if (panel->isVisibleTo(container) &&
+            area.adjusted(-kReach, -kReach, kReach, kReach).intersects(dirty))
+            drawSoftShadow(painter, QRectF(area), kRadius, kShadowDrop);
+    }
+    painter.restore();
+}
+
+void HomePanel::paintEvent(QPaintEvent*) {
+    const AppPalette palette = appColors(this);
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF frame = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    QLinearGradient fill(frame.topLeft(), frame.bottomRight());
+    fill.setColorAt(0, palette.resolve(QColor::fromRgb(kPanelTop)));
+    fill.setColorAt(1, palette.resolve(QColor::fromRgb(kPanelBottom)));
+    p.setBrush(fill);
+    p.setPen(QPen(withOpacity(palette.outline(), kBorderOpacity), 1));
+    p.drawRoundedRect(frame, kRadius, kRadius);
+}
+
+namespace {
+
+class Separator : public QWidget {
+public:
+    explicit Separator(QWidget* parent) : QWidget(parent) {
+        setFixedHeight(1);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter(this).fillRect(rect(), withOpacity(appColors(this).outline(), kLineOpacity));
+    }
+};
+
+} // namespace
+
+void drawShrunkText(QPainter& p, const QRectF& box, QFont font, const QString& text, Qt::Alignment align) {
+    const double natural = QFontMetricsF(font).horizontalAdvance(text);
+    if (natural > box.width() && natural > 0)
+        font.setPixelSize(std::max(1, static_cast<int>(font.pixelSize() * box.width() / natural)));
+    p.setFont(font);
+    p.drawText(box, static_cast<int>(align) | Qt::TextSingleLine, text);
+}
+
+QWidget* homeSeparator(QWidget* parent) {
+    return new Separator(parent);
+}
+
+HomeBackdrop::HomeBackdrop(QWidget* parent) : QWidget(parent) {}
+
+void HomeBackdrop::paintEvent(QPaintEvent* event) {
+    QPainter p(this);
+    p.fillRect(rect(), appColors(this).pageBackground());
+    p.setPen(QPen(QColor::fromRgbF(1, 1, 1, kTextureOpacity), 0.5));
+    const QRect dirty = event->rect();
+    for (double y = std::floor(dirty.top() / kTextureStep) * kTextureStep; y <= dirty.bottom();
+         y += kTextureStep)
+        p.drawLine(QPointF(dirty.left(), y), QPointF(dirty.right() + 1, y));
+    HomePanel::paintShadows(p, this, dirty);
+}
+
+} // namespace zelvo

@@ -1,0 +1,145 @@
+// The home page open at 1300 × 800 in the whole program, connected to the
+// simulated platform, which streams level frames at the link's ceiling of
+// 1,000 messages a second with the level detector on. Measures the UI
+// thread's share of one core (its CPU time over the wall time of the window)
+// and how often the main meters repaint, which must stay at or under the 30
+// publications a second of the level model.
+#include "app/components/controls/signal_level_meter.h"
+#include "app/components/navigation/navigator.h"
+#include "app/components/preferences/preferences_store.h"
+#include "app/components/state/app_ref.h"
+#include "app/components/state/view/provider_scope.h"
+#include "app/components/widgets/fit_to_box.h"
+#include "app/driver/connection_state.h"
+#include "app/driver/interface_connection.h"
+#include "app/driver/usb_custom_hid.h"
+#include "app/engine/view/window_size_service.h"
+#include "app/main.h"
+#include "app/pages/audio/backend/level_detector.h"
+#include "app/pages/audio/backend/sound_settings.h"
+#include "app/pages/home/view/home_dashboard.h"
+#include "app/pages/home/view/home_level_meters.h"
+#include "app/pages/home/view/home_page.h"
+#include "app/zelvo_app.h"
+#include "bench/bench_support.h"
+#include "bench/level_stream.h"
+#include "sim/simulated_backend.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <memory>
+
+namespace {
+
+using namespace zelvo;
+using bench::runFor;
+using bench::runUntil;
+
+constexpr std::chrono::milliseconds kWindow{4000};
+constexpr std::chrono::milliseconds kLimit{5000};
+
+QApplication& application() {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "bench_home_page";
+    static char* argv[] = {name, nullptr};
+    static QApplication app(argc, argv);
+    return app;
+}
+
+// Counts the paint events a widget receives.
+class PaintCounter : public QObject {
+public:
+    int64_t paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+void BM_HomePageStreaming(benchmark::State& state) {
+    application();
+    auto backend = std::make_shared<sim::SimulatedBackend>(sim::SimulatedBackendOptions{});
+    auto store = std::make_shared<MemoryPreferencesStore>();
+    engine::WindowSizeService windowSize;
+    std::unique_ptr<QWidget> root = runApp(
+        windowSize, store, {state::overrideWith(usbCustomHidProvider, [backend](state::ProviderContainer&) {
+            UsbLinkOptions options;
+            options.backend = backend;
+            return std::make_shared<UsbCustomHid>(options);
+        })});
+    root->resize(1300, 800);
+    root->show();
+    auto& container = static_cast<state::ProviderScope*>(root.get())->container();
+    container.read(connectionState).copyWith({.autoConnectionHid = false});
+    usbHid().connectUsb();
+    if (!runUntil(
+            [&] { return container.read(connectionState).state().generalStatus == WorkState::connected; },
+            kLimit)) {
+        state.SkipWithError("the simulated platform did not connect");
+        return;
+    }
+    auto* app = static_cast<ZelvoApp*>(static_cast<state::ProviderScope*>(root.get())->child());
+    auto* home = qobject_cast<Home*>(app->navigator()->pageOf(app->navigator()->current()));
+    if (!home) {
+        state.SkipWithError("the first page is not the home page");
+        return;
+    }
+    container.read(soundSettingsPrdr).setLevelDetector();
+    runFor(std::chrono::milliseconds(300));
+    QWidget* content = home->controls()->dashboard()->shownBox()->content();
+    auto* slot = content->findChild<PlatformMeters*>(QStringLiteral("home-meters"));
+    auto* meters = slot ? qobject_cast<HomeLevelMeters*>(slot->meters()) : nullptr;
+    if (!meters) {
+        state.SkipWithError("no live meters");
+        return;
+    }
+    PaintCounter counter;
+    meters->meter(0)->installEventFilter(&counter);
+
+    auto& levels = container.read(levelDetectorPrdr);
+    int64_t publications = 0;
+    auto subscription = levels.listen([&publications](const LevelDetectorModel&) { ++publications; });
+
+    // The platform's own 20 ms stream stays on; this one tops it up.
+    {
+        bench::CeilingLevelStream stream(backend->platform());
+        for (auto _ : state) {
+            const int64_t received0 = container.read(usbHidProvider).state().succesIn;
+            const int64_t publications0 = publications;
+            const int64_t paints0 = counter.paints;
+            const bench::UiWindow window = bench::runMeasured(kWindow);
+            const double wall = window.wallSeconds;
+            state.SetIterationTime(wall);
+            state.counters["ui_core_share_pct"] = window.coreSharePct;
+            state.counters["frames_per_s"] =
+                static_cast<double>(container.read(usbHidProvider).state().succesIn - received0) / wall;
+            state.counters["publications_per_s"] = static_cast<double>(publications - publications0) / wall;
+            state.counters["meter_repaints_per_s"] = static_cast<double>(counter.paints - paints0) / wall;
+        }
+    }
+    subscription.cancel();
+    meters->meter(0)->removeEventFilter(&counter);
+    usbHid().shutdown();
+    root.reset();
+    appRef.releaseForTests();
+    resetAppInitializationForTests();
+}
+
+BENCHMARK(BM_HomePageStreaming)
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

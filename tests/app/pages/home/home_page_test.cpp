@@ -1,0 +1,206 @@
+#include "app/pages/home/view/home_page.h"
+
+#include "app/components/controls/rotary_knob.h"
+#include "app/components/controls/signal_level_meter.h"
+#include "app/components/widgets/fit_to_box.h"
+#include "app/pages/audio/backend/audio_out_notifier.h"
+#include "app/pages/audio/backend/dsp_source.h"
+#include "app/pages/home/view/home_dashboard.h"
+#include "app/pages/home/view/home_dashboard_keys.h"
+#include "app/pages/home/view/home_level_meters.h"
+#include "tests/app/driver/screen_on_link_fixture.h"
+
+#include <QAccessible>
+#include <QDir>
+#include <QTest>
+
+#include <algorithm>
+
+namespace zelvo::testing {
+namespace {
+
+class HomeOnLink : public ScreenOnLinkFixture<HomeControls> {
+protected:
+    void open(int width = 1300, int height = 800) {
+        show(width, height);
+        connectByHand();
+        QApplication::processEvents();
+    }
+
+    QWidget* content() { return view->dashboard()->shownBox()->content(); }
+    template <class T = QWidget> T* find(const QString& name) {
+        T* found = content()->findChild<T*>(name);
+        EXPECT_NE(found, nullptr) << name.toStdString();
+        return found;
+    }
+    VolumeKnob* knob(const char* volume) { return find<VolumeKnob>(QStringLiteral("home-volume-") + volume); }
+
+    void setVolume(int reg, AudioOutParam param) {
+        auto& out = appRef.read(audioOutPdr);
+        auto map = *out.state().volume;
+        map[reg] = param;
+        out.setState(out.state().copyWith({.volume = std::make_shared<const VolumeMap>(map)}));
+    }
+
+    bool sent(const std::string& command) {
+        const auto texts = platformReceived();
+        return std::find(texts.begin(), texts.end(), command) != texts.end();
+    }
+    // Waits for each command, in order, among what the platform received.
+    void expectSent(std::initializer_list<std::string> commands) {
+        for (const auto& command : commands)
+            EXPECT_TRUE(waitFor([&] { return sent(command); })) << command;
+    }
+    size_t sentStartingWith(const std::string& head) {
+        const auto texts = platformReceived();
+        return static_cast<size_t>(std::count_if(
+            texts.begin(), texts.end(), [&](const std::string& t) { return t.rfind(head, 0) == 0; }));
+    }
+};
+
+TEST_F(HomeOnLink, KnobStepsSendTheVolumeAndStopAtTheTop) {
+    open();
+    setVolume(0, AudioOutParam{14, 20, 0, false});
+    for (int i = 0; i < 3; ++i)
+        knob("master")->stepBy(1);
+    expectSent({"4 3=0 21", "4 3=0 22", "4 3=0 23"});
+    EXPECT_EQ(view->data().master, 23);
+
+    setVolume(0, AudioOutParam{14, 60, 0, false});
+    const size_t before = sentStartingWith("4 3=0 ");
+    knob("master")->stepBy(1);
+    // The next command marks the end of whatever the step might have sent.
+    find<TransportIcon>(QStringLiteral("home-next"))->click();
+    expectSent({"1 16=19"});
+    EXPECT_EQ(sentStartingWith("4 3=0 "), before);
+}
+
+TEST_F(HomeOnLink, MutedMasterShowsItsSavedVolumeAndStepsFromIt) {
+    open();
+    setVolume(0, AudioOutParam{14, 0, 20, true});
+    auto* preview = find<VolumePreview>(QStringLiteral("home-volume-preview-master"));
+    EXPECT_EQ(preview->value(), 20);
+    EXPECT_EQ(preview->accessibleValue(), "20");
+    preview->accessibleIncrease();
+    expectSent({"4 3=0 21"});
+    EXPECT_FALSE(appRef.read(audioOutPdr).state().entry(0)->isMute);
+}
+
+TEST_F(HomeOnLink, TrimKnobsActOnTheirRegisters) {
+    open();
+    setVolume(29, AudioOutParam{15, 40, 0, false});
+    setVolume(32, AudioOutParam{16, 10, 0, false});
+    knob("subwoofer")->stepBy(2);
+    knob("tweeter")->stepBy(-1);
+    expectSent({"4 3=29 42", "4 3=32 9"});
+}
+
+TEST_F(HomeOnLink, SourceTilesSendTheSourceExceptTheCurrentOne) {
+    open();
+    appRef.read(deviceSourcePrdr).update(DspSource::usb);
+    auto* current = find<SourceTile>(QStringLiteral("home-source-0"));
+    EXPECT_TRUE(current->selected());
+    QTest::mouseClick(current, Qt::LeftButton);
+    auto* aux = find<SourceTile>(QStringLiteral("home-source-2"));
+    QTest::mouseClick(aux, Qt::LeftButton);
+    expectSent({"4 6=2"});
+    EXPECT_EQ(sentStartingWith("4 6="), 1u);
+    EXPECT_TRUE(aux->selected());
+    EXPECT_FALSE(current->selected());
+}
+
+TEST_F(HomeOnLink, KeysAndSwitchesSendTheirCommands) {
+    open();
+    for (const char* key : {"home-previous", "home-play-pause", "home-next"})
+        QTest::mouseClick(find<TransportIcon>(QString::fromLatin1(key)), Qt::LeftButton);
+    expectSent({"1 16=20", "1 16=18", "1 16=19"});
+
+    auto* loudness = find<HomeToggle>(QStringLiteral("home-toggle-LOUDNESS"));
+    const bool wasOn = loudness->isChecked();
+    QTest::mouseClick(loudness, Qt::LeftButton);
+    // The switch moves with the settings model, before the platform answers.
+    EXPECT_NE(loudness->isChecked(), wasOn);
+    expectSent({wasOn ? "4 2=2 1" : "4 2=2 2"});
+    auto* accessible = QAccessible::queryAccessibleInterface(loudness);
+    ASSERT_NE(accessible, nullptr);
+    EXPECT_EQ(accessible->text(QAccessible::Value), loudness->isChecked() ? "Включено" : "Выключено");
+    EXPECT_EQ(accessible->text(QAccessible::Name), "LOUDNESS");
+}
+
+TEST_F(HomeOnLink, MetersFollowTheCurrentSourceWhileTheDetectorIsOn) {
+    open();
+    auto* meters = find<PlatformMeters>(QStringLiteral("home-meters"));
+    EXPECT_EQ(meters->key(), "meters-0-false");
+    QTest::mouseClick(find<HomeToggle>(QStringLiteral("home-toggle-LEVEL")), Qt::LeftButton);
+    expectSent({"4 2=32 1"});
+    EXPECT_EQ(meters->key(), "meters-0-true");
+    auto* usbMeters = find<PlatformMeters>(QStringLiteral("home-source-meters-0"));
+    EXPECT_EQ(usbMeters->key(), "source-meters-0-true");
+    auto live = [&] {
+        manualClock->advance(kLevelPublishPeriod);
+        auto* home = qobject_cast<HomeLevelMeters*>(meters->meters());
+        return home && home->meter(0)->level() > 0;
+    };
+    EXPECT_TRUE(waitFor(live));
+    auto* small = qobject_cast<HomeSourceLevelMeters*>(usbMeters->meters());
+    ASSERT_NE(small, nullptr);
+    EXPECT_NE(small->readout(0), "≤-60 dB");
+
+    // Another source starts the meters afresh.
+    QWidget* before = meters->meters();
+    appRef.read(deviceSourcePrdr).update(DspSource::bluetooth);
+    EXPECT_EQ(meters->key(), "meters-1-true");
+    EXPECT_NE(meters->meters(), before);
+}
+
+TEST_F(HomeOnLink, AfterAnUnplugEveryControlIsInertAndTheMetersReadZero) {
+    open();
+    QTest::mouseClick(find<HomeToggle>(QStringLiteral("home-toggle-LEVEL")), Qt::LeftButton);
+    expectSent({"4 2=32 1"});
+    platform().unplug();
+    ASSERT_TRUE(waitFor([this] { return connection().generalStatus != WorkState::connected; }));
+    QApplication::processEvents();
+    for (const char* volume : {"master", "subwoofer", "tweeter"})
+        EXPECT_FALSE(knob(volume)->isActive()) << volume;
+    for (int i = 0; i < kDspSourceCount; ++i)
+        EXPECT_FALSE(find<SourceTile>(QStringLiteral("home-source-%1").arg(i))->isEnabled()) << i;
+    for (const char* key : {"home-previous", "home-play-pause", "home-next"}) {
+        auto* icon = find<TransportIcon>(QString::fromLatin1(key));
+        EXPECT_FALSE(icon->isEnabled()) << key;
+        EXPECT_TRUE(QAccessible::queryAccessibleInterface(icon)->state().disabled) << key;
+    }
+    for (const char* name : {"home-toggle-LOUDNESS", "home-toggle-LEVEL"})
+        EXPECT_FALSE(find<HomeToggle>(QString::fromLatin1(name))->isEnabled()) << name;
+    auto* meters = find<PlatformMeters>(QStringLiteral("home-meters"));
+    EXPECT_EQ(meters->key(), "meters-0-false");
+    auto* home = qobject_cast<HomeLevelMeters*>(meters->meters());
+    EXPECT_EQ(home->meter(0)->level(), 0);
+    EXPECT_EQ(home->meter(1)->level(), 0);
+}
+
+TEST_F(HomeOnLink, LayoutSwitchesAtNineHundredPixelsAndScalesTheDesktopToFit) {
+    show(1300, 800);
+    HomeDashboard* dashboard = view->dashboard();
+    struct Case {
+        int w, h;
+        home_layout::Form form;
+        QSize design;
+    } cases[] = {
+        {899, 800, home_layout::Form::narrow, QSize(600, 800)},
+        {900, 800, home_layout::Form::desktop, QSize(900, 800)},
+        {1200, 500, home_layout::Form::desktop, QSize(1656, 690)},
+    };
+    for (const Case& c : cases) {
+        dashboard->resize(c.w, c.h);
+        QApplication::processEvents();
+        FitToBox* box = dashboard->shownBox();
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(dashboard->choice().form, c.form) << c.w;
+        EXPECT_EQ(box->content()->size(), c.design) << c.w;
+        EXPECT_NEAR(box->scale(), std::min(1.0, c.h / static_cast<double>(c.design.height())), 1e-6) << c.w;
+        EXPECT_TRUE(box->isVisible());
+    }
+}
+
+} // namespace
+} // namespace zelvo::testing

@@ -87,6 +87,12 @@ enum class AppGlyph {
     timer,       // stopwatch
     pending,     // circle with three dots
     downloading, // arrow into a tray
+    // The external controls.
+    touch,     // a finger pressing
+    clickRays, // a pointer with rays: a double press
+    edit,      // pencil
+    restore,   // arrow turning back round a clock hand
+    searchOff, // crossed-out magnifier
 };
 
 void paintAppGlyph(QPainter& painter, AppGlyph glyph, const QRectF& box, const QColor& color);

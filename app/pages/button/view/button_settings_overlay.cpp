@@ -7,6 +7,7 @@
 #include "app/components/state/view/provider_scope.h"
 #include "app/components/theme/app_theme_scope.h"
 #include "app/components/utilities/responsive.h"
+#include "app/components/widgets/card.h"
 #include "app/components/widgets/disclosure.h"
 #include "app/components/widgets/tone_label.h"
 #include "app/driver/connection_state.h"
@@ -106,6 +107,7 @@ ButtonSettings::ButtonSettings(const OneButton& button, state::ProviderContainer
                                 QFont::DemiBold, this);
     title->setObjectName(QStringLiteral("control-editor-title"));
     title->setWordWrap(true);
+    title->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     title->setMaximumHeight(title->fontMetrics().lineSpacing() * 2 + 4); // at most two lines
     titles->addWidget(title);
     titles->addWidget(new ToneLabel(QStringLiteral("ID ") + QString::number(_draft.id) +
@@ -118,12 +120,8 @@ ButtonSettings::ButtonSettings(const OneButton& button, state::ProviderContainer
     header->addWidget(close, 0, Qt::AlignTop);
     outer->addLayout(header);
 
-    auto* scroll = new QScrollArea(this);
-    scroll->setObjectName(QStringLiteral("control-editor-scroll"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto* form = new QWidget(scroll);
+    QScrollArea* scroll = cardScrollArea(QStringLiteral("control-editor-scroll"), this);
+    QWidget* form = scroll->widget();
     auto* column = new QVBoxLayout(form);
     column->setContentsMargins(0, 4, 12, 4); // clear of the scroll bar
     column->setSpacing(14);
@@ -139,9 +137,11 @@ ButtonSettings::ButtonSettings(const OneButton& button, state::ProviderContainer
         _interval->setObjectName(QStringLiteral("control-adc-interval"));
         _interval->setText(QString::number(_draft.tolerance));
         boxLayout->addWidget(_interval);
-        boxLayout->addWidget(
+        auto* explanation =
             new ToneLabel(QStringLiteral("Допустимое отклонение от измеренного значения кнопки"),
-                          TextTone::secondary, 12, QFont::Normal, box));
+                          TextTone::secondary, 12, QFont::Normal, box);
+        explanation->setWordWrap(true);
+        boxLayout->addWidget(explanation);
         _errors[_interval] = errorLabel(box);
         boxLayout->addWidget(_errors[_interval]);
         column->addWidget(box);
@@ -176,7 +176,6 @@ ButtonSettings::ButtonSettings(const OneButton& button, state::ProviderContainer
     help->addContent(helpText);
     column->addWidget(help);
     column->addStretch(1);
-    scroll->setWidget(form);
     outer->addWidget(scroll, 1);
 
     _failure = new ToneLabel(QString(), TextTone::error, 13, QFont::Normal, this);

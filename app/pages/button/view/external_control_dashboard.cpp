@@ -9,6 +9,7 @@
 #include "app/components/state/bind.h"
 #include "app/components/state/view/provider_scope.h"
 #include "app/components/theme/app_theme_scope.h"
+#include "app/components/widgets/card.h"
 #include "app/components/widgets/chip.h"
 #include "app/components/widgets/flow_layout.h"
 #include "app/components/widgets/tone_label.h"
@@ -48,16 +49,6 @@ state::ProviderContainer& containerFor(const QWidget* widget) {
 
 QString utf8(const std::string& text) {
     return QString::fromStdString(text);
-}
-
-QScrollArea* clearScrollArea(const QString& name, QWidget* parent) {
-    auto* scroll = new QScrollArea(parent);
-    scroll->setObjectName(name);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);
-    return scroll;
 }
 
 } // namespace
@@ -116,11 +107,10 @@ ExternalControlDashboard::ExternalControlDashboard(QWidget* parent)
     outer->setContentsMargins(16, 16, 16, 16);
     outer->setSpacing(14);
 
-    _panel = new ControlPanel(false, 0, this);
+    _panel = new ControlPanel(false, 1, this); // clear of its outline
     _panel->setObjectName(QStringLiteral("control-panel"));
-    _panelScroll = clearScrollArea(QStringLiteral("control-panel-scroll"), _panel);
-    _panelBody = new QWidget(_panelScroll);
-    _panelBody->setAutoFillBackground(false);
+    _panelScroll = cardScrollArea(QStringLiteral("control-panel-scroll"), _panel);
+    _panelBody = _panelScroll->widget();
     auto* panelColumn = new QVBoxLayout(_panelBody);
     panelColumn->setContentsMargins(kPanelInset, kPanelInset, kPanelInset, kPanelInset);
     panelColumn->setSpacing(12);
@@ -166,14 +156,12 @@ ExternalControlDashboard::ExternalControlDashboard(QWidget* parent)
 
     _settings = new PhysicalInputSettings(_container, _panelBody);
     panelColumn->addWidget(_settings);
-    _panelScroll->setWidget(_panelBody);
     _panel->content()->addWidget(_panelScroll);
     _panelBody->installEventFilter(this);
     outer->addWidget(_panel);
 
-    _list = clearScrollArea(QStringLiteral("control-list"), this);
-    auto* listBody = new QWidget(_list);
-    listBody->setAutoFillBackground(false);
+    _list = cardScrollArea(QStringLiteral("control-list"), this);
+    QWidget* listBody = _list->widget();
     _cards = new QVBoxLayout(listBody);
     _cards->setContentsMargins(0, 0, 4, 0);
     _cards->setSpacing(kCardGap);
@@ -195,7 +183,6 @@ ExternalControlDashboard::ExternalControlDashboard(QWidget* parent)
     emptyColumn->addWidget(_emptyText);
     _cards->addWidget(_empty);
     _cards->addStretch(1);
-    _list->setWidget(listBody);
     outer->addWidget(_list, 1);
 
     rebuildHeaderButtons();

@@ -279,6 +279,10 @@ TEST_P(ExternalControlScreenshotTest, Shows) {
     find<Disclosure>(QStringLiteral("physical-input-settings"))->setExpanded(true);
     settle();
     shoot(QString::fromUtf8(c.name));
+    click(QStringLiteral("control-source-АЦП"));
+    find<Disclosure>(QStringLiteral("physical-input-settings"))->setExpanded(false);
+    settle();
+    shoot(QString::fromUtf8(c.name) + QStringLiteral("-adc"));
     click(QStringLiteral("control-edit-1-620"));
     settle();
     shoot(QString::fromUtf8(c.name) + QStringLiteral("-editor"));

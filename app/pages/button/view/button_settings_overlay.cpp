@@ -2,7 +2,6 @@
 
 #include "app/components/glyphs/glyph_button.h"
 #include "app/components/navigation/modal_dialog.h"
-#include "app/components/state/app_ref.h"
 #include "app/components/state/bind.h"
 #include "app/components/state/view/provider_scope.h"
 #include "app/components/theme/app_theme_scope.h"
@@ -41,12 +40,6 @@ constexpr int kActionCardInset = 16;
 
 const QString kTimeError = QStringLiteral("От 0 до 65535 мс");
 const QString kToleranceError = QStringLiteral("От 1 до 255");
-
-state::ProviderContainer& containerFor(const QWidget* widget) {
-    if (state::ProviderScope* scope = widget ? state::ProviderScope::of(widget) : nullptr)
-        return scope->container();
-    return appRef.container();
-}
 
 QLineEdit* digitField(QWidget* parent) {
     auto* field = new QLineEdit(parent);
@@ -354,7 +347,7 @@ void ButtonSettings::apply() {
 
 void showButtonSettings(QWidget* context, const OneButton& button,
                         std::function<void(const OneButton* edited)> done) {
-    auto* body = new ButtonSettings(button, containerFor(context));
+    auto* body = new ButtonSettings(button, state::ProviderScope::containerOf(context));
     ModalDialog::Placement placement;
     placement.margin = ButtonSettings::kVerticalMargin;
     placement.maxWidth = ButtonSettings::kWidth;

@@ -5,7 +5,6 @@
 #include "app/components/navigation/page_frame.h"
 #include "app/components/navigation/route_names.h"
 #include "app/components/navigation/snack_bar.h"
-#include "app/components/state/app_ref.h"
 #include "app/components/state/bind.h"
 #include "app/components/state/view/provider_scope.h"
 #include "app/components/theme/app_theme_scope.h"
@@ -40,12 +39,6 @@ namespace {
 constexpr int kPanelInset = 14;
 constexpr int kCardGap = 10;
 constexpr int kConfirmWidth = 460;
-
-state::ProviderContainer& containerFor(const QWidget* widget) {
-    if (state::ProviderScope* scope = widget ? state::ProviderScope::of(widget) : nullptr)
-        return scope->container();
-    return appRef.container();
-}
 
 QString utf8(const std::string& text) {
     return QString::fromStdString(text);
@@ -101,7 +94,7 @@ void confirmControlAction(QWidget* context, const QString& title, const QString&
 }
 
 ExternalControlDashboard::ExternalControlDashboard(QWidget* parent)
-    : QWidget(parent), _container(containerFor(parent)), _filter(kKindAll) {
+    : QWidget(parent), _container(state::ProviderScope::containerOf(parent)), _filter(kKindAll) {
     setObjectName(QStringLiteral("control-dashboard"));
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(16, 16, 16, 16);

@@ -3,6 +3,7 @@
 #include "app/components/navigation/placeholder_page.h"
 #include "app/components/navigation/route_names.h"
 #include "app/pages/audio/view/audio_page_shells.h"
+#include "app/pages/button/view/external_control_dashboard.h"
 #include "app/pages/can_bus/view/can_monitor.h"
 #include "app/pages/fm_radio/view/fm_controls.h"
 #include "app/pages/home/view/home_page.h"
@@ -43,8 +44,7 @@ RouteTable appRoutes() {
     table.add(routes::volumeAndDelay, [](QWidget* parent) { return new ChannelFilter(parent); });
     table.add(routes::fmRadio, [](QWidget* parent) { return new FmRadioPage(parent); });
     table.add(routes::myCar, [](QWidget* parent) { return new MyCarPage(parent); });
-    table.add(routes::externalControl,
-              placeholder(QStringLiteral("Кнопки и энкодеры"), MenuFields{routes::externalControl, {}, {}}));
+    table.add(routes::externalControl, [](QWidget* parent) { return new ExternalControlPage(parent); });
     table.add(routes::canBus, [](QWidget* parent) { return new CanBusPage(parent); });
     table.add(routes::baseSettings, settingsPage(QStringLiteral("all")));
     table.add(routes::rearCamera, settingsPage(QStringLiteral("camera")));

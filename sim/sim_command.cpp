@@ -12,7 +12,7 @@ std::optional<SimCommand> SimCommand::parse(std::string_view text) {
     cmd.text = std::string(text);
     std::optional<int64_t> section = readInteger(words[0]);
     const std::string& head = words[1];
-    size_t opAt = head.find_first_of("=~*");
+    size_t opAt = head.find_first_of("=~*#");
     std::optional<int64_t> command = readInteger(std::string_view(head).substr(0, opAt));
     if (!section || !command)
         return std::nullopt;

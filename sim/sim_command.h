@@ -10,7 +10,8 @@ namespace zelvo::sim {
 
 // One text command as the platform reads it: section, command, an optional
 // operator ("=" set, "~" reset, "*" request a set) and the arguments, the
-// first of which may follow the operator without a blank ("4 3=0 45").
+// first of which may follow the operator without a blank ("4 3=0 45"); "#"
+// asks for every entry of a list ("6 3#").
 struct SimCommand {
     std::string text;
     int64_t section = 0;

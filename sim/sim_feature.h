@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <string>
@@ -17,6 +18,9 @@ namespace zelvo::sim {
 // One message of the platform: a text or raw bytes.
 using SimMessage = std::vector<uint8_t>;
 SimMessage simText(std::string_view text);
+// Numbers joined by single blanks: the words of a reply.
+std::string simWords(std::initializer_list<int64_t> numbers);
+std::string simWords(const std::vector<int64_t>& numbers);
 
 // Gives the messages of one period of a stream.
 using SimStreamSource = std::function<std::vector<SimMessage>()>;

@@ -2,13 +2,14 @@
 
 #include "sim/features/can_bus.h"
 #include "sim/features/device_information.h"
+#include "sim/features/external_controls.h"
 #include "sim/features/fm_radio.h"
 #include "sim/features/general_settings.h"
 #include "sim/features/platform_log.h"
 #include "sim/features/registers.h"
 #include "sim/features/routing.h"
-#include "sim/features/system_commands.h"
 #include "sim/features/sound.h"
+#include "sim/features/system_commands.h"
 #include "sim/simulated_platform.h"
 
 namespace zelvo::sim {
@@ -24,6 +25,7 @@ void installDefaultFeatures(SimulatedPlatform& platform) {
     platform.addFeature(std::make_unique<SimFmScanner>());
     platform.addFeature(std::make_unique<SimSound>());
     platform.addFeature(std::make_unique<SimCanBus>());
+    platform.addFeature(std::make_unique<SimExternalControls>());
 }
 
 } // namespace zelvo::sim

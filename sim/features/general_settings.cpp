@@ -30,13 +30,7 @@ constexpr std::array<int, SimGeneralSettings::kCount> kInitialValues = {
 };
 
 std::string words(std::initializer_list<int64_t> numbers) {
-    std::string text;
-    for (int64_t n : numbers) {
-        if (!text.empty())
-            text += ' ';
-        text += std::to_string(n);
-    }
-    return text;
+    return simWords(numbers);
 }
 
 std::string celsius(double t) {

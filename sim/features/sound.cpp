@@ -24,13 +24,7 @@ constexpr int kLevelFrameLength = 50;
 const std::string kLevelStream = "sound-levels";
 
 std::string words(std::initializer_list<int64_t> numbers) {
-    std::string text;
-    for (int64_t n : numbers) {
-        if (!text.empty())
-            text += ' ';
-        text += std::to_string(n);
-    }
-    return text;
+    return simWords(numbers);
 }
 
 std::string delayText(int hundredths) {

@@ -13,6 +13,7 @@
 #include "app/driver/usb_custom_hid.h"
 #include "app/pages/audio/backend/audio_out_preferences.h"
 #include "app/pages/audio/view/audio_page_shells.h"
+#include "app/pages/button/view/external_control_dashboard.h"
 #include "app/pages/can_bus/view/can_monitor.h"
 #include "app/pages/connection/backend/connection_actions.h"
 #include "app/pages/fm_radio/backend/fm_scan_preferences.h"
@@ -136,7 +137,7 @@ TEST(AppRoutes, EveryRouteOpensItsPageOverHome) {
         {routes::volumeAndDelay, "shell: channel-filter-page"},
         {routes::fmRadio, "page: fm-radio-page"},
         {routes::myCar, "Моя машина"},
-        {routes::externalControl, "Кнопки и энкодеры"},
+        {routes::externalControl, "page: external-control-page"},
         {routes::canBus, "page: can-bus-page"},
         {routes::baseSettings, "settings: all"},
         {routes::rearCamera, "settings: camera"},
@@ -158,7 +159,8 @@ TEST(AppRoutes, EveryRouteOpensItsPageOverHome) {
             return QStringLiteral("tools: ") + tools->tool().name();
         if (qobject_cast<ChannelFilter*>(page) || qobject_cast<Loudness*>(page))
             return QStringLiteral("shell: ") + page->objectName();
-        if (qobject_cast<CanBusPage*>(page) || qobject_cast<FmRadioPage*>(page))
+        if (qobject_cast<CanBusPage*>(page) || qobject_cast<FmRadioPage*>(page) ||
+            qobject_cast<ExternalControlPage*>(page))
             return QStringLiteral("page: ") + page->objectName();
         if (auto* settings = qobject_cast<GeneralSettingsPage*>(page))
             return QStringLiteral("settings: ") + settings->section();

@@ -260,6 +260,19 @@ QString glyphBody(AppGlyph glyph) {
         return QStringLiteral("<path d='M6.5 6v12'/><path d='M18 6v12l-9-6z'/>");
     case AppGlyph::skipNext:
         return QStringLiteral("<path d='M17.5 6v12'/><path d='M6 6v12l9-6z'/>");
+    case AppGlyph::touch:
+        return QStringLiteral("<path d='M9.5 12.5V5a1.5 1.5 0 0 1 3 0v6l4.6 1.2a2 2 0 0 1 1.4 2.3L17.5 21H10"
+                              "l-3.6-4.6a1.4 1.4 0 0 1 2.1-1.8l1 1.1'/>");
+    case AppGlyph::clickRays:
+        return QStringLiteral("<path d='M11 11l8.5 3.2-3.6 1.6-1.6 3.6z'/>"
+                              "<path d='M7 3.5l.8 2.3M3.5 7l2.3.8M12.5 4.5l-1.4 2M4.5 12.5l2-1.4'/>");
+    case AppGlyph::edit:
+        return QStringLiteral("<path d='M4 20l1-4.5L15.5 5a2.1 2.1 0 0 1 3 3L8 18.5z'/><path d='M13.5 7l3 3'/>");
+    case AppGlyph::restore:
+        return QStringLiteral("<path d='M4.5 12a7.5 7.5 0 1 0 2.2-5.3'/><path d='M4.5 3.5v3.8h3.8'/>"
+                              "<path d='M12 8v4.5l3 1.8'/>");
+    case AppGlyph::searchOff:
+        return QStringLiteral("<circle cx='10.5' cy='10.5' r='5.5'/><path d='M14.6 14.6l4.9 4.9M4 4l16 16'/>");
     }
     return {};
 }

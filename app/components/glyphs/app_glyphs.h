@@ -100,6 +100,12 @@ enum class AppGlyph {
     microphone,
     skipPrevious,
     skipNext,
+    // The external controls.
+    touch,     // a finger pressing
+    clickRays, // a pointer with rays: a double press
+    edit,      // pencil
+    restore,   // arrow turning back round a clock hand
+    searchOff, // crossed-out magnifier
 };
 
 void paintAppGlyph(QPainter& painter, AppGlyph glyph, const QRectF& box, const QColor& color);

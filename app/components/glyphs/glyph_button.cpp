@@ -1,6 +1,7 @@
 #include "app/components/glyphs/glyph_button.h"
 
 #include "app/components/theme/app_theme_scope.h"
+#include "app/components/widgets/text_tone.h"
 
 #include <QPainter>
 
@@ -34,8 +35,11 @@ void GlyphButton::paintEvent(QPaintEvent*) {
     const double side = std::min(width(), height()) * kGlyphShare;
     p.translate(QRectF(rect()).center());
     p.rotate(_rotation);
-    const QColor ink = _accent ? colors.accent() : colors.secondaryText();
-    paintAppGlyph(p, _glyph, QRectF(-side / 2, -side / 2, side, side), isEnabled() ? ink : withOpacity(ink, 0.38));
+    const QColor ink = _alert && isEnabled() ? toneColor(colors, TextTone::error)
+                       : _accent             ? colors.accent()
+                                             : colors.secondaryText();
+    paintAppGlyph(p, _glyph, QRectF(-side / 2, -side / 2, side, side),
+                  isEnabled() ? ink : withOpacity(ink, 0.38));
 }
 
 void GlyphButton::setGlyph(AppGlyph glyph) {
@@ -45,6 +49,11 @@ void GlyphButton::setGlyph(AppGlyph glyph) {
 
 void GlyphButton::setAccent(bool accent) {
     _accent = accent;
+    update();
+}
+
+void GlyphButton::setAlert(bool alert) {
+    _alert = alert;
     update();
 }
 

@@ -7,7 +7,7 @@
 namespace zelvo {
 
 // A round button that shows one glyph in the secondary text colour, or in
-// the accent colour; its tooltip is also its accessible name.
+// the accent or alert colour; its tooltip is also its accessible name.
 class GlyphButton : public QAbstractButton {
     Q_OBJECT
 public:
@@ -17,6 +17,9 @@ public:
     void setGlyph(AppGlyph glyph);
     bool accent() const { return _accent; }
     void setAccent(bool accent);
+    // The alert colour while enabled (a destructive action); the muted one
+    // while disabled.
+    void setAlert(bool alert);
     // A tooltip that changes with the button's state; also its accessible name.
     void setTip(const QString& tooltip);
 
@@ -29,6 +32,7 @@ private:
     AppGlyph _glyph;
     double _rotation = 0;
     bool _accent = false;
+    bool _alert = false;
 };
 
 } // namespace zelvo

@@ -36,17 +36,24 @@ public:
         row->addWidget(new GlyphLabel(icon, kIconSize, TextTone::accent, this), 0, Qt::AlignVCenter);
         auto* texts = new QVBoxLayout;
         texts->setSpacing(2);
-        auto* titleLabel = new ToneLabel(title, TextTone::primary, 15, QFont::DemiBold, this);
-        titleLabel->setWordWrap(true);
-        texts->addWidget(titleLabel);
+        _title = new ToneLabel(title, TextTone::primary, 15, QFont::DemiBold, this);
+        _title->setWordWrap(true);
+        texts->addWidget(_title);
         auto* subtitleLabel = new ToneLabel(subtitle, TextTone::secondary, 12, QFont::Normal, this);
         subtitleLabel->setWordWrap(true);
+        subtitleLabel->setVisible(!subtitle.isEmpty());
         texts->addWidget(subtitleLabel);
         row->addLayout(texts, 1);
         auto* chevron = new GlyphLabel(AppGlyph::expandMore, kIconSize, TextTone::secondary, this);
         row->addWidget(chevron, 0, Qt::AlignVCenter);
         connect(this, &QAbstractButton::toggled, chevron,
                 [chevron](bool on) { chevron->setGlyph(on ? AppGlyph::expandLess : AppGlyph::expandMore); });
+    }
+
+    void setTitle(const QString& title) {
+        setText(title);
+        setAccessibleName(title);
+        _title->setText(title);
     }
 
 protected:
@@ -57,6 +64,7 @@ protected:
 
 private:
     int _radius;
+    ToneLabel* _title;
 };
 
 } // namespace
@@ -78,6 +86,10 @@ Disclosure::Disclosure(const QString& title, const QString& subtitle, AppGlyph i
 void Disclosure::addContent(QWidget* content) {
     content->setParent(_body);
     _body->layout()->addWidget(content);
+}
+
+void Disclosure::setTitle(const QString& title) {
+    static_cast<DisclosureHeader*>(_header)->setTitle(title);
 }
 
 void Disclosure::setExpanded(bool expanded) {

@@ -8,7 +8,8 @@ class QAbstractButton;
 namespace zelvo {
 
 // An expandable card: a header with a leading icon, title, subtitle and a
-// chevron, which is the button; the content below it only while expanded.
+// chevron, which is the button (an empty subtitle takes no line); the content
+// below it only while expanded.
 // Collapsed at first.
 class Disclosure : public Card {
     Q_OBJECT
@@ -16,6 +17,7 @@ public:
     Disclosure(const QString& title, const QString& subtitle, AppGlyph icon, QWidget* parent = nullptr,
                int radius = kDefaultRadius);
     void addContent(QWidget* content);
+    void setTitle(const QString& title);
     void setExpanded(bool expanded);
     bool isExpanded() const { return _expanded; }
     QAbstractButton* header() const { return _header; }

@@ -1,6 +1,7 @@
 #include "app/pages/fm_radio/backend/rds_decoder.h"
 
 #include "app/driver/command_msg.h"
+#include "app/driver/reply_words.h"
 
 #include <array>
 #include <charconv>
@@ -58,29 +59,10 @@ std::optional<std::string> strictText(const std::vector<uint8_t>& bytes, size_t 
     return std::string(start, start + length);
 }
 
-bool isWhiteSpace(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
-
 } // namespace
 
 std::vector<std::string> fmReplyWords(std::string_view text) {
-    std::vector<std::string> words;
-    std::string word;
-    for (const char c : text) {
-        if (c == '\0')
-            continue;
-        if (isWhiteSpace(c)) {
-            if (!word.empty())
-                words.push_back(std::move(word));
-            word.clear();
-        } else {
-            word += c;
-        }
-    }
-    if (!word.empty())
-        words.push_back(std::move(word));
-    return words;
+    return replyWords(text);
 }
 
 std::optional<double> readFmDecimal(std::string_view word) {

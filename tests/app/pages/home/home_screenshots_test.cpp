@@ -13,7 +13,7 @@
 
 #include <QDir>
 
-namespace zelvo::test_support {
+namespace zelvo::testing {
 namespace {
 
 // The whole program on a simulated platform whose level detector streams; the
@@ -55,7 +55,7 @@ protected:
         }
     }
 
-    std::shared_ptr<sim::SimulatedBackend> backend = test::simulatedBackend();
+    std::shared_ptr<sim::SimulatedBackend> backend = zelvo::testing::simulatedBackend();
 };
 
 // Looked at: the page connected with moving meters, then after an unplug.
@@ -80,4 +80,4 @@ TEST_F(HomeScreens, NarrowConnectedThenUnplugged) {
 }
 
 } // namespace
-} // namespace zelvo::test_support
+} // namespace zelvo::testing

@@ -11,7 +11,7 @@
 #include "app/pages/settings/interface/interface_settings.h"
 #include "app/pages/settings/view/settings_content.h"
 #include "sim/simulated_backend.h"
-#include "tests/app/components/navigation/shell_fixture.h"
+#include "tests/app/components/navigation/simulated_shell_fixture.h"
 #include "tests/support/event_loop.h"
 
 #include <QCheckBox>
@@ -35,25 +35,11 @@ namespace {
 
 // The application on a simulated platform that logs what it receives, with
 // the settings page open.
-class SettingsPageTest : public zelvo::testing::ShellTest {
+class SettingsPageTest : public zelvo::testing::SimulatedShellTest {
 protected:
-    void SetUp() override {
-        sim::SimulatedBackendOptions options;
-        options.logPath = _dir.filePath(QStringLiteral("exchange.log")).toStdString();
-        backend = std::make_shared<sim::SimulatedBackend>(std::move(options));
-    }
-    void TearDown() override {
-        if (harness.root)
-            usbHid().shutdown();
-    }
-
     void open(int width = 1300, int height = 800, bool connect = true,
               const char* route = routes::baseSettings) {
-        start(width, height, {state::overrideWith(usbCustomHidProvider, [this](state::ProviderContainer&) {
-                  UsbLinkOptions options;
-                  options.backend = backend;
-                  return std::make_shared<UsbCustomHid>(options);
-              })});
+        startOnPlatform(width, height);
         if (connect) {
             usbHid().connectUsb();
             ASSERT_TRUE(waitFor([this] { return settings().parameter(9).value == 3; }, std::chrono::milliseconds(3000)))
@@ -84,16 +70,6 @@ protected:
         field->insert(text);
         settle();
     }
-    std::vector<std::string> platformReceived() {
-        std::vector<std::string> texts;
-        std::ifstream log(_dir.filePath(QStringLiteral("exchange.log")).toStdString());
-        for (std::string line; std::getline(log, line);) {
-            auto at = line.find(" TX ");
-            if (at != std::string::npos)
-                texts.push_back(line.substr(at + 4));
-        }
-        return texts;
-    }
     bool platformGot(const std::string& text) {
         return waitFor(
             [&] {
@@ -116,11 +92,6 @@ protected:
     static void tick(QCheckBox* box) {
         QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
     }
-
-    std::shared_ptr<sim::SimulatedBackend> backend;
-
-private:
-    QTemporaryDir _dir;
 };
 
 } // namespace

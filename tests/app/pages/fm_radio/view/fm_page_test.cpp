@@ -29,8 +29,8 @@ using namespace zelvo;
 
 // The shell fixture is moving from one test namespace to the other; the test
 // finds it in either.
-namespace zelvo::test_support {}
-using namespace zelvo::test_support;
+namespace zelvo::testing {}
+using namespace zelvo::testing;
 using namespace zelvo::testing;
 
 namespace {

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "app/driver/usb_custom_hid.h"
+#include "sim/simulated_backend.h"
+#include "tests/app/components/navigation/shell_fixture.h"
+
+#include <QTemporaryDir>
+
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace zelvo::testing {
+
+// The whole application with its link on a simulated platform that logs what
+// it receives; the link is shut down with the test.
+class SimulatedShellTest : public ShellTest {
+protected:
+    void SetUp() override {
+        sim::SimulatedBackendOptions options;
+        options.logPath = logPath();
+        backend = std::make_shared<sim::SimulatedBackend>(std::move(options));
+    }
+    void TearDown() override {
+        if (harness.root)
+            usbHid().shutdown();
+    }
+
+    // Starts the application on the simulated platform (the link not yet
+    // connected).
+    void startOnPlatform(int width, int height) {
+        start(width, height, {state::overrideWith(usbCustomHidProvider, [this](state::ProviderContainer&) {
+                  UsbLinkOptions options;
+                  options.backend = backend;
+                  return std::make_shared<UsbCustomHid>(options);
+              })});
+    }
+
+    // What the platform received, in order.
+    std::vector<std::string> platformReceived() const {
+        std::vector<std::string> texts;
+        std::ifstream log(logPath());
+        for (std::string line; std::getline(log, line);) {
+            auto at = line.find(" TX ");
+            if (at != std::string::npos)
+                texts.push_back(line.substr(at + 4));
+        }
+        return texts;
+    }
+
+    std::shared_ptr<sim::SimulatedBackend> backend;
+
+private:
+    std::string logPath() const { return _dir.filePath(QStringLiteral("exchange.log")).toStdString(); }
+
+    QTemporaryDir _dir;
+};
+
+} // namespace zelvo::testing

@@ -1,6 +1,5 @@
 #include "app/app_routes.h"
 
-#include "app/components/navigation/placeholder_page.h"
 #include "app/components/navigation/route_names.h"
 #include "app/pages/audio/view/audio_page_shells.h"
 #include "app/pages/button/view/external_control_dashboard.h"
@@ -14,11 +13,6 @@
 namespace zelvo {
 
 namespace {
-
-// A route whose page is still to come.
-PageBuilder placeholder(const QString& title, MenuFields menu = {}) {
-    return [title, menu](QWidget* parent) { return new PlaceholderPage(title, menu, parent); };
-}
 
 PageBuilder platformTools(std::optional<SettingsTool> initialTool) {
     return [initialTool](QWidget* parent) {

@@ -1,7 +1,6 @@
 #include "app/main.h"
 
 #include "app/components/navigation/navigator.h"
-#include "app/components/navigation/placeholder_page.h"
 #include "app/components/navigation/route_names.h"
 #include "app/components/navigation/sidebar_controller.h"
 #include "app/components/preferences/preferences_provider.h"
@@ -151,8 +150,7 @@ TEST(AppRoutes, EveryRouteOpensItsPageOverHome) {
     Navigator& navigator = *harness.app().navigator();
     ASSERT_EQ(navigator.routes().size(), 1u);
     EXPECT_EQ(navigator.current()->name(), routes::home);
-    // A page still to come shows its title; the tools pages show their tool, the
-    // settings page its section.
+    // The tools pages show their tool, the settings page its section.
     auto title = [&](Route* route) {
         auto* page = navigator.pageOf(route);
         if (auto* tools = qobject_cast<PlatformToolsPage*>(page))
@@ -168,10 +166,7 @@ TEST(AppRoutes, EveryRouteOpensItsPageOverHome) {
             return QStringLiteral("Моя машина");
         if (qobject_cast<Home*>(page))
             return QStringLiteral("page: ") + page->objectName();
-        auto* placeholder = qobject_cast<PlaceholderPage*>(page);
-        if (!placeholder && page)
-            placeholder = page->findChild<PlaceholderPage*>();
-        return placeholder ? placeholder->title() : QString();
+        return QString();
     };
     EXPECT_EQ(title(navigator.current()), "page: home-page");
     for (const Case& c : cases) {

@@ -45,12 +45,14 @@ inline bool animationRuns() {
     return false;
 }
 
-// Lets every running animation finish and the layouts after it settle.
+// Lets every running animation finish, the layouts after it settle and what
+// was closed meanwhile (dialogs, sheets) go.
 inline bool waitForAnimations() {
     drainPostedEvents();
     const bool done = waitFor([] { return !animationRuns(); });
     drainPostedEvents();
     QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return done;
 }
 

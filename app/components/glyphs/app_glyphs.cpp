@@ -256,10 +256,6 @@ QString glyphBody(AppGlyph glyph) {
     case AppGlyph::microphone:
         return QStringLiteral("<rect x='9' y='3' width='6' height='11' rx='3'/>"
                               "<path d='M5.5 11a6.5 6.5 0 0 0 13 0M12 17.5V21M9 21h6'/>");
-    case AppGlyph::skipPrevious:
-        return QStringLiteral("<path d='M6.5 6v12'/><path d='M18 6v12l-9-6z'/>");
-    case AppGlyph::skipNext:
-        return QStringLiteral("<path d='M17.5 6v12'/><path d='M6 6v12l9-6z'/>");
     case AppGlyph::touch:
         return QStringLiteral("<path d='M9.5 12.5V5a1.5 1.5 0 0 1 3 0v6l4.6 1.2a2 2 0 0 1 1.4 2.3L17.5 21H10"
                               "l-3.6-4.6a1.4 1.4 0 0 1 2.1-1.8l1 1.1'/>");

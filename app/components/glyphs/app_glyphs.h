@@ -98,8 +98,6 @@ enum class AppGlyph {
     cable,          // a plug on its lead
     inputComponent, // a socket panel with two jacks
     microphone,
-    skipPrevious,
-    skipNext,
     // The external controls.
     touch,     // a finger pressing
     clickRays, // a pointer with rays: a double press

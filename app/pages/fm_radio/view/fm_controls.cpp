@@ -1,6 +1,6 @@
 #include "app/pages/fm_radio/view/fm_controls.h"
 
-#include "app/components/controls/source_level_meters.h"
+#include "app/pages/home/view/home_level_meters.h"
 #include "app/components/navigation/modal_dialog.h"
 #include "app/components/navigation/page_activity.h"
 #include "app/components/navigation/page_frame.h"
@@ -30,7 +30,8 @@ FmAudioMeters::FmAudioMeters(QWidget* context, QWidget* parent) : QWidget(parent
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(4);
-    _meters = new HomeSourceLevelMeters(QStringLiteral("FM"), QStringLiteral("fm-audio-meters-false"), this);
+    _meters = new HomeSourceLevelMeters(QStringLiteral("FM"), this);
+    _meters->setObjectName(QStringLiteral("fm-audio-meters-false"));
     column->addWidget(_meters);
     _off = new ToneLabel(QStringLiteral("Индикаторы уровня выключены"), TextTone::secondary, 11,
                          QFont::Normal, this);

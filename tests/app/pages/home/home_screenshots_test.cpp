@@ -49,7 +49,7 @@ protected:
         for (auto [mode, theme] :
              {std::pair{ThemeMode::dark, "dark"}, std::pair{ThemeMode::light, "light"}}) {
             harness.container().read(interfaceThemeProvider).select(mode);
-            settle(60);
+            settle();
             if (!dir.isEmpty())
                 harness.root->grab().save(QDir(dir).filePath(name + QLatin1Char('_') + theme + ".png"));
         }
@@ -66,7 +66,7 @@ void HomeScreens::run(int width, int height) {
     keep(QStringLiteral("home_%1x%2_connected").arg(width).arg(height));
     backend->platform().unplug();
     ASSERT_TRUE(zelvo::testing::waitFor([this] { return !connected(); }));
-    settle(60);
+    settle();
     EXPECT_FALSE(moving());
     keep(QStringLiteral("home_%1x%2_disconnected").arg(width).arg(height));
 }

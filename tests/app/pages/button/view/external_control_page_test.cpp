@@ -40,7 +40,7 @@ protected:
                     return harness.container().read(connectionState).state().generalStatus ==
                            WorkState::connected;
                 },
-                3000));
+                std::chrono::milliseconds(3000)));
         }
         navigator().pushNamed(routes::externalControl);
         settle();
@@ -70,7 +70,7 @@ protected:
         ASSERT_NE(b, nullptr) << name.toStdString();
         ASSERT_TRUE(b->isEnabled()) << name.toStdString();
         b->click();
-        settle(50);
+        settle();
     }
     void choose(const QString& comboName, int64_t action) {
         auto* combo = find<QComboBox>(comboName);
@@ -97,7 +97,7 @@ protected:
                 return all.size() >= tail.size() &&
                        std::equal(tail.begin(), tail.end(), all.end() - tail.size());
             },
-            3000);
+            std::chrono::milliseconds(3000));
     }
     void shoot(const QString& name) {
         const QString dir = qEnvironmentVariable("ZELVO_SCREENSHOT_DIR");
@@ -209,7 +209,7 @@ TEST_F(ExternalControlPageTest, AnEditIsWrittenAndAnOverlongOneIsRefused) {
     EXPECT_EQ(failure->text(), buttonSettingsTooLongText());
     ASSERT_NE(find(QStringLiteral("control-editor")), nullptr) << "the editor stays open";
     click(QStringLiteral("control-cancel"));
-    settle(100);
+    settle();
     EXPECT_EQ(platformReceived().size(), sentBefore);
     EXPECT_EQ(list()[0].hold, 0) << "the card keeps the platform's assignment";
 }
@@ -237,7 +237,7 @@ TEST_F(ExternalControlPageTest, InputSettingsFollowThePlatformAndSendTheEndOfADr
     for (int v : {140, 120, 90})
         slider->setValue(v);
     EXPECT_EQ(harness.container().read(externalControlPrdr).state().adcInterval, 90);
-    settle(100);
+    settle();
     EXPECT_EQ(platformReceived().size(), before) << "nothing while dragging";
     slider->setSliderDown(false);
     EXPECT_TRUE(platformGot({"6 2=0 90"}));

@@ -7,8 +7,9 @@
 #include "sim/features/platform_log.h"
 #include "sim/features/registers.h"
 #include "sim/features/routing.h"
-#include "sim/features/system_commands.h"
 #include "sim/features/sound.h"
+#include "sim/features/sound_presets.h"
+#include "sim/features/system_commands.h"
 #include "sim/simulated_platform.h"
 
 namespace zelvo::sim {
@@ -23,6 +24,7 @@ void installDefaultFeatures(SimulatedPlatform& platform) {
     platform.addFeature(std::make_unique<SimFmRadio>());
     platform.addFeature(std::make_unique<SimFmScanner>());
     platform.addFeature(std::make_unique<SimSound>());
+    platform.addFeature(std::make_unique<SimSoundPresets>());
     platform.addFeature(std::make_unique<SimCanBus>());
 }
 

@@ -15,7 +15,7 @@
 #include <algorithm>
 
 using namespace zelvo;
-using test_support::ShellTest;
+using zelvo::testing::ShellTest;
 
 namespace {
 
@@ -61,7 +61,7 @@ TEST_F(ConsoleAppTest, TheDiagnosticsPageShowsTheConsoleAndItSendsThroughTheAppl
     auto* command = console->findChild<QLineEdit*>(QStringLiteral("console-command"));
     QTest::keyClicks(command, QStringLiteral("1 5"));
     QTest::keyClick(command, Qt::Key_Return);
-    ASSERT_TRUE(zelvo::testing::processEventsUntil([&] { return console->feed().model().rowCount() == 1; }));
+    ASSERT_TRUE(zelvo::testing::waitFor([&] { return console->feed().model().rowCount() == 1; }));
     EXPECT_EQ(console->feed().model().row(0).text, QStringLiteral("1 5"));
     EXPECT_TRUE(console->feed().model().row(0).entry.notSent);
 }
@@ -83,7 +83,7 @@ TEST_P(ConsoleScreenshotInAppTest, Shows) {
     ConsoleView* console = openDiagnostics(c.size.width(), c.size.height());
     ASSERT_NE(console, nullptr);
     fill();
-    ASSERT_TRUE(zelvo::testing::processEventsUntil([&] { return console->feed().model().rowCount() == 8; }));
+    ASSERT_TRUE(zelvo::testing::waitFor([&] { return console->feed().model().rowCount() == 8; }));
     settle();
     const QImage image = harness.root->grab().toImage();
     EXPECT_FALSE(image.isNull());

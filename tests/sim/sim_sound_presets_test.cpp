@@ -19,7 +19,7 @@ struct Snapshot {
 };
 
 // A start frame, then every message up to the end frame (or silence).
-Snapshot readSnapshot(test::SimLink& link) {
+Snapshot readSnapshot(zelvo::testing::SimLink& link) {
     Snapshot s;
     s.start = link.receive();
     while (auto text = link.receive(300ms)) {
@@ -43,8 +43,8 @@ std::string endFrameOf(const std::vector<std::string>& texts) {
 } // namespace
 
 TEST(SimSoundPresets, SaveKeepsTheStateAndLoadSendsItAsACheckedSnapshot) {
-    auto backend = test::simulatedBackend();
-    test::SimLink link(backend);
+    auto backend = zelvo::testing::simulatedBackend();
+    zelvo::testing::SimLink link(backend);
     ASSERT_TRUE(link.connected);
     ASSERT_GT(link.send("4 3=30 42"), 0);
     EXPECT_EQ(link.receive(), "4 3 30 42");
@@ -79,8 +79,8 @@ TEST(SimSoundPresets, SaveKeepsTheStateAndLoadSendsItAsACheckedSnapshot) {
 }
 
 TEST(SimSoundPresets, SnapshotFaultsATestCanSet) {
-    auto backend = test::simulatedBackend();
-    test::SimLink link(backend);
+    auto backend = zelvo::testing::simulatedBackend();
+    zelvo::testing::SimLink link(backend);
     ASSERT_TRUE(link.connected);
     const struct {
         SimSoundPresets::SnapshotFault fault;

@@ -9,6 +9,7 @@
 #include "sim/features/registers.h"
 #include "sim/features/routing.h"
 #include "sim/features/sound.h"
+#include "sim/features/sound_presets.h"
 #include "sim/features/system_commands.h"
 #include "sim/simulated_platform.h"
 
@@ -24,6 +25,7 @@ void installDefaultFeatures(SimulatedPlatform& platform) {
     platform.addFeature(std::make_unique<SimFmRadio>());
     platform.addFeature(std::make_unique<SimFmScanner>());
     platform.addFeature(std::make_unique<SimSound>());
+    platform.addFeature(std::make_unique<SimSoundPresets>());
     platform.addFeature(std::make_unique<SimCanBus>());
     platform.addFeature(std::make_unique<SimExternalControls>());
 }

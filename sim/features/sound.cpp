@@ -17,6 +17,8 @@ constexpr int64_t kSourceCommand = 6;
 constexpr int64_t kDelay = 21;
 constexpr int64_t kPhase = 24;
 constexpr int64_t kGroup = 44;
+constexpr int64_t kGroupName = 16;
+constexpr int64_t kChannelName = 17;
 constexpr int kVolumeMax = 60;
 constexpr int kMaxDelay = 3000;
 constexpr int kDigitalGroup = 7;
@@ -175,6 +177,45 @@ std::string SimSound::bypassReply(int output) const {
            std::to_string(state.filters[static_cast<size_t>(output)].eqBypassed);
 }
 
+std::string SimSound::settingReply(int index) const {
+    return words({kSound, kSettingCommand, index, state.settings[static_cast<size_t>(index)]});
+}
+
+std::string SimSound::volumeReply(int reg) const {
+    return words({kSound, kVolume, reg, state.registers[static_cast<size_t>(reg)]});
+}
+
+std::string SimSound::loudnessReply(int source) const {
+    const auto& l = state.loudness[static_cast<size_t>(source)];
+    return words({kSound, kLoudness, source, l[0], l[1], l[2], l[3]});
+}
+
+std::string SimSound::sourceReply() const {
+    return words({kSound, kSourceCommand, state.source});
+}
+
+std::string SimSound::delayReply(int output) const {
+    return std::to_string(kSound) + " " + std::to_string(kDelay) + " " + std::to_string(output) + " " +
+           delayText(state.delays[static_cast<size_t>(output)]);
+}
+
+std::string SimSound::phaseReply(int channel) const {
+    return words({kSound, kPhase, channel, state.phases[static_cast<size_t>(channel)] ? 1 : 0});
+}
+
+std::vector<std::string> SimSound::nameReplies(int64_t command) const {
+    std::vector<std::string> replies;
+    auto add = [&](const auto& list) {
+        for (size_t i = 0; i < list.size(); ++i)
+            replies.push_back("4 " + std::to_string(command) + " " + std::to_string(i) + " " + list[i]);
+    };
+    if (command == kGroupName)
+        add(state.groupNames);
+    else
+        add(state.channelNames);
+    return replies;
+}
+
 void SimSound::installFilters() {
     constexpr int64_t kGain = 13, kBand = 18, kBypass = 19, kCrossover = 20;
     // A write reaches every member of the output's group; the platform answers
@@ -271,15 +312,11 @@ void SimSound::installFilters() {
 }
 
 void SimSound::installNames() {
-    constexpr int64_t kGroupName = 16, kChannelName = 17;
     auto names = [this](int64_t command, auto& list) {
-        on(kSound, command, [command, &list](const SimCommand& c, SimContext& context) {
-            auto report = [&](size_t i) {
-                context.reply("4 " + std::to_string(command) + " " + std::to_string(i) + " " + list[i]);
-            };
+        on(kSound, command, [this, command, &list](const SimCommand& c, SimContext& context) {
             if (c.op == '*') {
-                for (size_t i = 0; i < list.size(); ++i)
-                    report(i);
+                for (const auto& reply : nameReplies(command))
+                    context.reply(reply);
                 return;
             }
             auto index = c.intArg(0);
@@ -287,7 +324,7 @@ void SimSound::installNames() {
                 return;
             if (c.op == '=')
                 list[static_cast<size_t>(*index)] = joinedFrom(c.args, 1);
-            report(static_cast<size_t>(*index));
+            context.reply(nameReplies(command)[static_cast<size_t>(*index)]);
         });
     };
     names(kGroupName, state.groupNames);
@@ -310,7 +347,7 @@ bool SimSound::groupAllowed(int output, int group) const {
 
 void SimSound::setSetting(int index, int value, SimContext& context) {
     state.settings[static_cast<size_t>(index)] = value;
-    context.reply(words({kSound, kSettingCommand, index, value}));
+    context.reply(settingReply(index));
     if (index != kLevelDetectorSetting)
         return;
     if (value == 1)
@@ -333,26 +370,22 @@ SimSound::SimSound() {
                 setSetting(i, static_cast<int>(*value), context);
             return;
         }
-        context.reply(words({kSound, kSettingCommand, i, state.settings[static_cast<size_t>(i)]}));
+        context.reply(settingReply(i));
     });
     on(kSound, kVolume, [this](const SimCommand& c, SimContext& context) {
         auto reg = c.intArg(0);
         if (!inRange(reg, 0, SimSoundState::kRegisters - 1))
             return;
-        auto& value = state.registers[static_cast<size_t>(*reg)];
         if (c.op == '=') {
             auto v = c.intArg(1);
             if (!inRange(v, 0, kVolumeMax))
                 return;
-            value = static_cast<int>(*v);
+            state.registers[static_cast<size_t>(*reg)] = static_cast<int>(*v);
         }
-        context.reply(words({kSound, kVolume, *reg, value}));
+        context.reply(volumeReply(static_cast<int>(*reg)));
     });
     on(kSound, kLoudness, [this](const SimCommand& c, SimContext& context) {
-        auto report = [&](int s) {
-            const auto& l = state.loudness[static_cast<size_t>(s)];
-            context.reply(words({kSound, kLoudness, s, l[0], l[1], l[2], l[3]}));
-        };
+        auto report = [&](int s) { context.reply(loudnessReply(s)); };
         if (c.op == '*') {
             for (int s = 0; s < SimSoundState::kSources; ++s)
                 report(s);
@@ -379,34 +412,31 @@ SimSound::SimSound() {
             state.source = static_cast<int>(*source);
             state.settings[5] = state.source;
         }
-        context.reply(words({kSound, kSourceCommand, state.source}));
+        context.reply(sourceReply());
     });
     on(kSound, kDelay, [this](const SimCommand& c, SimContext& context) {
         auto output = c.intArg(0);
         if (!inRange(output, 0, SimSoundState::kOutputs - 1))
             return;
-        auto& delay = state.delays[static_cast<size_t>(*output)];
         if (c.op == '=') {
             auto hundredths = c.args.size() > 1 ? readHundredths(c.args[1]) : std::nullopt;
             if (!hundredths || *hundredths < 0 || *hundredths > kMaxDelay)
                 return;
-            delay = *hundredths;
+            state.delays[static_cast<size_t>(*output)] = *hundredths;
         }
-        context.reply(std::to_string(kSound) + " " + std::to_string(kDelay) + " " + std::to_string(*output) +
-                      " " + delayText(delay));
+        context.reply(delayReply(static_cast<int>(*output)));
     });
     on(kSound, kPhase, [this](const SimCommand& c, SimContext& context) {
         auto channel = c.intArg(0);
         if (!inRange(channel, 0, SimSoundState::kPhaseChannels - 1))
             return;
-        auto&& phase = state.phases[static_cast<size_t>(*channel)];
         if (c.op == '=') {
             auto v = c.intArg(1);
             if (!inRange(v, 0, 1))
                 return;
-            phase = *v == 1;
+            state.phases[static_cast<size_t>(*channel)] = *v == 1;
         }
-        context.reply(words({kSound, kPhase, *channel, phase ? 1 : 0}));
+        context.reply(phaseReply(static_cast<int>(*channel)));
     });
     on(kSound, kGroup, [this](const SimCommand& c, SimContext& context) {
         if (c.op == '=') {

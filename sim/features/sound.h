@@ -70,6 +70,14 @@ public:
     std::string crossoverReply(int output, int side) const;
     std::string gainReply(int output) const;
     std::string bypassReply(int output) const;
+    // The replies of the other reads, as they are sent.
+    std::string settingReply(int index) const;
+    std::string volumeReply(int reg) const;
+    std::string loudnessReply(int source) const;
+    std::string sourceReply() const;
+    std::string delayReply(int output) const;
+    std::string phaseReply(int channel) const;
+    std::vector<std::string> nameReplies(int64_t command) const;
     // The outputs that share the output's group (itself alone in group 0).
     std::vector<int> members(int output) const;
     // One level frame with moving levels; `tick` counts frames.

@@ -15,6 +15,8 @@ namespace zelvo {
 namespace {
 
 constexpr int kDbPerOrder = 6;
+constexpr int kFirstPreset = 1;
+constexpr int kLastPreset = 3;
 constexpr int kBandOrder = 2;
 
 std::string decimal(double value) {
@@ -363,6 +365,48 @@ std::optional<PendingOperation> AudioFiltersPlatform::beforeGroupWrite() {
         std::erase_if(_pollers, [](const auto& timer) { return !timer->active(); });
         _pollers.push_back(std::move(poll));
     });
+}
+
+bool AudioFiltersPlatform::presetsFree() const {
+    return _container.read(dspSnapshotStatusProvider).state() != DspSnapshotStatus::receiving &&
+           !_container.read(dspPresetLoadProvider).pending();
+}
+
+bool AudioFiltersPlatform::selectPreset(int preset) {
+    if (!connected() || preset < kFirstPreset || preset > kLastPreset || !presetsFree())
+        return false;
+    cancel();
+    _container.read(dspSnapshotProvider).expectPresetReply(preset);
+    resetFiltersForSnapshot(_container);
+    _container.read(audioOutPdr).resetChannelPresetDefaults();
+    _container.read(soundSettingsPrdr).setActivePreset(preset);
+    send("4 9=" + std::to_string(preset));
+    return true;
+}
+
+void AudioFiltersPlatform::savePreset(int preset, std::function<void()> beforeSave,
+                                      std::function<void(bool)> done) {
+    if (!connected() || preset < kFirstPreset || preset > kLastPreset || !presetsFree()) {
+        done(false);
+        return;
+    }
+    const uint64_t generation = _generation;
+    std::weak_ptr<bool> alive = _alive;
+    auto save = [this, alive, generation, preset, beforeSave = std::move(beforeSave), done] {
+        if (alive.expired() || !connected() || _generation != generation || !presetsFree()) {
+            done(false);
+            return;
+        }
+        if (beforeSave)
+            beforeSave();
+        send("4 11=" + std::to_string(preset));
+        done(true);
+    };
+    // Pending reads are not waited for: the platform has the written values.
+    if (auto writes = beforeGroupWrite())
+        (*writes)(std::move(save));
+    else
+        save();
 }
 
 void AudioFiltersPlatform::dispose() {

@@ -7,6 +7,7 @@
 #include "app/pages/audio/backend/dsp_filter.h"
 #include "app/pages/audio/backend/filter_preview_model.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -62,6 +63,17 @@ public:
     std::optional<PendingOperation> beforeGroupWrite();
     void dispose();
 
+    // Asks the platform for preset 1..3; false, with nothing sent or
+    // changed, when not connected, while a snapshot is received or while a
+    // preset load is pending. The load is done when the next snapshot, which
+    // has to start within 10 s, passes its check.
+    bool selectPreset(int preset);
+    // Saves the platform's present state as preset 1..3 once the queued
+    // writes are out: `beforeSave` runs right before "4 11=n" leaves, and
+    // `done` hears whether it was sent. Refused as a select is, and also
+    // when the queue was cancelled during the wait.
+    void savePreset(int preset, std::function<void()> beforeSave, std::function<void(bool)> done);
+
     uint64_t generation() const { return _generation; }
     const OrderedCommands& pendingWrites() const { return _pendingWrites; }
     const OrderedCommands& pendingReads() const { return _pendingReads; }
@@ -72,6 +84,8 @@ private:
     void readBack();
     void send(const std::string& text);
     void listen();
+    // Neither a snapshot nor a preset load is under way.
+    bool presetsFree() const;
 
     state::ProviderContainer& _container;
     clock::UiClock& _clock;

@@ -8,7 +8,7 @@
 namespace zelvo {
 
 void Sound::receiver(const CommandMsg& msg) {
-    if (appRef.read(dspSnapshotReceiverProvider).receive(msg))
+    if (appRef.read(dspSnapshotProvider).receive(msg))
         return;
     switch (msg.command) {
     case 0:

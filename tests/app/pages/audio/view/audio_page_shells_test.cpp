@@ -24,6 +24,14 @@ protected:
         settle();
     }
     void atWidth(int width, bool sideMenu);
+    // Without a side menu the app bar's menu button opens the drawer.
+    void expectDrawerFromAppBar() {
+        auto* button = frame()->findChild<QWidget*>(QStringLiteral("open-navigation-menu"));
+        ASSERT_NE(button, nullptr);
+        QTest::mouseClick(button, Qt::LeftButton);
+        EXPECT_TRUE(frame()->isDrawerOpen());
+        frame()->closeDrawer();
+    }
     // The colour of the body just under the app bar, as drawn.
     QColor bodyColour() {
         QWidget* content = frame()->content();
@@ -57,12 +65,16 @@ void AudioPageShellsTest::atWidth(int width, bool sideMenu) {
     open(routes::loudness);
     ASSERT_TRUE(qobject_cast<Loudness*>(page()));
     EXPECT_EQ(frame()->hasSideMenu(), sideMenu) << width;
+    if (!sideMenu)
+        expectDrawerFromAppBar();
     for (auto [mode, name] : {std::pair{ThemeMode::dark, "dark"}, std::pair{ThemeMode::light, "light"}}) {
         harness.container().read(interfaceThemeProvider).select(mode);
         settle();
         keep(harness.root.get(), QStringLiteral("loudness_%1_").arg(width) + name);
         open(routes::channelFilter);
         EXPECT_EQ(frame()->hasSideMenu(), sideMenu) << width;
+        if (!sideMenu)
+            expectDrawerFromAppBar();
         keep(harness.root.get(), QStringLiteral("channel_filter_%1_").arg(width) + name);
         open(routes::loudness);
     }

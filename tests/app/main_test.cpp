@@ -13,6 +13,7 @@
 #include "app/driver/usb_custom_hid.h"
 #include "app/pages/audio/backend/audio_out_preferences.h"
 #include "app/pages/audio/view/audio_page_shells.h"
+#include "app/pages/audio/view/loudness_controls.h"
 #include "app/pages/can_bus/view/can_monitor.h"
 #include "app/pages/connection/backend/connection_actions.h"
 #include "app/pages/fm_radio/backend/fm_scan_preferences.h"
@@ -128,7 +129,7 @@ TEST(AppRoutes, EveryRouteOpensItsPageOverHome) {
         const char* route;
         const char* title;
     } cases[] = {
-        {routes::loudness, "shell: loudness-page"},
+        {routes::loudness, "shell: loudness-page with its controls"},
         {routes::channelFilter, "shell: channel-filter-page"},
         {routes::volumeAndDelay, "shell: channel-filter-page"},
         {routes::fmRadio, "FM радио"},
@@ -153,6 +154,8 @@ TEST(AppRoutes, EveryRouteOpensItsPageOverHome) {
         auto* page = navigator.pageOf(route);
         if (auto* tools = qobject_cast<PlatformToolsPage*>(page))
             return QStringLiteral("tools: ") + tools->tool().name();
+        if (qobject_cast<Loudness*>(page) && page->findChild<LoudnessControls*>())
+            return QStringLiteral("shell: ") + page->objectName() + QStringLiteral(" with its controls");
         if (qobject_cast<ChannelFilter*>(page) || qobject_cast<Loudness*>(page))
             return QStringLiteral("shell: ") + page->objectName();
         if (qobject_cast<CanBusPage*>(page))

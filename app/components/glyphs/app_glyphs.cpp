@@ -225,6 +225,23 @@ QString glyphBody(AppGlyph glyph) {
         return QStringLiteral("<circle cx='12' cy='12' r='9'/><path d='M8 12h.01M12 12h.01M16 12h.01'/>");
     case AppGlyph::downloading:
         return QStringLiteral("<path d='M12 4v10M8 10l4 4 4-4'/><path d='M5 17v2h14v-2'/>");
+    case AppGlyph::wave:
+        return QStringLiteral("<path d='M2 12c2.5-7 5.5-7 8 0s5.5 7 8 0c1-2.8 2-4 4-4'/>");
+    case AppGlyph::cable:
+        return QStringLiteral("<path d='M9 3v4M15 3v4'/><rect x='7' y='7' width='10' height='6' rx='1.5'/>"
+                              "<path d='M12 13v3a4 4 0 0 1-4 4H6'/>");
+    case AppGlyph::inputConnector:
+        return QStringLiteral("<circle cx='14' cy='12' r='7'/><circle cx='14' cy='12' r='2'/>"
+                              "<path d='M2 12h6M5.5 9.5L8 12l-2.5 2.5'/>");
+    case AppGlyph::microphone:
+        return QStringLiteral("<rect x='9' y='3' width='6' height='11' rx='3'/>"
+                              "<path d='M5.5 11a6.5 6.5 0 0 0 13 0M12 17.5V21M9 21h6'/>");
+    case AppGlyph::speaker:
+        return QStringLiteral("<path d='M4 9.5h3.5L12 5.5v13l-4.5-4H4z'/>"
+                              "<path d='M15.5 9a4 4 0 0 1 0 6M18 6.5a7.5 7.5 0 0 1 0 11'/>");
+    case AppGlyph::help:
+        return QStringLiteral("<circle cx='12' cy='12' r='9'/>"
+                              "<path d='M9.5 9.5a2.5 2.5 0 1 1 3.5 2.3c-.7.3-1 .9-1 1.7'/><path d='M12 16.5h.01'/>");
     }
     return {};
 }

@@ -87,6 +87,13 @@ enum class AppGlyph {
     timer,       // stopwatch
     pending,     // circle with three dots
     downloading, // arrow into a tray
+    // The loudness page.
+    wave,           // one sine period
+    cable,          // a jack plug on its lead
+    inputConnector, // a round socket with an arrow in
+    microphone,
+    speaker, // with sound waves
+    help,    // question mark in a circle
 };
 
 void paintAppGlyph(QPainter& painter, AppGlyph glyph, const QRectF& box, const QColor& color);

@@ -176,6 +176,7 @@ QFont LoudnessValueButton::valueFont() const {
 }
 
 QSize LoudnessValueButton::sizeHint() const {
+    ensurePolished();
     const QFontMetrics label(labelFont());
     const QFontMetrics value(valueFont());
     const int width =
@@ -229,8 +230,11 @@ void LoudnessSourceButton::setState(bool selected, bool current) {
 }
 
 QSize LoudnessSourceButton::sizeHint() const {
+    // Measured in the font the style sheet settles on.
+    ensurePolished();
     const QFontMetrics metrics(font());
-    int width = kSourcePadding + kSourceGlyph + 8 + metrics.horizontalAdvance(text()) + kSourcePadding;
+    // A pixel or two beyond the advance: eliding measures the shaped text.
+    int width = kSourcePadding + kSourceGlyph + 8 + metrics.horizontalAdvance(text()) + 2 + kSourcePadding;
     if (_current)
         width += 8 + kSourceGlyph;
     return {width, std::max(kSourceHeight, metrics.height() + 16)};
@@ -311,7 +315,7 @@ LoudnessBandPanel::LoudnessBandPanel(Params params, QWidget* parent) : LoudnessP
     auto column = [this](QWidget* knob, QWidget* button) {
         auto* box = new QVBoxLayout;
         box->setSpacing(4);
-        box->addWidget(knob, 0, Qt::AlignHCenter);
+        box->addWidget(knob);
         box->addWidget(button);
         _columns->addLayout(box, 1);
     };
@@ -319,6 +323,10 @@ LoudnessBandPanel::LoudnessBandPanel(Params params, QWidget* parent) : LoudnessP
     _frequencyButton = new LoudnessValueButton({}, this);
     _levelKnob = new VolumeKnob(VolumeKnob::Params{}, this);
     _levelButton = new LoudnessValueButton({}, this);
+    // The knobs follow the column's width (`arrange`), so they set no
+    // minimum width of their own.
+    for (QWidget* knob : {static_cast<QWidget*>(_frequencyKnob), static_cast<QWidget*>(_levelKnob)})
+        knob->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     column(_frequencyKnob, _frequencyButton);
     column(_levelKnob, _levelButton);
     content()->addLayout(_columns);

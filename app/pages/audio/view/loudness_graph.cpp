@@ -204,6 +204,7 @@ void LoudnessLegend::setColor(QColor color) {
 }
 
 QSize LoudnessLegend::sizeHint() const {
+    ensurePolished();
     const QFontMetrics metrics(font());
     return {kLegendBar + kLegendGap + metrics.horizontalAdvance(_label) + 2, metrics.height()};
 }

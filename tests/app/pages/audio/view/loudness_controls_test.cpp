@@ -189,12 +189,14 @@ TEST_F(LoudnessPageTest, ReadsOncePerActivationWhileConnected) {
 TEST_F(LoudnessPageTest, OpeningWhileConnectedReadsOnceAndShowsWhatThePlatformHolds) {
     launch(1300, 800);
     connectPlatform();
-    backend->platform().inspect<sim::SimSound>(
-        [](sim::SimSound& sound) { sound.state.loudness[0] = {20, 60, 12000, 40}; });
+    backend->platform().inspect<sim::SimSound>([](sim::SimSound& sound) {
+        sound.state.loudness[0] = {20, 60, 12000, 40};
+    });
     openPage();
     ASSERT_TRUE(processEventsUntil([&] { return count("4 4*") == 1; }));
     LoudnessBandPanel* high = controls()->band(false);
-    ASSERT_TRUE(processEventsUntil([&] { return high->levelButton()->params().value == QStringLiteral("40"); }));
+    ASSERT_TRUE(
+        processEventsUntil([&] { return high->levelButton()->params().value == QStringLiteral("40"); }));
     EXPECT_EQ(high->frequencyButton()->params().value, QString::fromUtf8("12000 Гц"));
     EXPECT_EQ(controls()->band(true)->frequencyButton()->params().value, QString::fromUtf8("20 Гц"));
     EXPECT_EQ(controls()->band(true)->levelKnob()->params().value, 60);

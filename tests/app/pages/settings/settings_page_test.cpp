@@ -13,6 +13,7 @@
 #include "sim/simulated_backend.h"
 #include "tests/app/components/navigation/shell_fixture.h"
 #include "tests/support/event_loop.h"
+#include "tests/support/exchange_log.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -25,7 +26,6 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
-#include <fstream>
 
 using namespace zelvo;
 using namespace std::chrono_literals;
@@ -85,14 +85,7 @@ protected:
         settle(50);
     }
     std::vector<std::string> platformReceived() {
-        std::vector<std::string> texts;
-        std::ifstream log(_dir.filePath(QStringLiteral("exchange.log")).toStdString());
-        for (std::string line; std::getline(log, line);) {
-            auto at = line.find(" TX ");
-            if (at != std::string::npos)
-                texts.push_back(line.substr(at + 4));
-        }
-        return texts;
+        return zelvo::testing::platformReceivedIn(_dir.filePath(QStringLiteral("exchange.log")).toStdString());
     }
     bool platformGot(const std::string& text) {
         return processEventsUntil(

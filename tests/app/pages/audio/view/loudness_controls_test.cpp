@@ -13,6 +13,7 @@
 #include "sim/simulated_backend.h"
 #include "tests/app/components/navigation/shell_fixture.h"
 #include "tests/support/event_loop.h"
+#include "tests/support/exchange_log.h"
 
 #include <QDir>
 #include <QLabel>
@@ -22,7 +23,6 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
-#include <fstream>
 
 using namespace zelvo;
 using zelvo::testing::processEventsUntil;
@@ -123,14 +123,8 @@ protected:
         return nullptr;
     }
     std::vector<std::string> received() {
-        std::vector<std::string> texts;
-        std::ifstream log(_dir.filePath(QStringLiteral("exchange.log")).toStdString());
-        for (std::string line; std::getline(log, line);) {
-            auto at = line.find(" TX ");
-            if (at != std::string::npos)
-                texts.push_back(line.substr(at + 4));
-        }
-        return texts;
+        return zelvo::testing::platformReceivedIn(
+            _dir.filePath(QStringLiteral("exchange.log")).toStdString());
     }
     long count(const std::string& text) {
         const auto all = received();

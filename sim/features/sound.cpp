@@ -10,7 +10,6 @@ namespace zelvo::sim {
 namespace {
 
 constexpr int64_t kSound = 4;
-constexpr int64_t kLevels = 0;
 constexpr int64_t kSettingCommand = 2;
 constexpr int64_t kVolume = 3;
 constexpr int64_t kLoudness = 4;

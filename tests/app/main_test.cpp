@@ -27,7 +27,8 @@
 #include <gtest/gtest.h>
 
 using namespace zelvo;
-using test_support::AppHarness;
+using zelvo::testing::AppHarness;
+using zelvo::testing::drainPostedEvents;
 
 namespace {
 
@@ -194,7 +195,7 @@ protected:
     }
     const ConnectionModel& connection() { return harness.container().read(connectionState).state(); }
 
-    std::shared_ptr<sim::SimulatedBackend> backend = test::simulatedBackend();
+    std::shared_ptr<sim::SimulatedBackend> backend = zelvo::testing::simulatedBackend();
     std::shared_ptr<clock::ManualClock> linkClock = std::make_shared<clock::ManualClock>();
     AppHarness harness;
 };
@@ -222,7 +223,7 @@ TEST_F(AppStartOnSimulatedPlatform, StoredFalseLeavesTheLinkAlone) {
     EXPECT_FALSE(usbHid().autoConnectRunning());
     EXPECT_FALSE(connection().autoConnectionHid);
     linkClock->advance(3 * kAutoConnectPeriod);
-    QTest::qWait(50);
+    drainPostedEvents();
     EXPECT_EQ(connection().generalStatus, WorkState::disconnected);
     EXPECT_EQ(zelvo::testing::linkThreadCount(), 0);
 }

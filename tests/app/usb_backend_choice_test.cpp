@@ -47,7 +47,7 @@ TEST(UsbBackendChoice, SimulatorVariableAttachesTheSimulatedPlatform) {
     ASSERT_NE(dynamic_cast<sim::SimulatedBackend*>(backend.get()), nullptr);
     Brimlet brimlet(backend);
     EXPECT_TRUE(deviceAvailabilityCheck(brimlet));
-    test::SimLink link(backend);
+    zelvo::testing::SimLink link(backend);
     ASSERT_TRUE(link.connected);
     link.send("0 3");
     EXPECT_TRUE(link.receive());

@@ -27,8 +27,8 @@ TEST(SimGeneralSettings, AppliesSettingsAndTimersAndAnswersTheirRequests) {
         {"1 20 ", {"1 20 31.50"}},
         {"1 11=25 0 0 1 1 1 2026", {}},
     };
-    auto backend = test::simulatedBackend();
-    test::SimLink link(backend);
+    auto backend = zelvo::testing::simulatedBackend();
+    zelvo::testing::SimLink link(backend);
     ASSERT_TRUE(link.connected);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.command);
@@ -42,8 +42,8 @@ TEST(SimGeneralSettings, AppliesSettingsAndTimersAndAnswersTheirRequests) {
 }
 
 TEST(SimGeneralSettings, TheClockIsSetByCommandAndReportsItsDateWithMondayAsOne) {
-    auto backend = test::simulatedBackend();
-    test::SimLink link(backend);
+    auto backend = zelvo::testing::simulatedBackend();
+    zelvo::testing::SimLink link(backend);
     ASSERT_TRUE(link.connected);
     ASSERT_GT(link.send("1 11=23 59 59 4 31 12 2026"), 0);
     EXPECT_EQ(link.receive(100ms), std::nullopt);

@@ -5,6 +5,7 @@
 #include "app/driver/hid_message_receiver.h"
 #include "app/driver/hid_report.h"
 #include "sim/simulated_backend.h"
+#include "tests/support/event_loop.h"
 
 #include <chrono>
 #include <functional>
@@ -13,7 +14,7 @@
 #include <string>
 #include <thread>
 
-namespace zelvo::test {
+namespace zelvo::testing {
 
 // Both directions of the link on one backend, as the reader and the writer
 // open them: each with its own Brimlet, sharing the one open device.
@@ -69,18 +70,6 @@ struct SimLink {
     HidMessageReceiver receiver;
 };
 
-// Polls `condition` for at most `limit`.
-inline bool waitUntil(const std::function<bool()>& condition,
-                      std::chrono::milliseconds limit = std::chrono::milliseconds(2000)) {
-    auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() >= deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
-
 inline sim::SimulatedPlatformSetup platformSetup(int productId,
                                                  std::optional<UsbConfiguration> configuration = {},
                                                  UsbDeviceLocation location = {},
@@ -100,4 +89,4 @@ simulatedBackend(std::vector<sim::SimulatedPlatformSetup> setups = {sim::Simulat
     return std::make_shared<sim::SimulatedBackend>(std::move(options));
 }
 
-} // namespace zelvo::test
+} // namespace zelvo::testing

@@ -28,8 +28,8 @@ TEST(SimRouting, AnswersRoutingCommandsAndCountsTheDisconnectNoticeSilently) {
         {"0 17 1", std::nullopt},
         {"0 5=0 0 0 0", "0 5 0 1 0 0 0 0 0"},
     };
-    auto backend = test::simulatedBackend();
-    test::SimLink link(backend);
+    auto backend = zelvo::testing::simulatedBackend();
+    zelvo::testing::SimLink link(backend);
     ASSERT_TRUE(link.connected);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.command);
@@ -43,8 +43,8 @@ TEST(SimRouting, AnswersRoutingCommandsAndCountsTheDisconnectNoticeSilently) {
 }
 
 TEST(SimRouting, ReportsNewPeersAndMirrorsByItselfAndAnswersWithThemLater) {
-    auto backend = test::simulatedBackend();
-    test::SimLink link(backend);
+    auto backend = zelvo::testing::simulatedBackend();
+    zelvo::testing::SimLink link(backend);
     ASSERT_TRUE(link.connected);
     ASSERT_GT(link.send("0 5=1 0 0 0"), 0);
     EXPECT_EQ(link.receive(), "0 5 1 1 0 0 0 0 0");

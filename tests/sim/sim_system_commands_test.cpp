@@ -8,6 +8,7 @@
 using namespace zelvo;
 using namespace zelvo::sim;
 using namespace std::chrono_literals;
+using zelvo::testing::waitFor;
 
 namespace {
 
@@ -45,8 +46,8 @@ TEST(SimSystemCommands, AnswersEveryQuickCommand) {
         {"1 19 x 1", std::nullopt},
         {"0 17 0", std::nullopt},
     };
-    auto backend = test::simulatedBackend();
-    test::SimLink link(backend);
+    auto backend = zelvo::testing::simulatedBackend();
+    zelvo::testing::SimLink link(backend);
     ASSERT_TRUE(link.connected);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.command);
@@ -69,8 +70,8 @@ TEST(SimSystemCommands, AnswersEveryQuickCommand) {
 }
 
 TEST(SimSystemCommands, ResettingTheSystemSettingsRestoresTheirDefaults) {
-    auto backend = test::simulatedBackend();
-    test::SimLink link(backend);
+    auto backend = zelvo::testing::simulatedBackend();
+    zelvo::testing::SimLink link(backend);
     ASSERT_TRUE(link.connected);
     backend->platform().inspect<SimGeneralSettings>([](SimGeneralSettings& s) { s.values[0] = 7; });
     ASSERT_GT(link.send("1 6=1"), 0);
@@ -82,19 +83,19 @@ TEST(SimSystemCommands, ResettingTheSystemSettingsRestoresTheirDefaults) {
 // "0 6": the platform restarts; the link drops at once and the device comes
 // back after its downtime, with its operating time counted on from there.
 TEST(SimSystemCommands, ARestartDropsTheLinkAndTheDeviceComesBack) {
-    auto backend = test::simulatedBackend();
+    auto backend = zelvo::testing::simulatedBackend();
     SimulatedPlatform& platform = backend->platform();
     {
-        test::SimLink link(backend);
+        zelvo::testing::SimLink link(backend);
         ASSERT_TRUE(link.connected);
         ASSERT_GT(link.send("0 6"), 0);
         EXPECT_FALSE(platform.isPlugged());
         EXPECT_THROW(link.receive(), BrimletError);
     }
     ASSERT_TRUE(
-        test::waitUntil([&] { return platform.isPlugged(); }, SimSystemCommands::kRestartDowntime * 3));
+        waitFor([&] { return platform.isPlugged(); }, SimSystemCommands::kRestartDowntime * 3));
 
-    test::SimLink again(backend);
+    zelvo::testing::SimLink again(backend);
     ASSERT_TRUE(again.connected);
     const auto operatingSeconds = [&again]() -> int64_t {
         if (again.send("0 3") <= 0)
@@ -106,6 +107,6 @@ TEST(SimSystemCommands, ARestartDropsTheLinkAndTheDeviceComesBack) {
     };
     const int64_t first = operatingSeconds();
     ASSERT_GT(first, 0);
-    EXPECT_TRUE(test::waitUntil([&] { return operatingSeconds() > first; }, 3s))
+    EXPECT_TRUE(waitFor([&] { return operatingSeconds() > first; }, 3s))
         << "the operating time moves";
 }

@@ -16,10 +16,11 @@
 using namespace zelvo;
 using namespace zelvo::sim;
 using namespace std::chrono_literals;
+using zelvo::testing::waitFor;
 
 namespace {
 
-std::vector<std::string> receiveAll(test::SimLink& link, size_t count) {
+std::vector<std::string> receiveAll(zelvo::testing::SimLink& link, size_t count) {
     std::vector<std::string> out;
     while (out.size() < count) {
         auto message = link.receive();
@@ -67,8 +68,8 @@ std::vector<std::string> readLines(const std::string& path) {
 } // namespace
 
 TEST(SimulatedBackend, ListsThePlatformWithTheDescriptorsOfItsProduct) {
-    auto backend = test::simulatedBackend(
-        {test::platformSetup(9), test::platformSetup(7), test::platformSetup(1, std::nullopt, {}, 0x1234)});
+    auto backend = zelvo::testing::simulatedBackend(
+        {zelvo::testing::platformSetup(9), zelvo::testing::platformSetup(7), zelvo::testing::platformSetup(1, std::nullopt, {}, 0x1234)});
     Brimlet brimlet(backend);
     EXPECT_TRUE(brimlet.getDeviceList().empty()); // not initialised
     ASSERT_TRUE(brimlet.init());
@@ -104,7 +105,7 @@ TEST(SimulatedBackend, AnswersDeviceInformationPerProduct) {
           "0 3 3 1.12 1.01 0 0", "0 3 4 2 6 2 0 0 0 0 0 0", "0 3 5 1.003"}},
     };
     for (const Case& c : cases) {
-        test::SimLink link(test::simulatedBackend({test::platformSetup(c.productId)}));
+        zelvo::testing::SimLink link(zelvo::testing::simulatedBackend({zelvo::testing::platformSetup(c.productId)}));
         ASSERT_TRUE(link.connected);
         ASSERT_EQ(link.send("0 3"), static_cast<int>(kHidReportSize));
         EXPECT_EQ(receiveAll(link, c.replies.size()), c.replies) << c.productId;
@@ -118,9 +119,9 @@ TEST(SimulatedBackend, AnswersDeviceInformationPerProduct) {
 }
 
 TEST(SimulatedBackend, ReportsEverySettingOnRequest) {
-    auto backend = test::simulatedBackend();
+    auto backend = zelvo::testing::simulatedBackend();
     backend->platform().inspect<SimGeneralSettings>([](SimGeneralSettings& s) { s.values[14] = 5; });
-    test::SimLink link(backend);
+    zelvo::testing::SimLink link(backend);
     ASSERT_TRUE(link.send("1 4") > 0);
     std::vector<std::string> reports = receiveAll(link, SimGeneralSettings::kCount);
     ASSERT_EQ(reports.size(), SimGeneralSettings::kCount);
@@ -132,9 +133,9 @@ TEST(SimulatedBackend, ReportsEverySettingOnRequest) {
 }
 
 TEST(SimulatedBackend, LongReplyCrossesInSeveralPacketsAndIsReassembled) {
-    auto backend = test::simulatedBackend();
+    auto backend = zelvo::testing::simulatedBackend();
     backend->platform().addFeature(std::make_unique<LongReplyFeature>());
-    test::SimLink link(backend);
+    zelvo::testing::SimLink link(backend);
     ASSERT_TRUE(link.connected);
     ASSERT_GT(link.send("5 1"), 0);
 
@@ -160,8 +161,8 @@ TEST(SimulatedBackend, LongReplyCrossesInSeveralPacketsAndIsReassembled) {
 }
 
 TEST(SimulatedBackend, CommandsNobodyAnswersAndDoubleHandlersAreRefused) {
-    auto backend = test::simulatedBackend();
-    test::SimLink link(backend);
+    auto backend = zelvo::testing::simulatedBackend();
+    zelvo::testing::SimLink link(backend);
     for (const char* text : {"2 1", "9 9=1", "hello", "0 x"})
         EXPECT_GT(link.send(text), 0) << text;
     EXPECT_FALSE(link.receive(50ms));
@@ -171,9 +172,9 @@ TEST(SimulatedBackend, CommandsNobodyAnswersAndDoubleHandlersAreRefused) {
 }
 
 TEST(SimulatedBackend, UnplugEndsTheOpenDeviceAndReplugNeedsANewOpen) {
-    auto backend = test::simulatedBackend();
+    auto backend = zelvo::testing::simulatedBackend();
     SimulatedPlatform& platform = backend->platform();
-    test::SimLink link(backend);
+    zelvo::testing::SimLink link(backend);
     ASSERT_TRUE(link.connected);
 
     // A reader waiting for a report learns at once.
@@ -185,37 +186,37 @@ TEST(SimulatedBackend, UnplugEndsTheOpenDeviceAndReplugNeedsANewOpen) {
             readError = e.code();
         }
     });
-    ASSERT_TRUE(test::waitUntil([&] { return platform.waitingReads() == 1; }));
+    ASSERT_TRUE(waitFor([&] { return platform.waitingReads() == 1; }));
     auto unpluggedAt = std::chrono::steady_clock::now();
     platform.unplug();
     reader.join();
     EXPECT_LT(std::chrono::steady_clock::now() - unpluggedAt, 500ms);
     EXPECT_EQ(readError, usbCode(UsbError::noDevice));
-    testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStdout();
     EXPECT_EQ(link.send("0 3"), -1);
 
     Brimlet probe(backend);
     EXPECT_FALSE(deviceAvailabilityCheck(probe));
-    EXPECT_FALSE(test::SimLink(backend).connected);
+    EXPECT_FALSE(zelvo::testing::SimLink(backend).connected);
 
     platform.replug();
     EXPECT_TRUE(deviceAvailabilityCheck(probe));
     // The old handle stays dead; a link that lets go and opens again works.
     EXPECT_EQ(link.send("0 3"), -1);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(),
               std::string("bulkTransferOut error: LIBUSB_ERROR_NO_DEVICE\n"
                           "bulkTransferOut error: LIBUSB_ERROR_NO_DEVICE\n"));
     link.release();
-    test::SimLink again(backend);
+    zelvo::testing::SimLink again(backend);
     ASSERT_TRUE(again.connected);
     again.send("0 3");
     EXPECT_EQ(again.receive(), "0 3 0 1 2 9 1.024 1.003 3 Platform Zelvo-q40 Main");
 }
 
 TEST(SimulatedBackend, ReadAndWriteErrors) {
-    auto backend = test::simulatedBackend();
+    auto backend = zelvo::testing::simulatedBackend();
     SimulatedPlatform& platform = backend->platform();
-    test::SimLink link(backend);
+    zelvo::testing::SimLink link(backend);
     platform.push("0 5 1");
     platform.failReads(UsbError::io, 2);
     for (int i = 0; i < 2; ++i) {
@@ -229,19 +230,19 @@ TEST(SimulatedBackend, ReadAndWriteErrors) {
     EXPECT_EQ(link.receive(), "0 5 1");
 
     platform.failWrites(UsbError::io);
-    testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStdout();
     EXPECT_EQ(link.send("0 3"), -1);
     EXPECT_EQ(link.send("0 3"), -1);
-    testing::internal::GetCapturedStdout();
+    ::testing::internal::GetCapturedStdout();
     platform.clearFaults();
     EXPECT_EQ(link.send("0 3"), static_cast<int>(kHidReportSize));
     EXPECT_TRUE(link.receive());
 }
 
 TEST(SimulatedBackend, MalformedAndOversizedReportsAreDroppedByTheReceiver) {
-    auto backend = test::simulatedBackend();
+    auto backend = zelvo::testing::simulatedBackend();
     SimulatedPlatform& platform = backend->platform();
-    test::SimLink link(backend);
+    zelvo::testing::SimLink link(backend);
     platform.injectInputReport({kHidInputReportId, kHidPacketFirst, 62});           // shorter than its length
     platform.injectInputReport({kHidInputReportId, kHidPacketLast, 2, 'x', 'y'});   // orphan
     platform.injectInputReport({kHidOutputReportId, kHidPacketWhole, 2, 'x', 'y'}); // wrong id
@@ -252,9 +253,9 @@ TEST(SimulatedBackend, MalformedAndOversizedReportsAreDroppedByTheReceiver) {
 }
 
 TEST(SimulatedBackend, SilenceAndDelayedReplies) {
-    auto backend = test::simulatedBackend();
+    auto backend = zelvo::testing::simulatedBackend();
     SimulatedPlatform& platform = backend->platform();
-    test::SimLink link(backend);
+    zelvo::testing::SimLink link(backend);
 
     platform.setSilent(true);
     link.send("0 3");
@@ -278,9 +279,9 @@ TEST(SimulatedBackend, SilenceAndDelayedReplies) {
 }
 
 TEST(SimulatedBackend, StreamsRunWithoutAnEventLoop) {
-    auto backend = test::simulatedBackend();
+    auto backend = zelvo::testing::simulatedBackend();
     backend->platform().addFeature(std::make_unique<LongReplyFeature>());
-    test::SimLink link(backend);
+    zelvo::testing::SimLink link(backend);
     link.send("5 2=1");
     EXPECT_EQ(receiveAll(link, 3), (std::vector<std::string>{"5 2 0", "5 2 1", "5 2 2"}));
     link.send("5 2=0");
@@ -291,8 +292,8 @@ TEST(SimulatedBackend, StreamsRunWithoutAnEventLoop) {
 }
 
 TEST(SimulatedBackend, ReaderAndWriterThreadsAtOnce) {
-    auto backend = test::simulatedBackend();
-    test::SimLink link(backend);
+    auto backend = zelvo::testing::simulatedBackend();
+    zelvo::testing::SimLink link(backend);
     ASSERT_TRUE(link.connected);
     constexpr int kRequests = 200;
     std::vector<std::string> received;
@@ -317,7 +318,7 @@ TEST(SimulatedBackend, LogsEveryMessageThatCrosses) {
     options.logPath = path;
     auto backend = std::make_shared<SimulatedBackend>(options);
     backend->platform().addFeature(std::make_unique<LongReplyFeature>());
-    test::SimLink link(backend);
+    zelvo::testing::SimLink link(backend);
     link.send("0 3");
     receiveAll(link, 5);
     link.send("5 1");

@@ -11,7 +11,7 @@
 #include <QPalette>
 #include <memory>
 
-namespace zelvo::test_support {
+namespace zelvo::testing {
 
 // The application started as the program starts it, on an in-memory store.
 // Undoes what start-up changes process-wide (the app-wide handle, the one-time
@@ -47,4 +47,4 @@ public:
     std::unique_ptr<QWidget> root;
 };
 
-} // namespace zelvo::test_support
+} // namespace zelvo::testing

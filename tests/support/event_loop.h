@@ -1,9 +1,12 @@
 #pragma once
 
-#include <QCoreApplication>
+#include <QAbstractAnimation>
+#include <QApplication>
 #include <QDeadlineTimer>
 #include <QTest>
+#include <QWidget>
 
+#include <chrono>
 #include <functional>
 
 namespace zelvo::testing {
@@ -15,16 +18,40 @@ inline void drainPostedEvents(int rounds = 4) {
         QCoreApplication::sendPostedEvents();
 }
 
-// Runs the event loop (timers included) until `condition` holds or `limitMs`
-// passes; answers whether it held.
-inline bool processEventsUntil(const std::function<bool()>& condition, int limitMs = 2000) {
-    QDeadlineTimer deadline(limitMs);
+// Runs the UI thread's event loop (timers included) until `condition` holds,
+// at most `limit`: a limit for a run gone wrong, never what a test waits out.
+// Answers whether the condition held.
+inline bool waitFor(const std::function<bool()>& condition,
+                    std::chrono::milliseconds limit = std::chrono::milliseconds(10000)) {
+    QDeadlineTimer deadline(limit);
     while (!condition()) {
         if (deadline.hasExpired())
             return false;
         QTest::qWait(1);
     }
     return true;
+}
+
+// True while an animation of a shown window runs (page slides, menu panels,
+// fades).
+inline bool animationRuns() {
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (!top->isVisible())
+            continue;
+        for (auto* animation : top->findChildren<QAbstractAnimation*>())
+            if (animation->state() == QAbstractAnimation::Running)
+                return true;
+    }
+    return false;
+}
+
+// Lets every running animation finish and the layouts after it settle.
+inline bool waitForAnimations() {
+    drainPostedEvents();
+    const bool done = waitFor([] { return !animationRuns(); });
+    drainPostedEvents();
+    QCoreApplication::processEvents();
+    return done;
 }
 
 } // namespace zelvo::testing

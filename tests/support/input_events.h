@@ -7,7 +7,7 @@
 #include <QWheelEvent>
 #include <QWidget>
 
-namespace zelvo::test_support {
+namespace zelvo::testing {
 
 // Focus goes only to a widget in the active window.
 inline bool showActive(QWidget& w) {
@@ -44,4 +44,4 @@ inline bool key(QWidget& w, int k, Qt::KeyboardModifiers mods = Qt::NoModifier, 
     return e.isAccepted();
 }
 
-} // namespace zelvo::test_support
+} // namespace zelvo::testing

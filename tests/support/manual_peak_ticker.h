@@ -3,7 +3,7 @@
 #include "app/components/clock/ui_clock.h"
 #include "app/components/controls/peak_clock.h"
 
-namespace zelvo::test_support {
+namespace zelvo::testing {
 
 // The manual clock under a peak clock: time moves by whole peak periods when
 // the test says so, and the timers the peak clock starts are counted.
@@ -28,4 +28,4 @@ struct ManualPeakClock {
     PeakClock clock{*ticker};
 };
 
-} // namespace zelvo::test_support
+} // namespace zelvo::testing

@@ -4,7 +4,7 @@
 
 #include <stdexcept>
 
-namespace zelvo::test_support {
+namespace zelvo::testing {
 
 // An in-memory store that counts text writes and can refuse them, like a
 // store on a read-only disk.
@@ -25,4 +25,4 @@ public:
     }
 };
 
-} // namespace zelvo::test_support
+} // namespace zelvo::testing

@@ -23,6 +23,7 @@ constexpr int kSectionIndent = 44; // sub-rows start under the entry's title
 constexpr int kSectionIcon = 18;
 constexpr int kSectionGap = 10;
 constexpr int kSectionMinHeight = 36;
+constexpr int kSectionTextEnd = 6; // between a sub-row's title and its background's end
 constexpr int kSectionTitlePixels = 13;
 constexpr int kGroupHeaderHeight = 28;
 constexpr int kGroupTitlePixels = 11;
@@ -227,7 +228,7 @@ void MenuSectionRow::setSelected(bool selected) {
 
 QRect MenuSectionRow::textBox() const {
     const int left = kRowInset + kSectionIndent + kSectionIcon + kSectionGap;
-    return {left, 0, std::max(0, width() - kRowInset - kRowPadding - left), height()};
+    return {left, 0, std::max(0, width() - kRowInset - kSectionTextEnd - left), height()};
 }
 
 void MenuSectionRow::resizeEvent(QResizeEvent* event) {

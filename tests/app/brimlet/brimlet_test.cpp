@@ -11,6 +11,7 @@
 
 using namespace zelvo;
 using namespace std::chrono_literals;
+using zelvo::testing::waitFor;
 
 TEST(UsbError, NamesAreThoseOfLibusb) {
     LibusbBackend libusb;
@@ -57,7 +58,7 @@ TEST(LibusbBackend, FindsNoPlatformWithoutAnError) {
 }
 
 TEST(Brimlet, DeviceOperationsWithoutAnOpenDeviceThrow) {
-    Brimlet brimlet(test::simulatedBackend());
+    Brimlet brimlet(zelvo::testing::simulatedBackend());
     UsbEndpoint in{2, kUsbDirectionIn}, out{1, kUsbDirectionOut};
     std::vector<uint8_t> data(65, 0);
     struct Case {
@@ -82,8 +83,8 @@ TEST(Brimlet, DeviceOperationsWithoutAnOpenDeviceThrow) {
 }
 
 TEST(Brimlet, TransferFailuresReportTheLibusbName) {
-    auto backend = test::simulatedBackend();
-    test::SimLink link(backend);
+    auto backend = zelvo::testing::simulatedBackend();
+    zelvo::testing::SimLink link(backend);
     ASSERT_TRUE(link.connected);
 
     try {
@@ -96,16 +97,16 @@ TEST(Brimlet, TransferFailuresReportTheLibusbName) {
 
     // A failed write does not throw; it gives -1 and the link stays usable.
     backend->platform().failWrites(UsbError::pipe, 1);
-    testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStdout();
     EXPECT_EQ(link.send("0 3"), -1);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "bulkTransferOut error: LIBUSB_ERROR_PIPE\n");
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "bulkTransferOut error: LIBUSB_ERROR_PIPE\n");
     EXPECT_EQ(link.send("0 3"), static_cast<int>(kHidReportSize));
 }
 
 // The reason both directions share one open device: a second handle of the
 // same device cannot claim the interface that the first one holds.
 TEST(Brimlet, SecondHandleOfOneDeviceCannotClaimItsInterface) {
-    auto backend = test::simulatedBackend();
+    auto backend = zelvo::testing::simulatedBackend();
     ASSERT_EQ(backend->init(), 0);
     UsbDeviceLocation place = backend->deviceList().value.at(0).location;
     auto first = backend->open(place);
@@ -119,8 +120,8 @@ TEST(Brimlet, SecondHandleOfOneDeviceCannotClaimItsInterface) {
 }
 
 TEST(Brimlet, ReaderAndWriterShareOneOpenDeviceUntilBothLetGo) {
-    auto backend = test::simulatedBackend();
-    test::SimLink link(backend);
+    auto backend = zelvo::testing::simulatedBackend();
+    zelvo::testing::SimLink link(backend);
     ASSERT_TRUE(link.connected);
     EXPECT_EQ(backend->openHandleCount(), 1);
     EXPECT_EQ(backend->initCount(), 2);
@@ -139,12 +140,12 @@ TEST(Brimlet, ReaderAndWriterShareOneOpenDeviceUntilBothLetGo) {
     EXPECT_EQ(backend->platform().claimCount(), 0);
 
     // Opened again afresh.
-    test::SimLink again(backend);
+    zelvo::testing::SimLink again(backend);
     EXPECT_TRUE(again.connected);
 }
 
 TEST(Brimlet, DestroyingUndoesOpenAndInit) {
-    auto backend = test::simulatedBackend();
+    auto backend = zelvo::testing::simulatedBackend();
     {
         Brimlet brimlet(backend);
         ASSERT_TRUE(usbHidConnect(brimlet, kUsbDirectionIn).opened);
@@ -160,7 +161,7 @@ TEST(Brimlet, DestroyingUndoesOpenAndInit) {
 }
 
 TEST(Brimlet, ConcurrentOpenAndCloseKeepOneHandleAndEveryClaim) {
-    auto backend = test::simulatedBackend();
+    auto backend = zelvo::testing::simulatedBackend();
     constexpr int kRounds = 300;
     auto worker = [&](int direction, std::atomic<int>& failures) {
         for (int i = 0; i < kRounds; ++i) {
@@ -182,13 +183,13 @@ TEST(Brimlet, ConcurrentOpenAndCloseKeepOneHandleAndEveryClaim) {
 }
 
 TEST(Brimlet, CloseFromAnotherThreadWaitsForTheTransferInProgress) {
-    auto backend = test::simulatedBackend();
-    test::SimLink link(backend);
+    auto backend = zelvo::testing::simulatedBackend();
+    zelvo::testing::SimLink link(backend);
     ASSERT_TRUE(link.connected);
     link.tx.closeDevice();
     std::optional<std::string> got;
     std::thread reader([&] { got = link.receive(2s); });
-    ASSERT_TRUE(test::waitUntil([&] { return backend->platform().waitingReads() == 1; }));
+    ASSERT_TRUE(waitFor([&] { return backend->platform().waitingReads() == 1; }));
     link.rx.closeDevice();
     // The device stays open for the read under way; the push still reaches it.
     backend->platform().push("0 5 0");

@@ -119,7 +119,7 @@ TEST(UsbHidConnect, OpensTheHidEndpointOfEachDirection) {
         uint8_t in;
     };
     for (Case c : std::vector<Case>{{9, 0x82}, {6, 0x82}, {7, 0x81}, {8, 0x81}}) {
-        auto backend = test::simulatedBackend({test::platformSetup(c.productId)});
+        auto backend = zelvo::testing::simulatedBackend({zelvo::testing::platformSetup(c.productId)});
         Brimlet rx(backend), tx(backend);
         UsbHidConnection in = usbHidConnect(rx, kUsbDirectionIn);
         UsbHidConnection out = usbHidConnect(tx, kUsbDirectionOut);
@@ -145,7 +145,7 @@ TEST(UsbHidConnect, RefusedLayoutsLeaveNothingOpen) {
     };
     for (const Case& c : cases) {
         auto backend =
-            test::simulatedBackend({test::platformSetup(c.productId, UsbConfiguration{1, 0, c.interfaces})});
+            zelvo::testing::simulatedBackend({zelvo::testing::platformSetup(c.productId, UsbConfiguration{1, 0, c.interfaces})});
         Brimlet brimlet(backend);
         UsbHidConnection result = usbHidConnect(brimlet, kUsbDirectionIn);
         EXPECT_FALSE(result.opened) << c.what;
@@ -158,7 +158,7 @@ TEST(UsbHidConnect, RefusedLayoutsLeaveNothingOpen) {
 
 TEST(UsbHidConnect, UsesTheApplicationDeviceBeforeABootloaderAndTheLowerProductId) {
     auto backend =
-        test::simulatedBackend({test::platformSetup(8), test::platformSetup(9), test::platformSetup(6)});
+        zelvo::testing::simulatedBackend({zelvo::testing::platformSetup(8), zelvo::testing::platformSetup(9), zelvo::testing::platformSetup(6)});
     Brimlet brimlet(backend);
     ASSERT_TRUE(usbHidConnect(brimlet, kUsbDirectionOut).opened);
     EXPECT_EQ(backend->platform(0).claimCount(), 0);
@@ -170,9 +170,9 @@ TEST(UsbHidConnect, UsesTheApplicationDeviceBeforeABootloaderAndTheLowerProductI
 // "9") is listed second, and the first one listed has no usable interface. A
 // connect that opened "the first device with the same ids" would fail here.
 TEST(UsbHidConnect, OpensTheChosenDeviceNotTheFirstWithTheSameIds) {
-    auto backend = test::simulatedBackend({
-        test::platformSetup(9, UsbConfiguration{1, 0, {}}, {1, 9}),
-        test::platformSetup(9, std::nullopt, {1, 10}),
+    auto backend = zelvo::testing::simulatedBackend({
+        zelvo::testing::platformSetup(9, UsbConfiguration{1, 0, {}}, {1, 9}),
+        zelvo::testing::platformSetup(9, std::nullopt, {1, 10}),
     });
     Brimlet brimlet(backend);
     ASSERT_TRUE(brimlet.init());
@@ -191,14 +191,14 @@ TEST(DeviceAvailability, TellsWhetherAPlatformIsAttached) {
         bool available;
     };
     const std::vector<Case> cases = {
-        {"a platform", {test::platformSetup(9)}, true},
-        {"a bootloader only", {test::platformSetup(7)}, true},
+        {"a platform", {zelvo::testing::platformSetup(9)}, true},
+        {"a bootloader only", {zelvo::testing::platformSetup(7)}, true},
         {"nothing", {}, false},
-        {"another vendor's device", {test::platformSetup(9, std::nullopt, {}, 0x1234)}, false},
-        {"an unknown product", {test::platformSetup(10)}, false},
+        {"another vendor's device", {zelvo::testing::platformSetup(9, std::nullopt, {}, 0x1234)}, false},
+        {"an unknown product", {zelvo::testing::platformSetup(10)}, false},
     };
     for (const Case& c : cases) {
-        auto backend = test::simulatedBackend(c.setups);
+        auto backend = zelvo::testing::simulatedBackend(c.setups);
         Brimlet brimlet(backend);
         EXPECT_EQ(deviceAvailabilityCheck(brimlet), c.available) << c.what;
         EXPECT_EQ(backend->initCount(), 0) << c.what;

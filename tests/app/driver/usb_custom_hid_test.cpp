@@ -113,7 +113,7 @@ TEST_F(UsbLinkTest, DisconnectTellsThePlatformThenStopsBothWorkersASecondLater) 
     connectByHand();
     dataConsole().clearAll();
     link().disconnectUsb();
-    ASSERT_TRUE(waitFor([this] { return platformReceived().back() == kDisconnectNotice; }));
+    ASSERT_TRUE(waitFor([this] { return platformReceived().back() == "0 17 0"; }));
     manualClock->advance(kStopDelay - 1ms);
     drainPostedEvents();
     EXPECT_TRUE(connected()) << "the stop waits one whole delay";
@@ -131,7 +131,7 @@ TEST_F(UsbLinkTest, DisconnectTellsThePlatformThenStopsBothWorkersASecondLater) 
     const size_t sent = platformReceived().size();
     link().disconnectUsb();
     manualClock->advance(kStopDelay);
-    QTest::qWait(50);
+    drainPostedEvents();
     EXPECT_EQ(platformReceived().size(), sent);
     EXPECT_EQ(hid().status, WorkState::disconnected);
 }
@@ -278,12 +278,12 @@ TEST_F(UsbLinkTest, ConnectTellsTheUserWhyNothingCameUp) {
     const std::vector<Case> cases = {
         {"no platform", {}, {}, WorkState::notFound},
         {"a device of another maker",
-         {test::platformSetup(9, std::nullopt, {}, 0x1234)},
+         {zelvo::testing::platformSetup(9, std::nullopt, {}, 0x1234)},
          {},
          WorkState::notFound},
-        {"no HID interface", {test::platformSetup(9, odd)}, {}, WorkState::error},
+        {"no HID interface", {zelvo::testing::platformSetup(9, odd)}, {}, WorkState::error},
         {"interface held by another program",
-         {test::platformSetup(9)},
+         {zelvo::testing::platformSetup(9)},
          [&holder](sim::SimulatedBackend& b) {
              ASSERT_EQ(b.init(), 0);
              auto device = b.deviceList().value.at(0);
@@ -325,12 +325,13 @@ TEST_F(UsbLinkTest, MessagesLongerThanOneReportAreRefusedAndCountedAsFailedWrite
     EXPECT_EQ(transmitter(tooLong), WorkState::error);
     EXPECT_EQ(transmitByte(std::vector<uint8_t>(65, 0x31)), WorkState::error);
     EXPECT_EQ(hid().errorOut, 2);
-    ASSERT_TRUE(waitFor([this] { return hid().succesOut == 3; }));
-    QTest::qWait(50);
-    EXPECT_EQ(platformReceived().back(), fits);
-    EXPECT_EQ(hid().succesOut, 3);
+    passSentinel();
+    const auto received = platformReceived();
+    EXPECT_EQ(received[received.size() - 2], fits);
+    EXPECT_TRUE(waitFor([this] { return hid().succesOut == 3 + 1; }));
     // The refused command stays in the console.
-    EXPECT_EQ(dataConsole().exchangeData().back()->text, tooLong);
+    const auto& listed = dataConsole().exchangeData();
+    EXPECT_EQ(listed[listed.size() - 2]->text, tooLong);
     EXPECT_TRUE(connected());
 }
 
@@ -402,9 +403,8 @@ TEST_F(UsbLinkTest, SecondInitWhileStartingSpawnsNothing) {
     EXPECT_EQ(linkThreadCount(), 2);
     link().init();
     EXPECT_EQ(linkThreadCount(), 2);
-    ASSERT_TRUE(waitFor([this] { return hid().succesOut == 2; }));
-    QTest::qWait(50);
-    EXPECT_EQ(platformReceived(), (std::vector<std::string>{"0 3", "1 4"}))
+    passSentinel();
+    EXPECT_EQ(platformReceived(), (std::vector<std::string>{"0 3", "1 4", kSentinel}))
         << "one connection, one pair of requests";
 }
 
@@ -417,7 +417,7 @@ TEST_F(UsbLinkTest, QuittingWhileConnectedWritesTheNoticeAndJoinsEveryThread) {
     // Everything happened inside the call; a joined thread may only linger in
     // the process's task list for a moment.
     EXPECT_TRUE(waitFor([] { return linkThreadCount() == 0; }));
-    EXPECT_EQ(platformReceived().back(), kDisconnectNotice);
+    EXPECT_EQ(platformReceived().back(), "0 17 0");
     EXPECT_EQ(backend->openHandleCount(), 0);
     EXPECT_EQ(backend->initCount(), 0);
     // Nothing comes back to life afterwards.
@@ -425,7 +425,7 @@ TEST_F(UsbLinkTest, QuittingWhileConnectedWritesTheNoticeAndJoinsEveryThread) {
     link().connectUsb();
     manualClock->advance(2 * kAutoConnectPeriod);
     EXPECT_TRUE(waitFor([] { return linkThreadCount() == 0; }));
-    QTest::qWait(50);
+    drainPostedEvents();
     EXPECT_EQ(linkThreadCount(), 0);
 }
 
@@ -547,10 +547,10 @@ TEST_F(UsbLinkReassemblyTest, ASilenceInsideAMessageDropsItAndTheLinkGoesOn) {
     platform().injectInputReport(packet(kHidPacketLast, " 45"));
     platform().injectInputReport(packet(kHidPacketWhole, "4 3 1 7"));
 
-    ASSERT_TRUE(waitFor([this, delivered] { return hid().succesIn == delivered + 1; }));
-    QTest::qWait(50);
+    // The reader keeps order: once the whole message is in, the orphaned
+    // last piece before it has been dealt with.
+    ASSERT_TRUE(waitFor([this] { return dataConsole().exchangeData().back()->text == "4 3 1 7"; }));
     EXPECT_EQ(hid().succesIn, delivered + 1);
-    EXPECT_EQ(dataConsole().exchangeData().back()->text, "4 3 1 7");
     EXPECT_EQ(hid().errorIn, 0) << "time-outs are not errors";
     EXPECT_TRUE(trail.states.empty()) << "the link stayed up";
 }
@@ -585,7 +585,7 @@ TEST_F(UsbLinkWriterFailsTest, ReaderUpWriterDownIsNoConnectionAndSendsNothing) 
     ASSERT_TRUE(waitFor([this] {
         return hid().statusIn == WorkState::connected && hid().statusOut == WorkState::disconnected;
     }));
-    QTest::qWait(50);
+    drainPostedEvents();
     EXPECT_EQ(hid().statusIn, WorkState::connected) << "the reader keeps running";
     EXPECT_EQ(hid().status, WorkState::error) << "the failed connect is shown";
     EXPECT_EQ(connection().generalStatus, WorkState::disconnected);

@@ -3,6 +3,7 @@
 #include "app/components/clock/ui_clock.h"
 #include "app/driver/connection_state.h"
 #include "app/driver/interface_connection.h"
+#include "app/driver/transmitter.h"
 #include "app/driver/usb_custom_hid.h"
 #include "sim/simulated_backend.h"
 #include "tests/app/driver/driver_fixture.h"
@@ -21,13 +22,6 @@
 #include <vector>
 
 namespace zelvo::testing {
-
-// Runs the UI thread's event loop until `condition` holds, at most `limit`:
-// a limit for a run gone wrong, never what a test waits out.
-inline bool waitFor(const std::function<bool()>& condition,
-                    std::chrono::milliseconds limit = std::chrono::milliseconds(10000)) {
-    return processEventsUntil(condition, static_cast<int>(limit.count()));
-}
 
 // The app-wide link of one container on a simulated platform, which logs
 // every message that crosses it. The link's timers run on a manual clock;
@@ -105,6 +99,19 @@ protected:
         ASSERT_TRUE(waitFor([this] { return connection().generalStatus == WorkState::connected; }));
         ASSERT_TRUE(waitFor([this] { return hid().succesIn == kFirstAnswers; }));
     }
+
+    // Writes a message that the platform leaves unanswered and waits until
+    // the platform has it: the link writes in order, so whatever it wrote
+    // before has arrived by then. It counts as one more successful write.
+    void passSentinel() {
+        const size_t before = platformReceived().size();
+        ASSERT_EQ(transmitter(kSentinel), WorkState::ok);
+        ASSERT_TRUE(waitFor([&] {
+            const auto received = platformReceived();
+            return received.size() > before && received.back() == kSentinel;
+        }));
+    }
+    static constexpr const char* kSentinel = "9 99";
 
     // Replies to "0 3" (device information) and "1 4" (every setting).
     static constexpr int64_t kFirstAnswers = 5 + 37;

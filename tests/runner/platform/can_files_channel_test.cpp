@@ -13,7 +13,7 @@
 
 using namespace zelvo;
 using namespace zelvo::runner;
-using zelvo::testing::processEventsUntil;
+using zelvo::testing::waitFor;
 using zelvo::testing::ScriptedDialogs;
 
 namespace {
@@ -31,7 +31,7 @@ protected:
     engine::MethodResult call(const std::string& method, const engine::EncodableValue& arguments = {}) {
         std::optional<engine::MethodResult> result;
         channel.invokeMethod(method, arguments, [&](const engine::MethodResult& r) { result = r; });
-        EXPECT_TRUE(processEventsUntil([&] { return result.has_value(); }));
+        EXPECT_TRUE(waitFor([&] { return result.has_value(); }));
         return result.value_or(engine::MethodNotImplemented{});
     }
 
@@ -131,7 +131,7 @@ TEST_F(CanFilesChannelTest, SnapshotsGoThroughTheChannelAndComeBack) {
     const auto exportNow = [&] {
         std::optional<CanExportOutcome> outcome;
         files.exportFile(snapshot, [&](const CanExportOutcome& o) { outcome = o; });
-        EXPECT_TRUE(processEventsUntil([&] { return outcome.has_value(); }));
+        EXPECT_TRUE(waitFor([&] { return outcome.has_value(); }));
         return outcome.value_or(CanExportOutcome{});
     };
 
@@ -151,7 +151,7 @@ TEST_F(CanFilesChannelTest, SnapshotsGoThroughTheChannelAndComeBack) {
     choose("snapshot.json");
     std::optional<CanImportOutcome> imported;
     files.importFile([&](const CanImportOutcome& o) { imported = o; });
-    ASSERT_TRUE(processEventsUntil([&] { return imported.has_value(); }));
+    ASSERT_TRUE(waitFor([&] { return imported.has_value(); }));
     ASSERT_TRUE(imported->snapshot);
     EXPECT_EQ(imported->snapshot->frames(), snapshot.frames());
 

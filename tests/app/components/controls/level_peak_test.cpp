@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 using namespace zelvo;
-using namespace zelvo::test_support;
+using namespace zelvo::testing;
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 using namespace zelvo;
-using namespace zelvo::test_support;
+using namespace zelvo::testing;
 
 TEST(MeterGeometry, SegmentCountFollowsTheWidthWithinBounds) {
     const std::pair<double, int> cases[] = {{80, 12},    {200, 25}, {800, 48}, {10, 12},

@@ -1,5 +1,6 @@
 #include "app/components/controls/fader_geometry.h"
 #include "app/components/controls/vertical_fader.h"
+#include "tests/support/event_loop.h"
 #include "tests/support/input_events.h"
 
 #include <QAccessible>
@@ -7,7 +8,7 @@
 #include <gtest/gtest.h>
 
 using namespace zelvo;
-using namespace zelvo::test_support;
+using namespace zelvo::testing;
 
 TEST(FaderGeometry, SnapsToTheGridHalvesAwayFromZeroThenClamps) {
     struct Case {
@@ -122,7 +123,7 @@ TEST_F(FaderFixture, LongPressAndSecondaryClickCallTheOwnersAction) {
     EXPECT_EQ(longPresses, 1);
 
     press(100);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return longPresses == 2; }, 2000));
+    EXPECT_TRUE(waitFor([&] { return longPresses == 2; }));
     move(60); // after a long press the pointer no longer moves the value
     release(60);
     EXPECT_EQ(reported.size(), 1u);
@@ -132,7 +133,7 @@ TEST_F(FaderFixture, LongPressAndSecondaryClickCallTheOwnersAction) {
     move(90);
     bool sentinel = false;
     QTimer::singleShot(800, [&] { sentinel = true; });
-    EXPECT_TRUE(QTest::qWaitFor([&] { return sentinel; }, 2000));
+    EXPECT_TRUE(waitFor([&] { return sentinel; }));
     release(90);
     EXPECT_EQ(longPresses, 2);
 }

@@ -7,7 +7,7 @@
 #include "tests/app/components/navigation/shell_fixture.h"
 
 using namespace zelvo;
-using test_support::ShellTest;
+using zelvo::testing::ShellTest;
 
 using Stack = std::vector<QString>;
 
@@ -126,7 +126,7 @@ TEST_F(ShellTest, AliasRoutesBelongToTheirMenuEntry) {
     start();
     for (const Case& c : cases) {
         navigator().pushNamedAndRemoveUntil(c.route, {}, [](const Route& r) { return r.isFirst(); });
-        settle(50);
+        settle();
         SCOPED_TRACE(c.route);
         EXPECT_EQ(panel()->selected(), c.entry);
         EXPECT_EQ(panel()->selectedSection(), c.section);
@@ -274,7 +274,7 @@ TEST_F(ShellTest, CollapsedStateSurvivesARestart) {
     // The next run on the same store.
     auto store = harness.store;
     harness.root.reset();
-    test_support::AppHarness next(store);
+    zelvo::testing::AppHarness next(store);
     next.start();
     next.root->resize(1300, 800);
     next.root->show();

@@ -8,7 +8,7 @@
 #include <QLabel>
 
 using namespace zelvo;
-using test_support::ShellTest;
+using zelvo::testing::ShellTest;
 
 TEST_F(ShellTest, BottomSheetIsARouteClosedByTheScrimOrEscape) {
     start(1300, 800);

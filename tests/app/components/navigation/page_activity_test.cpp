@@ -5,7 +5,7 @@
 #include <QLabel>
 
 using namespace zelvo;
-using test_support::ShellTest;
+using zelvo::testing::ShellTest;
 
 namespace {
 

@@ -8,11 +8,12 @@
 #include "app/components/navigation/sidebar_controller.h"
 #include "app/pages/connection/backend/connection_actions.h"
 #include "tests/support/app_harness.h"
+#include "tests/support/event_loop.h"
 
 #include <QTest>
 #include <gtest/gtest.h>
 
-namespace zelvo::test_support {
+namespace zelvo::testing {
 
 // The whole application in a window of a given width, with the link left alone.
 class ShellTest : public ::testing::Test {
@@ -57,9 +58,9 @@ protected:
         return true;
     }
     // Lets animations and the frames after a page change run.
-    void settle(int ms = 350) { QTest::qWait(ms); }
+    void settle() { ASSERT_TRUE(waitForAnimations()); }
 
     AppHarness harness;
 };
 
-} // namespace zelvo::test_support
+} // namespace zelvo::testing

@@ -5,7 +5,7 @@
 #include "tests/app/driver/usb_link_fixture.h"
 
 using namespace zelvo;
-using test_support::ShellTest;
+using zelvo::testing::ShellTest;
 
 namespace {
 using Fields = SidebarConnectionFields;
@@ -82,7 +82,7 @@ protected:
         return image.pixelColor(image.width() / 2, image.height() / 2);
     }
 
-    std::shared_ptr<sim::SimulatedBackend> backend = test::simulatedBackend();
+    std::shared_ptr<sim::SimulatedBackend> backend = zelvo::testing::simulatedBackend();
     std::shared_ptr<clock::ManualClock> linkClock = std::make_shared<clock::ManualClock>();
 };
 

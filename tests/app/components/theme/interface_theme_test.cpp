@@ -8,7 +8,7 @@ using namespace zelvo;
 
 namespace {
 
-using RecordingStore = zelvo::test_support::RecordingPreferencesStore;
+using RecordingStore = zelvo::testing::RecordingPreferencesStore;
 
 std::shared_ptr<RecordingStore> storeWith(std::optional<std::string> theme) {
     auto store = std::make_shared<RecordingStore>();

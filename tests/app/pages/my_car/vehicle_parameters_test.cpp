@@ -194,7 +194,7 @@ TEST(VehicleParameters, TheWarningTileIsAmberInEachTheme) {
 // nothing to the platform. With ZELVO_SCREENSHOT_DIR set the renderings of both
 // tabs, wide and narrow, dark and light, lighting on and off are kept there.
 TEST(MyCarPage, SendsNothingAndRendersInEveryForm) {
-    test_support::AppHarness harness;
+    zelvo::testing::AppHarness harness;
     harness.start();
     Navigator& navigator = *harness.app().navigator();
     const size_t before = dataConsole().exchangeData().size();

@@ -8,7 +8,7 @@
 #include <QLayout>
 
 using namespace zelvo;
-using test_support::ShellTest;
+using zelvo::testing::ShellTest;
 
 namespace {
 

@@ -29,13 +29,13 @@
 
 using namespace zelvo;
 using namespace std::chrono_literals;
-using zelvo::testing::processEventsUntil;
+using zelvo::testing::waitFor;
 
 namespace {
 
 // The application on a simulated platform that logs what it receives, with
 // the settings page open.
-class SettingsPageTest : public test_support::ShellTest {
+class SettingsPageTest : public zelvo::testing::ShellTest {
 protected:
     void SetUp() override {
         sim::SimulatedBackendOptions options;
@@ -56,7 +56,7 @@ protected:
               })});
         if (connect) {
             usbHid().connectUsb();
-            ASSERT_TRUE(processEventsUntil([this] { return settings().parameter(9).value == 3; }, 3000))
+            ASSERT_TRUE(waitFor([this] { return settings().parameter(9).value == 3; }, std::chrono::milliseconds(3000)))
                 << "the platform's reports fill the table";
         }
         navigator().pushNamed(QString::fromLatin1(route));
@@ -82,18 +82,18 @@ protected:
         // As typed: the edit replaces the whole text (key clicks carry no Cyrillic).
         field->selectAll();
         field->insert(text);
-        settle(50);
+        settle();
     }
     std::vector<std::string> platformReceived() {
         return zelvo::testing::platformReceivedIn(_dir.filePath(QStringLiteral("exchange.log")).toStdString());
     }
     bool platformGot(const std::string& text) {
-        return processEventsUntil(
+        return waitFor(
             [&] {
                 auto all = platformReceived();
                 return std::find(all.begin(), all.end(), text) != all.end();
             },
-            2000);
+            2s);
     }
     std::vector<QString> panelIds() {
         std::vector<QString> ids;
@@ -158,7 +158,7 @@ TEST_F(SettingsPageTest, TypingWhileASectionIsSelectedShowsAllSettingsInTheListA
     auto* p = static_cast<GeneralSettingsPage*>(page());
     const auto select = p->frame()->menuFields().onSectionSelected;
     select(QStringLiteral("triggers"));
-    settle(50);
+    settle();
     EXPECT_EQ(panelIds(), std::vector<QString>{"triggers"});
     search(QStringLiteral("триггер"));
     EXPECT_EQ(content()->shownSection(), QStringLiteral("all"));
@@ -181,17 +181,17 @@ TEST_F(SettingsPageTest, ChangesGoToThePlatformAtOnce) {
 
     // The clock is set from the PC.
     QTest::mouseClick(find<QPushButton>(QStringLiteral("settings-clock-sync")), Qt::LeftButton);
-    EXPECT_TRUE(processEventsUntil(
+    EXPECT_TRUE(waitFor(
         [this] {
             auto all = platformReceived();
             return std::any_of(all.begin(), all.end(),
                                [](const std::string& t) { return t.rfind("1 11=", 0) == 0; });
         },
-        2000));
+        2s));
     // The platform's answer to the read-back shows.
-    EXPECT_TRUE(processEventsUntil(
+    EXPECT_TRUE(waitFor(
         [this] { return find<QLabel>(QStringLiteral("settings-board-temperature"))->text() == "31.5 °C"; },
-        2000));
+        2s));
 }
 
 TEST_F(SettingsPageTest, TheRearCameraPortAndItsTimerSendOncePerChange) {
@@ -203,10 +203,10 @@ TEST_F(SettingsPageTest, TheRearCameraPortAndItsTimerSendOncePerChange) {
     tick(find<QCheckBox>(QStringLiteral("camera-usb-port-2")));
     EXPECT_TRUE(platformGot("1 2=10 3"));
     ASSERT_TRUE(
-        processEventsUntil([this] { return shown(QStringLiteral("camera-timer-port-2")) != nullptr; }, 2000));
-    ASSERT_TRUE(processEventsUntil(
+        waitFor([this] { return shown(QStringLiteral("camera-timer-port-2")) != nullptr; }, 2s));
+    ASSERT_TRUE(waitFor(
         [this] { return find<QLabel>(QStringLiteral("usb-timer-value-2"))->text() == QStringLiteral("5 с"); },
-        2000))
+        2s))
         << "the timer reads its delay on its first frame";
 
     auto* slider = find<QSlider>(QStringLiteral("usb-timer-slider-2"));
@@ -215,7 +215,7 @@ TEST_F(SettingsPageTest, TheRearCameraPortAndItsTimerSendOncePerChange) {
     for (int s = 6; s <= 12; ++s)
         slider->setSliderPosition(s);
     EXPECT_EQ(find<QLabel>(QStringLiteral("usb-timer-value-2"))->text(), QStringLiteral("12 с"));
-    settle(100);
+    settle();
     auto sets = [this] {
         auto all = platformReceived();
         return std::count_if(all.begin(), all.end(),
@@ -224,22 +224,22 @@ TEST_F(SettingsPageTest, TheRearCameraPortAndItsTimerSendOncePerChange) {
     EXPECT_EQ(sets(), 0) << "a drag sends nothing while it lasts";
     slider->setSliderDown(false);
     EXPECT_TRUE(platformGot("1 10=4 12000"));
-    settle(100);
+    settle();
     EXPECT_EQ(sets(), 1);
 
     // A delay beyond the slider's range is shown in full.
     backend->platform().push("1 10 0 4 45500");
-    ASSERT_TRUE(processEventsUntil(
+    ASSERT_TRUE(waitFor(
         [this] {
             return find<QLabel>(QStringLiteral("usb-timer-value-2"))->text() == QStringLiteral("45.5 с");
         },
-        2000));
+        2s));
     EXPECT_EQ(find<QSlider>(QStringLiteral("usb-timer-slider-2"))->value(), 30);
 
     tick(find<QCheckBox>(QStringLiteral("camera-usb-port-2")));
     EXPECT_TRUE(platformGot("1 2=10 1"));
-    ASSERT_TRUE(processEventsUntil(
-        [this] { return find<QWidget>(QStringLiteral("camera-timer-port-2")) == nullptr; }, 2000));
+    ASSERT_TRUE(waitFor(
+        [this] { return find<QWidget>(QStringLiteral("camera-timer-port-2")) == nullptr; }, 2s));
 }
 
 // The rows used to take changes while the link was down and report nothing.
@@ -264,8 +264,8 @@ TEST_F(SettingsPageTest, WhileTheLinkIsDownRowsAreDimmedAndTheStatusShowsDashes)
     EXPECT_EQ(data.back()->text, "1 20 ");
 
     usbHid().connectUsb();
-    ASSERT_TRUE(processEventsUntil(
-        [this] { return find<QWidget>(QStringLiteral("setting-row-0"))->isEnabled(); }, 3000));
+    ASSERT_TRUE(waitFor(
+        [this] { return find<QWidget>(QStringLiteral("setting-row-0"))->isEnabled(); }, std::chrono::milliseconds(3000)));
     EXPECT_EQ(find<QWidget>(QStringLiteral("setting-row-0"))->graphicsEffect(), nullptr);
     EXPECT_NE(find<QWidget>(QStringLiteral("setting-row-17"))->graphicsEffect(), nullptr);
 }
@@ -303,7 +303,7 @@ TEST_F(SettingsPageTest, WideAndNarrowInBothThemesConnectedAndNot) {
                     const auto select = p->frame()->menuFields().onSectionSelected;
                     select(view);
                 }
-                settle(100);
+                settle();
                 auto* scroll = find<QScrollArea>(QStringLiteral("settings-content-scroll"));
                 EXPECT_LE(scroll->widget()->width(), scroll->viewport()->width())
                     << "nothing runs off the side";

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace zelvo::test {
+namespace zelvo::testing {
 
 // Messages shaped like the real ones, so that the input reaches deep into
 // every decoder instead of failing at the header.
@@ -122,4 +122,4 @@ inline std::vector<std::string> samples() {
     };
 }
 
-} // namespace zelvo::test
+} // namespace zelvo::testing

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-namespace zelvo::test {
+namespace zelvo::testing {
 
 namespace {
 PacketSnapshot packet(std::string_view bytes, bool sent) {
@@ -84,4 +84,4 @@ void expectInspection(const InspectionCase& c) {
         expectTexts(bodyLines(d), *c.body, "Fields");
 }
 
-} // namespace zelvo::test
+} // namespace zelvo::testing

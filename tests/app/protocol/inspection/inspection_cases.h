@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-namespace zelvo::test {
+namespace zelvo::testing {
 
 // A message as the inspector gets it. `bytes` may hold any byte.
 PacketSnapshot sentPacket(std::string_view text);
@@ -53,4 +53,4 @@ void expectInspection(const InspectionCase& c);
 void expectTexts(const std::vector<std::string>& actual, const std::vector<std::string>& expected,
                  std::string_view what);
 
-} // namespace zelvo::test
+} // namespace zelvo::testing

@@ -11,7 +11,7 @@
 #include <optional>
 
 using namespace zelvo;
-using namespace zelvo::test;
+using namespace zelvo::testing;
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 using namespace zelvo;
-using namespace zelvo::test;
+using namespace zelvo::testing;
 
 namespace {
 const std::string kUnknownTitle = "Неизвестное сообщение";

@@ -36,6 +36,9 @@ ConsoleMessageList::ConsoleMessageList(ConsoleMessageModel& model, QWidget* pare
     viewport()->setAutoFillBackground(true);
     viewport()->setBackgroundRole(QPalette::Base);
 
+    // Visibility follows the range once the scroll area has laid itself out.
+    connect(verticalScrollBar(), &QAbstractSlider::rangeChanged, this,
+            [this] { QMetaObject::invokeMethod(this, [this] { reserveScrollBarGutter(); }, Qt::QueuedConnection); });
     connect(verticalScrollBar(), &QAbstractSlider::actionTriggered, this, [this](int action) {
         QScrollBar* bar = verticalScrollBar();
         const bool up = action == QAbstractSlider::SliderSingleStepSub ||
@@ -270,8 +273,18 @@ void ConsoleMessageList::contextMenuEvent(QContextMenuEvent* event) {
         selectAllOf(row);
 }
 
+void ConsoleMessageList::reserveScrollBarGutter() {
+    // The rows keep their width whether the scroll bar shows or not: its
+    // gutter stays reserved, so the copy buttons stay where they were.
+    const QScrollBar* bar = verticalScrollBar();
+    const int gutter = bar->isVisibleTo(this) ? 0 : bar->sizeHint().width();
+    if (viewportMargins().right() != gutter)
+        setViewportMargins(0, 0, gutter, 0);
+}
+
 void ConsoleMessageList::resizeEvent(QResizeEvent* event) {
     QListView::resizeEvent(event);
+    reserveScrollBarGutter();
     // Row heights depend on the width; re-measure them.
     scheduleDelayedItemsLayout();
 }

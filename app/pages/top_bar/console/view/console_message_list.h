@@ -55,6 +55,7 @@ protected:
 
 private:
     QStyleOptionViewItem optionFor(const QModelIndex& index) const;
+    void reserveScrollBarGutter();
     int rowOfSelection() const;
     void selectCharacters(CommandMsgRef message, int anchor, int cursor);
     void copySelection() const;

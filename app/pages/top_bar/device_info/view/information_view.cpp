@@ -42,6 +42,7 @@ constexpr int kGap = 16;
 constexpr int kCompactGap = 12;
 constexpr int kBadgeHeight = 30;
 constexpr int kBadgeRadius = 15;
+constexpr int kHeaderPadding = 18;
 
 bool sideBySideText(const QWidget* widget) {
     return Responsive::textScale(widget) < kSideBySideTextScale;
@@ -137,6 +138,8 @@ Card* infoPanel(const QString& title, AppGlyph icon, const std::vector<InfoField
     panel->content()->setSpacing(0);
     if (compact)
         panel->content()->setContentsMargins(16, 14, 16, 10);
+    else
+        panel->content()->setContentsMargins(18, 16, 18, 12);
     auto* heading = new QHBoxLayout;
     heading->setSpacing(10);
     heading->addWidget(new GlyphLabel(icon, 20, TextTone::accent, panel));
@@ -203,7 +206,7 @@ private:
 // connection badge, beside the title block when there is room, else under it.
 class DeviceHeader : public Card {
 public:
-    explicit DeviceHeader(QWidget* parent) : Card(parent) {
+    explicit DeviceHeader(QWidget* parent) : Card(parent, kHeaderPadding) {
         setObjectName(QStringLiteral("device-info-header"));
         _row = new QHBoxLayout;
         _row->setSpacing(16);

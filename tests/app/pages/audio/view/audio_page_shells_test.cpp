@@ -6,7 +6,7 @@
 #include <QDir>
 #include <QImage>
 
-namespace zelvo::test_support {
+namespace zelvo::testing {
 namespace {
 
 // Where the screenshots go: ZELVO_SCREENSHOT_DIR, when set.
@@ -21,7 +21,7 @@ protected:
     void open(const char* route) {
         navigator().pushNamedAndRemoveUntil(QString::fromLatin1(route), {},
                                             [](const Route& r) { return r.isFirst(); });
-        settle(100);
+        settle();
     }
     void atWidth(int width, bool sideMenu);
     // The colour of the body just under the app bar, as drawn.
@@ -44,7 +44,7 @@ TEST_F(AudioPageShellsTest, BothChannelRoutesShowTheFilterPageOnItsOwnBackground
     for (auto [mode, colour, name] : {std::tuple{ThemeMode::dark, QColor(0x10, 0x15, 0x1D), "dark"},
                                       std::tuple{ThemeMode::light, QColor(0xED, 0xF2, 0xF5), "light"}}) {
         harness.container().read(interfaceThemeProvider).select(mode);
-        settle(100);
+        settle();
         EXPECT_EQ(bodyColour(), colour) << name;
         keep(harness.root.get(), QStringLiteral("channel_filter_1300_") + name);
     }
@@ -59,7 +59,7 @@ void AudioPageShellsTest::atWidth(int width, bool sideMenu) {
     EXPECT_EQ(frame()->hasSideMenu(), sideMenu) << width;
     for (auto [mode, name] : {std::pair{ThemeMode::dark, "dark"}, std::pair{ThemeMode::light, "light"}}) {
         harness.container().read(interfaceThemeProvider).select(mode);
-        settle(100);
+        settle();
         keep(harness.root.get(), QStringLiteral("loudness_%1_").arg(width) + name);
         open(routes::channelFilter);
         EXPECT_EQ(frame()->hasSideMenu(), sideMenu) << width;
@@ -77,4 +77,4 @@ TEST_F(AudioPageShellsTest, At600PixelsTheSideMenuIsThere) {
 }
 
 } // namespace
-} // namespace zelvo::test_support
+} // namespace zelvo::testing

@@ -25,7 +25,7 @@
 #include <algorithm>
 
 using namespace zelvo;
-using zelvo::testing::processEventsUntil;
+using zelvo::testing::waitFor;
 
 TEST(LoudnessLayout, FollowsTheBoxAndTheTextScale) {
     struct Case {
@@ -70,7 +70,7 @@ TEST(LoudnessTexts, ValuesAndTypedNumbers) {
 namespace {
 
 // The application on a simulated platform that logs what it receives.
-class LoudnessPageTest : public test_support::ShellTest {
+class LoudnessPageTest : public zelvo::testing::ShellTest {
 protected:
     void SetUp() override {
         sim::SimulatedBackendOptions options;
@@ -92,17 +92,17 @@ protected:
     }
     void connectPlatform() {
         usbHid().connectUsb();
-        ASSERT_TRUE(processEventsUntil(
+        ASSERT_TRUE(waitFor(
             [this] {
                 return harness.container().read(connectionState).state().generalStatus ==
                        WorkState::connected;
             },
-            3000));
-        settle(150);
+            std::chrono::milliseconds(3000)));
+        settle();
     }
     void openPage() {
         navigator().pushNamed(QString::fromLatin1(routes::loudness));
-        settle(200);
+        settle();
         _controls = page() ? page()->findChild<LoudnessControls*>() : nullptr;
         ASSERT_NE(_controls, nullptr);
     }
@@ -164,19 +164,19 @@ private:
 TEST_F(LoudnessPageTest, ReadsOncePerActivationWhileConnected) {
     launch(1300, 800);
     openPage();
-    settle(100);
+    settle();
     EXPECT_EQ(count("4 4*"), 0) << "nothing while disconnected";
     connectPlatform();
-    ASSERT_TRUE(processEventsUntil([&] { return count("4 4*") == 1; }));
+    ASSERT_TRUE(waitFor([&] { return count("4 4*") == 1; }));
     harness.root->resize(1200, 700);
-    settle(100);
+    settle();
     EXPECT_EQ(count("4 4*"), 1) << "a rebuild reads nothing";
 
     navigator().pushNamed(QString::fromLatin1(routes::console));
-    settle(100);
+    settle();
     navigator().pop();
-    ASSERT_TRUE(processEventsUntil([&] { return count("4 4*") == 2; })) << "again after coming back";
-    settle(100);
+    ASSERT_TRUE(waitFor([&] { return count("4 4*") == 2; })) << "again after coming back";
+    settle();
     EXPECT_EQ(count("4 4*"), 2);
 }
 
@@ -187,14 +187,13 @@ TEST_F(LoudnessPageTest, OpeningWhileConnectedReadsOnceAndShowsWhatThePlatformHo
         sound.state.loudness[0] = {20, 60, 12000, 40};
     });
     openPage();
-    ASSERT_TRUE(processEventsUntil([&] { return count("4 4*") == 1; }));
+    ASSERT_TRUE(waitFor([&] { return count("4 4*") == 1; }));
     LoudnessBandPanel* high = controls()->band(false);
-    ASSERT_TRUE(
-        processEventsUntil([&] { return high->levelButton()->params().value == QStringLiteral("40"); }));
+    ASSERT_TRUE(waitFor([&] { return high->levelButton()->params().value == QStringLiteral("40"); }));
     EXPECT_EQ(high->frequencyButton()->params().value, QString::fromUtf8("12000 Гц"));
     EXPECT_EQ(controls()->band(true)->frequencyButton()->params().value, QString::fromUtf8("20 Гц"));
     EXPECT_EQ(controls()->band(true)->levelKnob()->params().value, 60);
-    settle(100);
+    settle();
     EXPECT_EQ(count("4 4*"), 1);
 }
 
@@ -202,7 +201,7 @@ TEST_F(LoudnessPageTest, KnobDetentsStepAndClampBeforeSending) {
     launch(1300, 800);
     connectPlatform();
     openPage();
-    ASSERT_TRUE(processEventsUntil([&] { return count("4 4*") == 1; }));
+    ASSERT_TRUE(waitFor([&] { return count("4 4*") == 1; }));
     LoudnessBandPanel* low = controls()->band(true);
     LoudnessBandPanel* high = controls()->band(false);
     ASSERT_TRUE(high->frequencyKnob()->isActive());
@@ -210,23 +209,23 @@ TEST_F(LoudnessPageTest, KnobDetentsStepAndClampBeforeSending) {
     size_t mark = received().size();
     for (int i = 0; i < 4; ++i)
         high->frequencyKnob()->stepBy(1);
-    ASSERT_TRUE(processEventsUntil([&] { return since(mark).size() >= 4; }));
+    ASSERT_TRUE(waitFor([&] { return since(mark).size() >= 4; }));
     EXPECT_EQ(since(mark),
               (std::vector<std::string>{"4 4=0 2 14100", "4 4=0 2 14200", "4 4=0 2 14300", "4 4=0 2 14400"}));
-    ASSERT_TRUE(processEventsUntil(
-        [&] { return high->frequencyButton()->params().value == QString::fromUtf8("14400 Гц"); }));
+    ASSERT_TRUE(
+        waitFor([&] { return high->frequencyButton()->params().value == QString::fromUtf8("14400 Гц"); }));
 
     // LF frequency to 60 by typing, then one detent further.
     low->frequencyButton()->click();
-    settle(100);
+    settle();
     type("60");
     dialog<QPushButton>("loudness-number-save")->click();
-    ASSERT_TRUE(processEventsUntil([&] { return count("4 4=0 0 60") == 1; }));
-    ASSERT_TRUE(processEventsUntil([&] { return low->frequencyKnob()->params().value == 60; }));
+    ASSERT_TRUE(waitFor([&] { return count("4 4=0 0 60") == 1; }));
+    ASSERT_TRUE(waitFor([&] { return low->frequencyKnob()->params().value == 60; }));
     mark = received().size();
     low->frequencyKnob()->stepBy(1);
     low->levelKnob()->stepBy(-1);
-    ASSERT_TRUE(processEventsUntil([&] { return !since(mark).empty(); }));
+    ASSERT_TRUE(waitFor([&] { return !since(mark).empty(); }));
     EXPECT_EQ(since(mark), (std::vector<std::string>{"4 4=0 1 49"})) << "61 is clamped to 60: nothing sent";
 }
 
@@ -235,27 +234,27 @@ TEST_F(LoudnessPageTest, TypedNumbersAreCheckedOnSubmitAndGoToTheSourceTheyWereO
     connectPlatform();
     openPage();
     controls()->band(true)->frequencyButton()->click();
-    settle(100);
+    settle();
     type("5");
     dialog<QPushButton>("loudness-number-save")->click();
-    settle(50);
+    settle();
     auto* error = dialog<QLabel>("loudness-number-error");
     ASSERT_NE(error, nullptr) << "the dialog stays open";
     EXPECT_TRUE(error->isVisible());
     EXPECT_EQ(error->text(), QString::fromUtf8("Введите число от 10 до 60"));
     EXPECT_EQ(dialog<QLabel>("loudness-number-hint")->text(), QString::fromUtf8("10–60 Гц"));
     dialog<QPushButton>("loudness-number-cancel")->click();
-    settle(100);
+    settle();
 
     controls()->band(false)->levelButton()->click();
-    settle(100);
+    settle();
     EXPECT_EQ(dialog<QLabel>("loudness-dialog-title")->text(), QString::fromUtf8("Уровень ВЧ"));
     // Another source chosen while the dialog is open.
     controls()->sourceButton(DspSource::aux)->click();
     type("0096");
     const size_t mark = received().size();
     emit dialog<QLineEdit>("loudness-number-input")->returnPressed();
-    ASSERT_TRUE(processEventsUntil([&] { return !since(mark).empty(); }));
+    ASSERT_TRUE(waitFor([&] { return !since(mark).empty(); }));
     EXPECT_EQ(since(mark), (std::vector<std::string>{"4 4=0 3 96"}));
     EXPECT_EQ(controls()->source(), DspSource::aux);
 }
@@ -266,26 +265,26 @@ TEST_F(LoudnessPageTest, ResetAsksFirstAndSendsTheFourDefaults) {
     openPage();
     controls()->sourceButton(DspSource::bluetooth)->click();
     controls()->band(true)->levelKnob()->stepBy(3);
-    ASSERT_TRUE(processEventsUntil([&] { return count("4 4=1 1 53") == 1; }));
+    ASSERT_TRUE(waitFor([&] { return count("4 4=1 1 53") == 1; }));
 
     size_t mark = received().size();
     find<QPushButton>(QStringLiteral("loudness-reset"))->click();
-    settle(100);
+    settle();
     EXPECT_EQ(dialog<QLabel>("loudness-dialog-title")->text(), QString::fromUtf8("Сбросить Bluetooth?"));
     dialog<QPushButton>("loudness-reset-cancel")->click();
-    settle(100);
+    settle();
     EXPECT_TRUE(since(mark).empty()) << "Отмена sends nothing";
     find<QPushButton>(QStringLiteral("loudness-reset"))->click();
-    settle(100);
+    settle();
     QTest::keyClick(dialog<QWidget>("loudness-reset-confirm"), Qt::Key_Escape);
-    settle(100);
+    settle();
     EXPECT_EQ(dialog<QWidget>("loudness-reset-confirm"), nullptr) << "Escape closes it";
     EXPECT_TRUE(since(mark).empty()) << "nor does Escape";
 
     find<QPushButton>(QStringLiteral("loudness-reset"))->click();
-    settle(100);
+    settle();
     dialog<QPushButton>("loudness-reset-confirm")->click();
-    ASSERT_TRUE(processEventsUntil([&] { return since(mark).size() >= 4; }));
+    ASSERT_TRUE(waitFor([&] { return since(mark).size() >= 4; }));
     EXPECT_EQ(since(mark),
               (std::vector<std::string>{"4 4=1 0 15", "4 4=1 1 50", "4 4=1 2 14000", "4 4=1 3 50"}));
 }
@@ -312,7 +311,7 @@ TEST_F(LoudnessPageTest, OfflineOnlySourcesAndHelpWork) {
     EXPECT_TRUE(page->sourceButton(DspSource::microphone)->isSelected());
     EXPECT_TRUE(page->sourceButton(DspSource::usb)->isCurrent());
     find<QAbstractButton>(QStringLiteral("loudness-help"))->click();
-    settle(100);
+    settle();
     EXPECT_EQ(dialog<QLabel>("loudness-dialog-title")->text(),
               QString::fromUtf8("Как работает тонкомпенсация"));
     dialog<QPushButton>("loudness-help-close")->click();
@@ -347,7 +346,7 @@ TEST_P(LoudnessScreenshotTest, Shows) {
     connectPlatform();
     openPage();
     controls()->sourceButton(DspSource::aux)->click();
-    settle(200);
+    settle();
     EXPECT_EQ(controls()->layoutInUse().desktop, c.size.width() >= 850 + 256);
     shoot(QString::fromLatin1(c.name));
 }

@@ -12,7 +12,7 @@
 using namespace zelvo;
 using namespace std::chrono_literals;
 using zelvo::testing::CanFixture;
-using zelvo::testing::processEventsUntil;
+using zelvo::testing::waitFor;
 
 namespace {
 
@@ -153,12 +153,12 @@ TEST_F(CanMonitorStateTest, ExportAndImportThroughTheChannel) {
     std::optional<size_t> saved;
     monitor->exportVisible([&](size_t n) { saved = n; });
     EXPECT_TRUE(monitor->state().busy);
-    ASSERT_TRUE(processEventsUntil([&] { return !monitor->state().busy; }));
+    ASSERT_TRUE(waitFor([&] { return !monitor->state().busy; }));
     EXPECT_EQ(saved, 2u);
 
     dialogs->choose(dir.filePath("saved.json"));
     monitor->importFile();
-    ASSERT_TRUE(processEventsUntil([&] { return !monitor->state().busy; }));
+    ASSERT_TRUE(waitFor([&] { return !monitor->state().busy; }));
     ASSERT_TRUE(monitor->state().file);
     EXPECT_EQ(monitor->state().frames->size(), 2u);
     receive(0x300, {1});
@@ -185,7 +185,7 @@ TEST_F(CanMonitorStateTest, ExportAndImportThroughTheChannel) {
     bad.close();
     dialogs->choose(dir.filePath("bad.json"));
     monitor->importFile();
-    ASSERT_TRUE(processEventsUntil([&] { return !monitor->state().busy; }));
+    ASSERT_TRUE(waitFor([&] { return !monitor->state().busy; }));
     EXPECT_EQ(monitor->state().error, "Не удалось импортировать список: Кадр 3: DLC: недопустимое значение");
     EXPECT_EQ(monitor->state().frames->size(), 2u);
 

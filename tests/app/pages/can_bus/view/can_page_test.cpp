@@ -15,8 +15,8 @@
 #include <QPushButton>
 
 using namespace zelvo;
-using test_support::ShellTest;
-using zelvo::testing::processEventsUntil;
+using zelvo::testing::ShellTest;
+using zelvo::testing::waitFor;
 
 namespace {
 
@@ -68,8 +68,15 @@ protected:
 TEST_F(CanPageTest, OpeningThePageAsksOnceAndShowsTheLiveList) {
     CanMonitor* monitor = open(1300, 800);
     ASSERT_NE(monitor, nullptr);
-    ASSERT_TRUE(processEventsUntil([&] { return sent.size() >= 2; }));
-    EXPECT_EQ(sent, (std::vector<std::string>{"3 3", "3 6"}));
+    // Other sections read their own state after a connect; count the bus's.
+    auto busRequests = [&] {
+        std::vector<std::string> bus;
+        std::copy_if(sent.begin(), sent.end(), std::back_inserter(bus),
+                     [](const std::string& t) { return t.rfind("3 ", 0) == 0; });
+        return bus;
+    };
+    ASSERT_TRUE(waitFor([&] { return busRequests().size() >= 2; }));
+    EXPECT_EQ(busRequests(), (std::vector<std::string>{"3 3", "3 6"}));
 
     receive("3 3 1 7 6 0 0 1");
     EXPECT_EQ(find<QLabel>(monitor, "can-status-link")->text(), QString::fromUtf8("● CAN подключена"));
@@ -79,7 +86,7 @@ TEST_F(CanPageTest, OpeningThePageAsksOnceAndShowsTheLiveList) {
     QElapsedTimer shown;
     shown.start();
     receiveFrames(12, 1);
-    ASSERT_TRUE(processEventsUntil([&] { return monitor->monitor().visible().size() == 12; }));
+    ASSERT_TRUE(waitFor([&] { return monitor->monitor().visible().size() == 12; }));
     EXPECT_LT(shown.elapsed(), 1000);
     for (uint8_t v = 2; v < 12; ++v) {
         receiveFrames(12, v);
@@ -100,12 +107,8 @@ TEST_F(CanPageTest, OpeningThePageAsksOnceAndShowsTheLiveList) {
     settle();
     navigator().pop();
     settle();
-    // Other sections read their own state after a connect; count the bus's.
-    auto busRequests = [&] {
-        return std::count_if(sent.begin(), sent.end(), [](const std::string& t) { return t.rfind("3 ", 0) == 0; });
-    };
-    ASSERT_TRUE(processEventsUntil([&] { return busRequests() >= 4; }));
-    EXPECT_EQ(busRequests(), 4) << "again after leaving and coming back";
+    ASSERT_TRUE(waitFor([&] { return busRequests().size() >= 4; }));
+    EXPECT_EQ(busRequests().size(), 4u) << "again after leaving and coming back";
 }
 
 TEST_F(CanPageTest, SettingsDialogSendsItsChoices) {
@@ -140,7 +143,7 @@ TEST_P(CanPageScreenshotTest, Shows) {
     receive("3 3 1 7 6 0 0 1");
     receiveFrames(12, 1);
     receiveFrames(12, 2);
-    ASSERT_TRUE(processEventsUntil([&] { return monitor->monitor().visible().size() == 12; }));
+    ASSERT_TRUE(waitFor([&] { return monitor->monitor().visible().size() == 12; }));
     monitor->monitor().select("0:256");
     settle();
     shoot(c.name);

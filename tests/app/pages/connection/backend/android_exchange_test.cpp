@@ -8,6 +8,7 @@
 using namespace zelvo;
 using namespace zelvo::engine;
 using zelvo::testing::ConnectionFixture;
+using zelvo::testing::waitFor;
 
 namespace {
 
@@ -41,9 +42,7 @@ protected:
     template <class T> ExchangeOutcome<T> await(std::function<void(ExchangeCallback<T>)> call) {
         std::optional<ExchangeOutcome<T>> outcome;
         call([&outcome](const ExchangeOutcome<T>& o) { outcome = o; });
-        for (int i = 0; i < 100 && !outcome; ++i)
-            QTest::qWait(2);
-        EXPECT_TRUE(outcome.has_value()) << "no answer";
+        EXPECT_TRUE(waitFor([&outcome] { return outcome.has_value(); })) << "no answer";
         return outcome.value_or(ExchangeOutcome<T>{});
     }
 

@@ -33,8 +33,8 @@ protected:
     void scannerSide(const std::function<void(sim::SimFmScanner&)>& change) { platform().inspect(change); }
 
     std::shared_ptr<clock::ManualClock> clock = std::make_shared<clock::ManualClock>();
-    std::shared_ptr<test_support::RecordingPreferencesStore> store =
-        std::make_shared<test_support::RecordingPreferencesStore>();
+    std::shared_ptr<zelvo::testing::RecordingPreferencesStore> store =
+        std::make_shared<zelvo::testing::RecordingPreferencesStore>();
 };
 
 } // namespace zelvo::testing

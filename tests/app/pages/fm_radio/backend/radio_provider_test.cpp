@@ -110,7 +110,7 @@ TEST_F(FmTuner, SearchesSendTheirDirectionAndWaitTheirOwnTime) {
     EXPECT_TRUE(model().seeking) << "an automatic search may take the whole band";
     clock.advance(FmRadioModelNotifier::kSeekWatchdog - FmRadioModelNotifier::kTuneWatchdog);
     EXPECT_FALSE(model().seeking);
-    EXPECT_EQ(model().error, FmRadioModelNotifier::kNoConfirmationText);
+    EXPECT_EQ(model().error, "Нет подтверждения настройки. Обновите данные.");
 
     sent.clear();
     tuner->radioManualSearchDown();

@@ -86,7 +86,7 @@ protected:
 };
 
 TEST_F(FmRadioFuzz, RandomAndShapedSectionSevenMessages) {
-    test::MessageMaker maker(kSeed);
+    zelvo::testing::MessageMaker maker(kSeed);
     container->read(fmRadioPrdr).startMonitoring();
     container->read(fmScanProvider).open();
     for (int i = 0; i < kMessages; ++i) {
@@ -99,8 +99,8 @@ TEST_F(FmRadioFuzz, RandomAndShapedSectionSevenMessages) {
 }
 
 TEST_F(FmRadioFuzz, TruncatedAndFlippedSamples) {
-    test::MessageMaker maker(kSeed + 1);
-    for (const auto& sample : test::samples()) {
+    zelvo::testing::MessageMaker maker(kSeed + 1);
+    for (const auto& sample : zelvo::testing::samples()) {
         for (size_t length = 0; length <= sample.size(); ++length) {
             std::string cut = sample.substr(0, length);
             feed(cut);

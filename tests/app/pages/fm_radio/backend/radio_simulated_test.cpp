@@ -53,7 +53,7 @@ TEST_F(FmTunerOnPlatform, AnUnconfirmedTuneRunsIntoTheWatchdog) {
     clock->advance(FmRadioModelNotifier::kTuneDebounce);
     ASSERT_TRUE(waitFor([&] { return platformGot("7 5=99.95"); }));
     clock->advance(FmRadioModelNotifier::kTuneWatchdog);
-    EXPECT_EQ(model().error, FmRadioModelNotifier::kNoConfirmationText);
+    EXPECT_EQ(model().error, "Нет подтверждения настройки. Обновите данные.");
     ASSERT_TRUE(waitFor([&] { return model().freqency == 99.95; })) << "the refresh reads the frequency";
 }
 

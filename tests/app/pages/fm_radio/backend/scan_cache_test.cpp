@@ -12,7 +12,7 @@
 #include <vector>
 
 using namespace zelvo;
-using test_support::RecordingPreferencesStore;
+using zelvo::testing::RecordingPreferencesStore;
 
 namespace {
 

@@ -86,7 +86,7 @@ TEST_F(FmScanOnPlatform, ASilentScannerIsStoppedAndARefusalShown) {
     scanner().start(8750, 10800, 10, false);
     ASSERT_TRUE(waitFor([&] { return scannerStarts() == 1; }));
     clock->advance(FmScanNotifier::kStartWatchdog);
-    EXPECT_EQ(model().error, FmScanNotifier::kNoAnswerText);
+    EXPECT_EQ(model().error, "Нет ответа сканера. Проверьте прошивку и подключение.");
     ASSERT_TRUE(waitFor([&] {
         const auto got = platformReceived();
         return std::find(got.begin(), got.end(), "7 14=0") != got.end();

@@ -14,8 +14,8 @@ constexpr ThemeMode kModes[] = {ThemeMode::dark, ThemeMode::light, ThemeMode::sy
 
 class InterfaceSettingsTest : public ::testing::Test {
 protected:
-    std::shared_ptr<test_support::RecordingPreferencesStore> store =
-        std::make_shared<test_support::RecordingPreferencesStore>();
+    std::shared_ptr<zelvo::testing::RecordingPreferencesStore> store =
+        std::make_shared<zelvo::testing::RecordingPreferencesStore>();
     InterfaceThemeController controller{store};
 
     ThemeMode checkedMode(const InterfaceSettings& card) {

@@ -11,11 +11,12 @@
 #include <QDir>
 
 #include <QImage>
+#include <QAbstractButton>
 #include <QLineEdit>
 #include <algorithm>
 
 using namespace zelvo;
-using test_support::ShellTest;
+using zelvo::testing::ShellTest;
 
 namespace {
 
@@ -61,7 +62,7 @@ TEST_F(ConsoleAppTest, TheDiagnosticsPageShowsTheConsoleAndItSendsThroughTheAppl
     auto* command = console->findChild<QLineEdit*>(QStringLiteral("console-command"));
     QTest::keyClicks(command, QStringLiteral("1 5"));
     QTest::keyClick(command, Qt::Key_Return);
-    ASSERT_TRUE(zelvo::testing::processEventsUntil([&] { return console->feed().model().rowCount() == 1; }));
+    ASSERT_TRUE(zelvo::testing::waitFor([&] { return console->feed().model().rowCount() == 1; }));
     EXPECT_EQ(console->feed().model().row(0).text, QStringLiteral("1 5"));
     EXPECT_TRUE(console->feed().model().row(0).entry.notSent);
 }
@@ -83,18 +84,28 @@ TEST_P(ConsoleScreenshotInAppTest, Shows) {
     ConsoleView* console = openDiagnostics(c.size.width(), c.size.height());
     ASSERT_NE(console, nullptr);
     fill();
-    ASSERT_TRUE(zelvo::testing::processEventsUntil([&] { return console->feed().model().rowCount() == 8; }));
+    ASSERT_TRUE(zelvo::testing::waitFor([&] { return console->feed().model().rowCount() == 8; }));
     settle();
-    const QImage image = harness.root->grab().toImage();
-    EXPECT_FALSE(image.isNull());
-    const QString dir = qEnvironmentVariable("ZELVO_SCREENSHOT_DIR");
-    if (!dir.isEmpty())
-        image.save(QDir(dir).filePath(QStringLiteral("console-%1.png").arg(QLatin1String(c.name))));
+    // As it is, paused, and resumed again.
+    auto* pause = console->findChild<QAbstractButton*>(QStringLiteral("console-pause"));
+    ASSERT_NE(pause, nullptr);
+    for (const char* step : {"", "-paused", "-resumed"}) {
+        if (*step)
+            QTest::mouseClick(pause, Qt::LeftButton, {}, pause->rect().center());
+        settle();
+        const QImage image = harness.root->grab().toImage();
+        EXPECT_FALSE(image.isNull());
+        const QString dir = qEnvironmentVariable("ZELVO_SCREENSHOT_DIR");
+        if (!dir.isEmpty())
+            image.save(QDir(dir).filePath(QStringLiteral("console-%1%2.png").arg(QLatin1String(c.name), QLatin1String(step))));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(WideAndNarrowInBothThemes, ConsoleScreenshotInAppTest,
                          ::testing::Values(ScreenshotCase{"app-wide-dark", {1300, 800}, "dark"},
                                            ScreenshotCase{"app-wide-light", {1300, 800}, "light"},
+                                           ScreenshotCase{"app-640-dark", {640, 800}, "dark"},
+                                           ScreenshotCase{"app-600-light", {600, 800}, "light"},
                                            ScreenshotCase{"app-narrow-dark", {420, 820}, "dark"},
                                            ScreenshotCase{"app-narrow-light", {420, 820}, "light"}),
                          [](const auto& info) {

@@ -7,6 +7,7 @@
 #include "app/components/theme/text_styles.h"
 #include "app/components/utilities/responsive.h"
 #include "app/driver/distributor.h"
+#include "app/components/clock/ui_clock.h"
 #include "app/pages/top_bar/console/backend/console_feed.h"
 #include "app/pages/top_bar/console/view/console_message_list.h"
 #include "app/pages/top_bar/console/view/console_view.h"
@@ -24,9 +25,14 @@ namespace zelvo::testing {
 
 // A console screen as the page of a navigator's route in a window of its
 // own, on the app-wide container of the driver fixture (console buffer,
-// sender, dispatcher). Dialogs and sheets open over it as popup routes.
+// sender, dispatcher). Dialogs and sheets open over it as popup routes; its
+// refreshes and notices run on a manual clock.
 class ConsoleFixture : public DriverFixture {
 protected:
+    std::vector<state::Override> overrides() override {
+        return {state::overrideWithValue(clock::uiClockProvider, std::shared_ptr<clock::UiClock>(manualClock))};
+    }
+
     void TearDown() override {
         _window.reset();
         Responsive::setTextScale(1.0);
@@ -60,8 +66,18 @@ protected:
     // Lets the console take the buffer's latest state and lay out its rows.
     void settle() {
         drainPostedEvents();
-        QTest::qWait(static_cast<int>(ConsoleFeed::kRefreshInterval.count()) + 10);
+        manualClock->advance(ConsoleFeed::kRefreshInterval);
         drainPostedEvents();
+        QCoreApplication::processEvents();
+    }
+
+    // Runs refreshes until `condition` holds (a stream's messages come from
+    // the link's threads); answers whether it held.
+    bool settleUntil(const std::function<bool()>& condition) {
+        return waitFor([&] {
+            settle();
+            return condition();
+        });
     }
 
     template <class T = QWidget> T* find(const QString& name) const { return _window->findChild<T*>(name); }
@@ -87,6 +103,7 @@ protected:
 
     ConsoleView* view = nullptr;
     Navigator* navigator = nullptr;
+    std::shared_ptr<clock::ManualClock> manualClock = std::make_shared<clock::ManualClock>();
 
 private:
     std::unique_ptr<QWidget> _window;

@@ -1,6 +1,7 @@
 #include "tests/app/pages/top_bar/console/console_fixture.h"
 
 #include <QScrollArea>
+#include <QScrollBar>
 
 using namespace zelvo;
 using zelvo::testing::ConsoleFixture;
@@ -50,4 +51,22 @@ TEST_F(ConsoleLayoutTest, HeaderControlsStayInsideTheCardAtNarrowWidths) {
         EXPECT_LT(std::abs(header->height() - before), mark->sizeHint().height() / 2)
             << "no blank band after the pause";
     }
+}
+
+// The copy buttons stay where they are when the list grows a scroll bar.
+TEST_F(ConsoleLayoutTest, CopyButtonsDoNotMoveWhenTheScrollBarAppears) {
+    open({1100, 700});
+    receive("4 3 0 1");
+    settle();
+    ConsoleMessageList* list = view->messageList();
+    const auto copyX = [&](int row) {
+        return list->viewport()->mapTo(&window(), list->copyButtonRect(row).topLeft()).x();
+    };
+    const int before = copyX(0);
+    for (int i = 0; i < 60; ++i)
+        receive("4 3 0 " + std::to_string(i));
+    settle();
+    settle();
+    ASSERT_TRUE(list->verticalScrollBar()->isVisible());
+    EXPECT_EQ(copyX(list->model()->rowCount() - 1), before);
 }

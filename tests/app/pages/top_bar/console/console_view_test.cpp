@@ -17,7 +17,7 @@
 using namespace zelvo;
 using zelvo::testing::ConsoleFixture;
 using zelvo::testing::drainPostedEvents;
-using zelvo::testing::processEventsUntil;
+using zelvo::testing::waitFor;
 
 namespace {
 
@@ -44,7 +44,7 @@ TEST_F(ConsoleViewTest, ATypedCommandIsSentOnEnterAndListedAsTx) {
     EXPECT_TRUE(send->isEnabled());
     QTest::keyClick(command, Qt::Key_Return);
     EXPECT_EQ(written, sent({"1 5"}));
-    ASSERT_TRUE(processEventsUntil([&] { return rows().rowCount() == 1; }));
+    ASSERT_TRUE(settleUntil([&] { return rows().rowCount() == 1; }));
     EXPECT_EQ(rowText(0), QStringLiteral("1 5"));
     EXPECT_EQ(rows().row(0).entry.message->direction, ExchangeDirection::send);
     EXPECT_FALSE(rows().row(0).entry.notSent);
@@ -53,7 +53,7 @@ TEST_F(ConsoleViewTest, ATypedCommandIsSentOnEnterAndListedAsTx) {
     EXPECT_EQ(command->text(), QStringLiteral("1 5"));
     click(QStringLiteral("console-send"));
     EXPECT_EQ(written, sent({"1 5", "1 5"}));
-    ASSERT_TRUE(processEventsUntil([&] { return rows().rowCount() == 2; }));
+    ASSERT_TRUE(settleUntil([&] { return rows().rowCount() == 2; }));
 }
 
 TEST_F(ConsoleViewTest, CommandsAreTrimmedAndBlanksSendNothing) {
@@ -86,7 +86,7 @@ TEST_F(ConsoleViewTest, ACommandThatNeverLeftIsListedAndMarkedNotSent) {
     view->send(QStringLiteral("0 3")); // no platform connected
     attachWriter();
     view->send(QStringLiteral("1 4"));
-    ASSERT_TRUE(processEventsUntil([&] { return rows().rowCount() == 2; }));
+    ASSERT_TRUE(settleUntil([&] { return rows().rowCount() == 2; }));
     EXPECT_EQ(rows().row(0).entry.message->direction, ExchangeDirection::send);
     EXPECT_TRUE(rows().data(rows().index(0), ConsoleMessageModel::NotSentRole).toBool());
     EXPECT_FALSE(rows().data(rows().index(1), ConsoleMessageModel::NotSentRole).toBool());
@@ -284,7 +284,7 @@ TEST_F(ConsoleViewTest, ScrollingUpTurnsFollowOffAndTheFollowButtonBringsItBack)
         SCOPED_TRACE(way.name);
         if (!view->followLatest())
             click(QStringLiteral("console-follow"));
-        ASSERT_TRUE(processEventsUntil([&] { return list->atEnd(); })) << "follow keeps the list at its end";
+        ASSERT_TRUE(settleUntil([&] { return list->atEnd(); })) << "follow keeps the list at its end";
         EXPECT_TRUE(follow->accent());
         EXPECT_EQ(follow->toolTip(), QStringLiteral("Отключить автопрокрутку"));
 
@@ -302,7 +302,7 @@ TEST_F(ConsoleViewTest, ScrollingUpTurnsFollowOffAndTheFollowButtonBringsItBack)
     }
     click(QStringLiteral("console-follow"));
     EXPECT_TRUE(view->followLatest());
-    ASSERT_TRUE(processEventsUntil([&] { return list->atEnd(); }));
+    ASSERT_TRUE(settleUntil([&] { return list->atEnd(); }));
 }
 
 TEST_F(ConsoleViewTest, LayoutFollowsTheWidthAndTheTextScale) {
@@ -366,7 +366,8 @@ TEST_F(ConsoleViewTest, ARowOpensItsDetailsAndItsCopyButtonCopies) {
     EXPECT_EQ(notice->findChild<QLabel*>(QStringLiteral("snack-bar-text"))->text(),
               QStringLiteral("Сообщение скопировано"));
     EXPECT_EQ(shown<ModalDialog>(), nullptr) << "the copy button does not open the details";
-    EXPECT_TRUE(processEventsUntil([&] { return !notice->isVisible(); }, ConsoleView::kCopiedNoticeMs + 500));
+    manualClock->advance(std::chrono::milliseconds(ConsoleView::kCopiedNoticeMs));
+    EXPECT_TRUE(waitFor([&] { return !notice->isVisible(); }));
 
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->copyButtonRect(0).center());
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("4 3 0 30"));
@@ -430,22 +431,18 @@ TEST_F(ConsoleViewTest, AFastStreamIsTakenAtMostOncePerRefreshInterval) {
     open();
     int rebuilds = 0;
     QObject::connect(&view->feed(), &ConsoleFeed::rebuilt, [&] { ++rebuilds; });
-    QElapsedTimer clock;
-    clock.start();
+    // Five messages a millisecond for 400 ms.
+    const int streamMs = 400;
     int sentCount = 0;
-    QTimer stream;
-    QObject::connect(&stream, &QTimer::timeout, [&] {
+    for (int ms = 0; ms < streamMs; ++ms) {
         for (int i = 0; i < 5; ++i)
             receive("4 3 0 " + std::to_string(sentCount++));
-    });
-    stream.start(1);
-    ASSERT_TRUE(processEventsUntil([&] { return clock.elapsed() >= 400; }, 2000));
-    stream.stop();
-    const qint64 elapsed = clock.elapsed();
+        drainPostedEvents();
+        manualClock->advance(std::chrono::milliseconds(1));
+    }
     settle();
-    EXPECT_GT(sentCount, 200);
-    EXPECT_LE(rebuilds, elapsed / ConsoleFeed::kRefreshInterval.count() + 2);
-    EXPECT_GE(rebuilds, 2);
+    EXPECT_LE(rebuilds, streamMs / ConsoleFeed::kRefreshInterval.count() + 2);
+    EXPECT_GE(rebuilds, streamMs / ConsoleFeed::kRefreshInterval.count() - 1);
     ASSERT_EQ(rows().rowCount(), 100);
     EXPECT_EQ(rowText(99), QStringLiteral("4 3 0 %1").arg(sentCount - 1))
         << "the last refresh shows the newest";

@@ -269,7 +269,7 @@ TEST_F(PacketDetailsTest, KeyboardFocusStaysInsideTheOpenView) {
     for (QSize size : {QSize(900, 700), QSize(500, 800)}) {
         SCOPED_TRACE(size.width());
         makeWindow(size);
-        ASSERT_TRUE(zelvo::test_support::showActive(*window));
+        ASSERT_TRUE(zelvo::testing::showActive(*window));
         page->setFocus();
         ASSERT_EQ(QApplication::focusWidget(), page);
         QWidget* popup = showPacketDetails(page, incoming("4 3 0 30"));
@@ -305,12 +305,12 @@ TEST_F(PacketDetailsTest, TheViewIsARouteOfItsOwnOverThePage) {
                       Qt::LeftButton);
     EXPECT_TRUE(pageRoute->isCurrent());
     EXPECT_EQ(closed, 1);
-    EXPECT_TRUE(zelvo::testing::processEventsUntil([&] { return gone.isNull(); }));
+    EXPECT_TRUE(zelvo::testing::waitFor([&] { return gone.isNull(); }));
 
     // Taken away with its route: the closing is reported all the same.
     showPacketDetails(page, incoming("0 3 1"), [this] { ++closed; });
     navigator->pop();
-    EXPECT_TRUE(zelvo::testing::processEventsUntil([&] { return closed == 2; }));
+    EXPECT_TRUE(zelvo::testing::waitFor([&] { return closed == 2; }));
     EXPECT_TRUE(pageRoute->isCurrent());
 
     // Under no navigator there is nothing to open it over.

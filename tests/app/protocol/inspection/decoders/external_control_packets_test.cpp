@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 using namespace zelvo;
-using namespace zelvo::test;
+using namespace zelvo::testing;
 
 namespace {
 const std::string kConfigured = "Внешнее управление → Настроенная кнопка";

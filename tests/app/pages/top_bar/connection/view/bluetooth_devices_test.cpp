@@ -169,6 +169,6 @@ TEST_F(BluetoothDevicesTest, AnAnswerAfterTheCardIsGoneChangesNothing) {
     open();
     card.reset();
     release("get_bt_device", EncodableValue("Car kit"));
-    QTest::qWait(20);
+    drainPostedEvents();
     EXPECT_EQ(model().selectedBluetoothDevice, "Zelvo Hi-Res Audio");
 }

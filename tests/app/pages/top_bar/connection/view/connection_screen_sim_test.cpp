@@ -30,7 +30,7 @@ protected:
 class EmptyBusScreenTest : public ConnectionScreenSimTest {
 protected:
     void SetUp() override {
-        backend = test::simulatedBackend({});
+        backend = zelvo::testing::simulatedBackend({});
         ConnectionScreenSimTest::SetUp();
     }
 };
@@ -77,7 +77,7 @@ TEST_F(EmptyBusScreenTest, ConnectingWithNoPlatformAttachedSaysSo) {
     click(autoSwitch());
     click(action());
     ASSERT_TRUE(waitFor([this] { return badgeText() == QStringLiteral("Платформа не найдена"); }));
-    QTest::qWait(200);
+    drainPostedEvents();
     EXPECT_EQ(badgeText(), QStringLiteral("Платформа не найдена"));
     EXPECT_EQ(action().text(), QStringLiteral("Подключиться"));
     EXPECT_TRUE(action().isEnabled());
@@ -161,8 +161,8 @@ TEST_F(ConnectionScreenSimTest, RoutingChipsAskThePlatformAndFollowItsReply) {
     const size_t before = platformReceived().size();
     click(chip(Routing::mirror, I::usbCdc));
     click(chip(Routing::send, I::usbHid));
-    QTest::qWait(150);
-    EXPECT_EQ(platformReceived().size(), before);
+    passSentinel();
+    EXPECT_EQ(platformReceived().size(), before + 1) << "only the sentinel went out";
     EXPECT_EQ(connection().rxinterface, I::usbHid);
 }
 

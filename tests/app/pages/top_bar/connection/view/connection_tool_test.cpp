@@ -5,7 +5,7 @@
 #include "tests/app/components/navigation/shell_fixture.h"
 
 using namespace zelvo;
-using test_support::ShellTest;
+using zelvo::testing::ShellTest;
 
 namespace {
 using ConnectionToolTest = ShellTest;

@@ -12,6 +12,7 @@
 #include "app/driver/usb_custom_hid.h"
 #include "app/pages/audio/backend/audio_out_preferences.h"
 #include "app/pages/audio/view/audio_page_shells.h"
+#include "app/pages/audio/view/loudness_controls.h"
 #include "app/pages/button/view/external_control_dashboard.h"
 #include "app/pages/can_bus/view/can_monitor.h"
 #include "app/pages/connection/backend/connection_actions.h"
@@ -131,7 +132,7 @@ TEST(AppRoutes, EveryRouteOpensItsPageOverHome) {
         const char* route;
         const char* title;
     } cases[] = {
-        {routes::loudness, "shell: loudness-page"},
+        {routes::loudness, "shell: loudness-page with its controls"},
         {routes::channelFilter, "shell: channel-filter-page"},
         {routes::volumeAndDelay, "shell: channel-filter-page"},
         {routes::fmRadio, "page: fm-radio-page"},
@@ -155,6 +156,8 @@ TEST(AppRoutes, EveryRouteOpensItsPageOverHome) {
         auto* page = navigator.pageOf(route);
         if (auto* tools = qobject_cast<PlatformToolsPage*>(page))
             return QStringLiteral("tools: ") + tools->tool().name();
+        if (qobject_cast<Loudness*>(page) && page->findChild<LoudnessControls*>())
+            return QStringLiteral("shell: ") + page->objectName() + QStringLiteral(" with its controls");
         if (qobject_cast<ChannelFilter*>(page) || qobject_cast<Loudness*>(page))
             return QStringLiteral("shell: ") + page->objectName();
         if (qobject_cast<CanBusPage*>(page) || qobject_cast<FmRadioPage*>(page) ||

@@ -269,6 +269,17 @@ QString glyphBody(AppGlyph glyph) {
                               "<path d='M12 8v4.5l3 1.8'/>");
     case AppGlyph::searchOff:
         return QStringLiteral("<circle cx='10.5' cy='10.5' r='5.5'/><path d='M14.6 14.6l4.9 4.9M4 4l16 16'/>");
+    case AppGlyph::wave:
+        return QStringLiteral("<path d='M2 12c2.5-7 5.5-7 8 0s5.5 7 8 0c1-2.8 2-4 4-4'/>");
+    case AppGlyph::inputConnector:
+        return QStringLiteral("<circle cx='14' cy='12' r='7'/><circle cx='14' cy='12' r='2'/>"
+                              "<path d='M2 12h6M5.5 9.5L8 12l-2.5 2.5'/>");
+    case AppGlyph::speaker:
+        return QStringLiteral("<path d='M4 9.5h3.5L12 5.5v13l-4.5-4H4z'/>"
+                              "<path d='M15.5 9a4 4 0 0 1 0 6M18 6.5a7.5 7.5 0 0 1 0 11'/>");
+    case AppGlyph::help:
+        return QStringLiteral("<circle cx='12' cy='12' r='9'/>"
+                              "<path d='M9.5 9.5a2.5 2.5 0 1 1 3.5 2.3c-.7.3-1 .9-1 1.7'/><path d='M12 16.5h.01'/>");
     }
     return {};
 }

@@ -104,6 +104,11 @@ enum class AppGlyph {
     edit,      // pencil
     restore,   // arrow turning back round a clock hand
     searchOff, // crossed-out magnifier
+    // The loudness page.
+    wave,           // one sine period
+    inputConnector, // a round socket with an arrow in
+    speaker, // with sound waves
+    help,    // question mark in a circle
 };
 
 void paintAppGlyph(QPainter& painter, AppGlyph glyph, const QRectF& box, const QColor& color);

@@ -9,6 +9,7 @@
 #include "tests/app/driver/driver_fixture.h"
 #include "tests/sim/sim_link.h"
 #include "tests/support/event_loop.h"
+#include "tests/support/exchange_log.h"
 #include "tests/support/link_threads.h"
 
 #include <QDir>
@@ -69,16 +70,7 @@ protected:
     std::string logPath() const { return _logDir.filePath("exchange.log").toStdString(); }
 
     // What the platform received, in order.
-    std::vector<std::string> platformReceived() const {
-        std::vector<std::string> texts;
-        std::ifstream log(logPath());
-        for (std::string line; std::getline(log, line);) {
-            auto at = line.find(" TX ");
-            if (at != std::string::npos)
-                texts.push_back(line.substr(at + 4));
-        }
-        return texts;
-    }
+    std::vector<std::string> platformReceived() const { return platformReceivedIn(logPath()); }
 
     sim::SimulatedPlatform& platform() { return backend->platform(); }
     UsbCustomHid& link() { return usbHid(); }

@@ -3,6 +3,7 @@
 #include "app/components/navigation/page_frame.h"
 #include "app/components/theme/app_palette.h"
 #include "app/components/theme/app_theme_scope.h"
+#include "app/pages/audio/view/loudness_controls.h"
 
 #include <QPainter>
 #include <QVBoxLayout>
@@ -25,7 +26,7 @@ protected:
     }
 };
 
-// Where the editor's content goes; it comes with the editor itself.
+// Where the channel filter editor's content goes; it comes with the editor.
 QWidget* body(QWidget* parent, const char* name) {
     auto* content = new QWidget(parent);
     content->setObjectName(QString::fromLatin1(name));
@@ -55,7 +56,7 @@ ChannelFilter::ChannelFilter(QWidget* parent) : QWidget(parent) {
 Loudness::Loudness(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("loudness-page"));
     _frame = new PageFrame(this);
-    _frame->setContent(body(_frame, "loudness-content"));
+    _frame->setContent(new LoudnessControls(_frame));
     fill(this)->addWidget(_frame);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/support/exchange_log.h"
+
 #include "app/driver/usb_custom_hid.h"
 #include "sim/simulated_backend.h"
 #include "tests/app/components/navigation/shell_fixture.h"
@@ -38,16 +40,7 @@ protected:
     }
 
     // What the platform received, in order.
-    std::vector<std::string> platformReceived() const {
-        std::vector<std::string> texts;
-        std::ifstream log(logPath());
-        for (std::string line; std::getline(log, line);) {
-            auto at = line.find(" TX ");
-            if (at != std::string::npos)
-                texts.push_back(line.substr(at + 4));
-        }
-        return texts;
-    }
+    std::vector<std::string> platformReceived() const { return platformReceivedIn(logPath()); }
 
     std::shared_ptr<sim::SimulatedBackend> backend;
 

@@ -13,6 +13,7 @@
 #include "sim/simulated_backend.h"
 #include "tests/app/components/navigation/simulated_shell_fixture.h"
 #include "tests/support/event_loop.h"
+#include "tests/support/exchange_log.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -25,7 +26,6 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
-#include <fstream>
 
 using namespace zelvo;
 using namespace std::chrono_literals;

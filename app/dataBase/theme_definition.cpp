@@ -1,5 +1,7 @@
 #include "app/dataBase/theme_definition.h"
 
+#include "app/components/widgets/text_tone.h"
+
 namespace zelvo {
 
 namespace {
@@ -109,6 +111,10 @@ QString AppTheme::styleSheet() const {
     sheet += QStringLiteral("QLineEdit:focus, QPlainTextEdit:focus, QTextEdit:focus "
                             "{ border: 2px solid %1; }\n")
                  .arg(css(s.primary));
+    // A field whose text is refused keeps its look and frames itself in the error colour.
+    sheet += QStringLiteral("QLineEdit[invalid=\"true\"] { border: 1px solid %1; }\n"
+                            "QLineEdit[invalid=\"true\"]:focus { border: 2px solid %1; }\n")
+                 .arg(css(toneColor(palette, TextTone::error)));
     // The editors inside spin boxes and combo boxes keep their host's frame.
     sheet += QStringLiteral("QAbstractSpinBox QLineEdit, QComboBox QLineEdit { border: none; padding: 0; "
                             "background: transparent; }\n");

@@ -6,6 +6,7 @@
 #include "app/components/state/bind.h"
 #include "app/components/state/view/provider_scope.h"
 #include "app/components/theme/app_theme_scope.h"
+#include "app/components/widgets/text_tone.h"
 #include "app/driver/connection_state.h"
 #include "app/pages/settings/view/settings_tools.h"
 
@@ -93,14 +94,15 @@ QString sidebarStatusTooltip(const SidebarConnectionFields& fields) {
 }
 
 QColor sidebarStatusColor(WorkState generalStatus, bool light) {
+    const AppPalette palette(light);
     switch (generalStatus) {
     case WorkState::connected:
-        return QColor::fromRgba(light ? 0xFF18734A : 0xFF58D69E);
+        return toneColor(palette, TextTone::good);
     case WorkState::connecting:
     case WorkState::disconnecting:
-        return QColor::fromRgba(light ? 0xFF926000 : 0xFFFFBE83);
+        return toneColor(palette, TextTone::warning);
     default:
-        return QColor::fromRgba(light ? 0xFFB72E48 : 0xFFFF6B7D);
+        return toneColor(palette, TextTone::error);
     }
 }
 

@@ -34,6 +34,7 @@ const std::unordered_map<uint32_t, QRgb>& lightCounterparts() {
             {0xFF182C38, {0xB5C5CE, 0xE3EDF0, 0xEAF1F3, 0xF0F6F8, 0xFFFFFF}},
             {0xFF926000, {0xECC777, 0xFFBE83, 0xFFC878}},
             {0xFFB72E48, {0xFF6269, 0xFF6B7D}},
+            {0xFF18734A, {0x58D69E}},
         };
         std::unordered_map<uint32_t, QRgb> m;
         for (const auto& row : rows)

@@ -9,7 +9,9 @@ namespace zelvo {
 
 namespace {
 
+// The dark design's meaningful colours; the light theme maps each to its own.
 constexpr QRgb kErrorDesignColor = 0xFFFF6B7D;
+constexpr QRgb kGoodDesignColor = 0xFF58D69E;
 constexpr QRgb kWarningDesignColor = 0xFFFFBE83;
 
 // Re-applies a text tone whenever the palette around the widget may have
@@ -69,6 +71,8 @@ QColor toneColor(const AppPalette& palette, TextTone tone) {
         return palette.accent();
     case TextTone::error:
         return palette.resolve(QColor::fromRgba(kErrorDesignColor));
+    case TextTone::good:
+        return palette.resolve(QColor::fromRgba(kGoodDesignColor));
     case TextTone::warning:
         return palette.resolve(QColor::fromRgba(kWarningDesignColor));
     }

@@ -8,8 +8,9 @@ class QWidget;
 
 namespace zelvo {
 
-// Colour roles of texts.
-enum class TextTone { primary, secondary, accent, error, warning };
+// Colour roles of texts: `good` for what went well, `warning` for what
+// needs a look without having failed.
+enum class TextTone { primary, secondary, accent, error, good, warning };
 
 QColor toneColor(const AppPalette& palette, TextTone tone);
 

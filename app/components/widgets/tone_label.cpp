@@ -10,7 +10,7 @@ namespace zelvo {
 
 ToneLabel::ToneLabel(const QString& text, TextTone tone, double pixelSize, QFont::Weight weight,
                      QWidget* parent)
-    : QLabel(text, parent) {
+    : QLabel(text, parent), _tone(tone) {
     setFont(scaledPixelFont(QApplication::font(), pixelSize, weight));
     setTextTone(this, tone);
 }
@@ -24,6 +24,13 @@ void GlyphLabel::setGlyph(AppGlyph glyph) {
     if (_glyph == glyph)
         return;
     _glyph = glyph;
+    update();
+}
+
+void GlyphLabel::setTone(TextTone tone) {
+    if (_tone == tone)
+        return;
+    _tone = tone;
     update();
 }
 

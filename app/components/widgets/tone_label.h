@@ -15,7 +15,14 @@ class ToneLabel : public QLabel {
 public:
     ToneLabel(const QString& text, TextTone tone, double pixelSize, QFont::Weight weight = QFont::Normal,
               QWidget* parent = nullptr);
-    void setTone(TextTone tone) { setTextTone(this, tone); }
+    void setTone(TextTone tone) {
+        _tone = tone;
+        setTextTone(this, tone);
+    }
+    TextTone tone() const { return _tone; }
+
+private:
+    TextTone _tone;
 };
 
 // A line-art glyph of the application's set in one of the theme's text colours.
@@ -24,6 +31,8 @@ class GlyphLabel : public QWidget {
 public:
     GlyphLabel(AppGlyph glyph, int size, TextTone tone, QWidget* parent = nullptr);
     void setGlyph(AppGlyph glyph);
+    void setTone(TextTone tone);
+    TextTone tone() const { return _tone; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -14,17 +14,21 @@ namespace zelvo::testing {
 
 // One screen of the app, in a window of its own, on the app's link to a
 // simulated platform; the screen's delays and time-outs run on the fixture's
-// manual clock.
+// manual clock. The theme goes on app-wide, style sheet included, as in the
+// running app, and is taken off again after the test.
 template <class View> class ScreenOnLinkFixture : public UsbLinkFixture {
 protected:
     void TearDown() override {
         window.reset();
+        qApp->setProperty("zelvoLightPalette", QVariant());
+        qApp->setStyleSheet(QString());
+        QApplication::setPalette(QPalette());
         UsbLinkFixture::TearDown();
     }
 
     View& show(int width = 1300, int height = 800, const AppTheme& theme = darkTheme()) {
+        applyTheme(*qApp, theme);
         window = std::make_unique<QWidget>();
-        applyTheme(*window, theme);
         auto* layout = new QVBoxLayout(window.get());
         view = new View(window.get());
         layout->addWidget(view);

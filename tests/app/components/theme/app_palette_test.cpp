@@ -25,6 +25,7 @@ TEST(AppPalette, ResolveMapsDarkDesignColoursOnlyInTheLightTheme) {
         {"dark accent to light accent", kLightPalette, 0xFF86E3E9, 0xFF007580},
         {"warning amber", kLightPalette, 0xFFECC777, 0xFF926000},
         {"overload red", kLightPalette, 0xFFFF6269, 0xFFB72E48},
+        {"good green", kLightPalette, 0xFF58D69E, 0xFF18734A},
         {"dark theme key", kDarkPalette, 0xFF111A23, 0xFF111A23},
         {"dark theme translucent key", kDarkPalette, 0x80111A23, 0x80111A23},
         {"dark theme white", kDarkPalette, 0xFFFFFFFF, 0xFFFFFFFF},
@@ -35,8 +36,8 @@ TEST(AppPalette, ResolveMapsDarkDesignColoursOnlyInTheLightTheme) {
     }
 }
 
-TEST(AppPalette, SixtyOneDarkColoursHaveALightCounterpart) {
-    EXPECT_EQ(resolvedColorCount(), 61);
+TEST(AppPalette, SixtyTwoDarkColoursHaveALightCounterpart) {
+    EXPECT_EQ(resolvedColorCount(), 62);
 }
 
 TEST(AppPalette, DesignColoursFollowTheTheme) {

@@ -1,22 +1,21 @@
 #include "app/pages/top_bar/log/view/device_log.h"
 
-#include "app/components/state/view/provider_scope.h"
-#include "app/components/widgets/card.h"
-#include "app/components/widgets/chip.h"
-#include "app/components/widgets/tone_label.h"
 #include "app/components/state/bind.h"
+#include "app/components/state/view/provider_scope.h"
 #include "app/components/theme/app_theme_scope.h"
 #include "app/components/theme/text_styles.h"
 #include "app/components/utilities/responsive.h"
+#include "app/components/widgets/card.h"
+#include "app/components/widgets/chip.h"
 #include "app/components/widgets/flow_layout.h"
+#include "app/components/widgets/tone_label.h"
 #include "app/driver/connection_state.h"
-#include "app/pages/top_bar/connection/view/connection_blocks.h"
-#include "app/pages/top_bar/console/view/console_widgets.h"
 #include "app/pages/top_bar/log/backend/log_repository.h"
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QBoxLayout>
+#include <QEvent>
 #include <QLineEdit>
 #include <QPainter>
 #include <QScrollArea>
@@ -136,13 +135,13 @@ bool logProblems(const std::optional<ExchangeTotalLogModel>& totals, const Platf
 
 LogStatus logStatus(const PlatformLogViewModel& m) {
     if (!m.totals)
-        return {m.loading ? QStringLiteral("Получение…") : QStringLiteral("Нет данных"), LogTone::muted,
+        return {m.loading ? QStringLiteral("Получение…") : QStringLiteral("Нет данных"), TextTone::secondary,
                 AppGlyph::pending};
     if (logProblems(m.totals, *m.rows))
-        return {QStringLiteral("Есть ошибки"), LogTone::error, AppGlyph::error};
+        return {QStringLiteral("Есть ошибки"), TextTone::error, AppGlyph::error};
     if (m.totals->status == "0")
-        return {QStringLiteral("Без ошибок"), LogTone::good, AppGlyph::check};
-    return {QStringLiteral("Статус неизвестен"), LogTone::good, AppGlyph::check};
+        return {QStringLiteral("Без ошибок"), TextTone::good, AppGlyph::check};
+    return {QStringLiteral("Статус неизвестен"), TextTone::good, AppGlyph::check};
 }
 
 QString logSubtitle(const std::optional<QTime>& updatedAt, bool connected) {
@@ -165,7 +164,8 @@ std::optional<std::pair<QString, AppGlyph>> logEmptyState(const PlatformLogViewM
 }
 
 PlatformLogView::PlatformLogView(QWidget* parent)
-    : QWidget(parent), _container(state::ProviderScope::containerOf(parent)), _clock(_container.read(clock::uiClockProvider)),
+    : QWidget(parent), _container(state::ProviderScope::containerOf(parent)),
+      _clock(_container.read(clock::uiClockProvider)),
       _repository(_container.read(platformLogRepositoryProvider)) {
     auto* page = new QVBoxLayout(this);
     page->setContentsMargins(0, 0, 0, 0);
@@ -182,31 +182,38 @@ PlatformLogView::PlatformLogView(QWidget* parent)
     heading->setContentsMargins(0, 0, 0, 0);
     heading->setSpacing(8);
     auto* titleRow = new QHBoxLayout;
-    titleRow->addWidget(new ToneLabel(QStringLiteral("Статистика обмена"), TextTone::primary, 20,
-                                      QFont::Bold, _heading),
-                        1);
+    auto* title =
+        new ToneLabel(QStringLiteral("Статистика обмена"), TextTone::primary, 20, QFont::Bold, _heading);
+    title->setWordWrap(true);
+    title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    titleRow->addWidget(title, 1);
     _refresh = new LogRefreshButton(_clock, _heading);
     titleRow->addWidget(_refresh);
     heading->addLayout(titleRow);
-    auto* statusRow = new QHBoxLayout;
-    statusRow->setSpacing(10);
-    _status = new LogBadge(_heading);
+    // The badge and the subtitle share a line while both fit.
+    auto* statusBox = new QWidget(_heading);
+    auto* statusRow = new FlowLayout(statusBox, 10, 6);
+    statusRow->setContentsMargins(0, 0, 0, 0);
+    _status = new LogBadge(statusBox);
     _status->setObjectName(QStringLiteral("log-status"));
     statusRow->addWidget(_status);
-    _subtitle = new ToneLabel(QString(), TextTone::secondary, 13, QFont::Normal, _heading);
+    _subtitle = new ToneLabel(QString(), TextTone::secondary, 13, QFont::Normal, statusBox);
     _subtitle->setObjectName(QStringLiteral("log-subtitle"));
-    statusRow->addWidget(_subtitle, 1);
-    heading->addLayout(statusRow);
+    _subtitle->setMinimumHeight(_status->sizeHint().height());
+    statusRow->addWidget(_subtitle);
+    heading->addWidget(statusBox);
     upperColumn->addWidget(_heading);
 
-    _errorPanel = new LogPanel(upper);
+    Card* errorPanel = logPanel(upper);
+    _errorPanel = errorPanel;
     _errorPanel->setObjectName(QStringLiteral("log-load-error"));
     auto* errorRow = new QHBoxLayout;
-    errorRow->addWidget(new LogGlyph(AppGlyph::warning, LogTone::error, 20, _errorPanel));
-    _errorText = new LogText(QString(), LogTone::error, 13, QFont::DemiBold, _errorPanel);
+    errorRow->addWidget(new GlyphLabel(AppGlyph::warning, 20, TextTone::error, _errorPanel));
+    _errorText = new ToneLabel(QString(), TextTone::error, 13, QFont::DemiBold, _errorPanel);
     _errorText->setWordWrap(true);
+    _errorText->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     errorRow->addWidget(_errorText, 1);
-    static_cast<QVBoxLayout*>(_errorPanel->layout())->addLayout(errorRow);
+    errorPanel->content()->addLayout(errorRow);
     upperColumn->addWidget(_errorPanel);
     _summary = new LogSummary(upper);
     upperColumn->addWidget(_summary);
@@ -215,12 +222,13 @@ PlatformLogView::PlatformLogView(QWidget* parent)
     page->addWidget(_upper);
 
     // Lower panel: search, filter, count and the operations.
-    _lower = new LogPanel(this, 8);
-    auto* lower = static_cast<QVBoxLayout*>(_lower->layout());
+    _lower = logPanel(this, 8);
+    QVBoxLayout* lower = _lower->content();
     _searchArea = cardScrollArea(QStringLiteral("log-search-area"), _lower);
     QWidget* searchBox = _searchArea->widget();
     auto* flow = new FlowLayout(searchBox, 10, 8);
     flow->setContentsMargins(0, 0, 0, 0);
+    _searchFlow = flow;
     _search = new QLineEdit(searchBox);
     _search->setObjectName(QStringLiteral("log-search"));
     _search->setPlaceholderText(QStringLiteral("Поиск операции или кода"));
@@ -252,9 +260,9 @@ PlatformLogView::PlatformLogView(QWidget* parent)
     _empty->setObjectName(QStringLiteral("log-empty"));
     auto* empty = new QVBoxLayout(_empty);
     empty->addStretch(1);
-    _emptyIcon = new LogGlyph(AppGlyph::receipt, LogTone::muted, 36, _empty);
+    _emptyIcon = new GlyphLabel(AppGlyph::receipt, 36, TextTone::secondary, _empty);
     empty->addWidget(_emptyIcon, 0, Qt::AlignHCenter);
-    _emptyText = new LogText(QString(), LogTone::muted, 14, QFont::Normal, _empty);
+    _emptyText = new ToneLabel(QString(), TextTone::secondary, 14, QFont::Normal, _empty);
     _emptyText->setAlignment(Qt::AlignCenter);
     _emptyText->setWordWrap(true);
     empty->addWidget(_emptyText);
@@ -262,6 +270,7 @@ PlatformLogView::PlatformLogView(QWidget* parent)
     lower->addWidget(_empty, 1);
     page->addWidget(_lower, 1);
 
+    _lower->installEventFilter(this);
     connect(_refresh, &QAbstractButton::clicked, this, &PlatformLogView::refresh);
     connect(_search, &QLineEdit::textChanged, this, [this] {
         _clear->setVisible(!queryOf(_search->text()).isEmpty());
@@ -369,7 +378,7 @@ void PlatformLogView::rebuildList() {
     _empty->setVisible(empty.has_value());
     _list->setVisible(!empty);
     if (empty) {
-        _emptyIcon->set(empty->second, LogTone::muted);
+        _emptyIcon->setGlyph(empty->second);
         _emptyText->setText(empty->first);
     }
     const QString key =
@@ -397,12 +406,24 @@ void PlatformLogView::resizeEvent(QResizeEvent* event) {
     applyWidths();
 }
 
+bool PlatformLogView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == _lower && event->type() == QEvent::Resize)
+        fitSearchArea();
+    return QWidget::eventFilter(watched, event);
+}
+
+// The search area is as high as its lines of field and chips need at the
+// panel's width, up to its share of the panel; past that it scrolls.
+void PlatformLogView::fitSearchArea() {
+    const int area = std::max(1, _lower->width() - kLogPanelPadding);
+    _search->setFixedWidth(area >= kSideBySideSearch ? area - kChipsWidth : area);
+    const int limit =
+        std::max(_search->sizeHint().height() + 4, static_cast<int>(_lower->height() * kSearchShare));
+    _searchArea->setFixedHeight(std::min(_searchFlow->heightForWidth(area), limit));
+}
+
 void PlatformLogView::applyWidths() {
     _upper->setMaximumHeight(static_cast<int>(height() * kUpperShare));
-    _searchArea->setMaximumHeight(
-        std::max(_search->sizeHint().height() + 4, static_cast<int>(_lower->height() * kSearchShare)));
-    const int area = _lower->contentsRect().width() - kLogPanelPadding;
-    _search->setFixedWidth(area >= kSideBySideSearch ? area - kChipsWidth : std::max(1, area));
     static_cast<LogRefreshButton*>(_refresh)->setLabelled(width() >= kLabelledHeading);
     const bool table = logTableMode(width(), Responsive::textScale(this));
     _tableHeader->setVisible(table && _lower->height() >= kHeaderMinPanelHeight);

@@ -24,8 +24,12 @@ namespace zelvo {
 namespace state {
 class ProviderContainer;
 }
+class Card;
 class Chip;
+class FlowLayout;
+class GlyphLabel;
 class PlatformLogRepository;
+class ToneLabel;
 
 // What the log view fetched and how it shows it; gone with the view.
 struct PlatformLogViewModel {
@@ -47,7 +51,7 @@ bool logProblems(const std::optional<ExchangeTotalLogModel>& totals, const Platf
 
 struct LogStatus {
     QString text;
-    LogTone tone;
+    TextTone tone;
     AppGlyph icon;
 };
 LogStatus logStatus(const PlatformLogViewModel& model);
@@ -73,9 +77,11 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void render(const PlatformLogViewModel& model);
+    void fitSearchArea();
     void filterChanged();
     void rebuildList();
     void applyWidths();
@@ -93,23 +99,24 @@ private:
     QWidget* _heading;
     QAbstractButton* _refresh;
     LogBadge* _status;
-    QLabel* _subtitle;
+    ToneLabel* _subtitle;
     QWidget* _errorPanel;
-    QLabel* _errorText;
+    ToneLabel* _errorText;
     LogSummary* _summary;
     LogExtraCounts* _extra;
-    LogPanel* _lower;
+    Card* _lower;
     QScrollArea* _searchArea;
+    FlowLayout* _searchFlow;
     QLineEdit* _search;
     QAction* _clear;
     Chip* _all;
     Chip* _errors;
-    QLabel* _count;
+    ToneLabel* _count;
     QWidget* _tableHeader = nullptr;
     QScrollArea* _list;
     QWidget* _empty;
-    LogGlyph* _emptyIcon;
-    QLabel* _emptyText;
+    GlyphLabel* _emptyIcon;
+    ToneLabel* _emptyText;
     const void* _listedRows = nullptr;
     QString _listedKey;
 };

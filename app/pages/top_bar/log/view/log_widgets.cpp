@@ -3,12 +3,13 @@
 #include "app/components/theme/app_theme_scope.h"
 #include "app/components/theme/text_styles.h"
 #include "app/components/utilities/responsive.h"
+#include "app/components/widgets/card.h"
+#include "app/components/widgets/flow_layout.h"
+#include "app/components/widgets/tone_label.h"
 #include "app/pages/top_bar/log/backend/log_repository.h"
 
 #include <QBoxLayout>
-#include <QEvent>
 #include <QGridLayout>
-#include <QLinearGradient>
 #include <QPainter>
 
 #include <algorithm>
@@ -21,7 +22,6 @@ constexpr double kTableWidth = 900;
 constexpr double kTableTextScale = 1.4;
 constexpr double kManyTextScale = 1.5;
 constexpr double kManyWidth = 460;
-constexpr int kPanelRadius = 16;
 constexpr double kBadgeTint = 0.09;
 constexpr double kOddTint = 0.025;
 constexpr int kCodeColumn = 42;
@@ -29,17 +29,18 @@ constexpr int kNameWeight = 3;
 constexpr int kTileGap = 10;
 constexpr int kCellGap = 8;
 constexpr int kTileIconWidth = 140;
+constexpr int kTileValuePixels = 22;
+constexpr int kSmallestValuePixels = 10;
 constexpr int kDot = 8;
-
-QColor rgb(unsigned hex) {
-    return QColor::fromRgb(hex);
-}
+constexpr int kPanelPaddingH = 14;
+constexpr int kPanelPaddingV = 12;
 
 // Shrinks the one-line text of `label` until it fits its width.
-void fitOneLine(QLabel* label, int pixelSize) {
-    QFont font = pixelFont(label->font(), pixelSize, QFont::Bold);
+void fitOneLine(QLabel* label) {
+    QFont font = scaledPixelFont(label->font(), kTileValuePixels, QFont::Bold);
     const int width = std::max(1, label->width());
-    while (font.pixelSize() > 10 && QFontMetrics(font).horizontalAdvance(label->text()) > width)
+    while (font.pixelSize() > kSmallestValuePixels &&
+           QFontMetrics(font).horizontalAdvance(label->text()) > width)
         font.setPixelSize(font.pixelSize() - 1);
     label->setFont(font);
 }
@@ -47,56 +48,64 @@ void fitOneLine(QLabel* label, int pixelSize) {
 struct TileInfo {
     const char* key;
     const char* caption;
-    LogTone tone;
+    TextTone tone;
     AppGlyph icon;
     std::string ExchangeTotalLogModel::*field;
 };
 const std::array<TileInfo, 4> kTiles = {{
-    {"log-total-ok", "Успешно", LogTone::good, AppGlyph::check, &ExchangeTotalLogModel::ok},
-    {"log-total-error", "Ошибки", LogTone::error, AppGlyph::error, &ExchangeTotalLogModel::errors},
-    {"log-total-timeout", "Таймауты", LogTone::warning, AppGlyph::timer, &ExchangeTotalLogModel::timeouts},
-    {"log-total-interfaces", "Интерфейсы", LogTone::accent, AppGlyph::hub,
+    {"log-total-ok", "Успешно", TextTone::good, AppGlyph::check, &ExchangeTotalLogModel::ok},
+    {"log-total-error", "Ошибки", TextTone::error, AppGlyph::error, &ExchangeTotalLogModel::errors},
+    {"log-total-timeout", "Таймауты", TextTone::warning, AppGlyph::timer, &ExchangeTotalLogModel::timeouts},
+    {"log-total-interfaces", "Интерфейсы", TextTone::accent, AppGlyph::hub,
      &ExchangeTotalLogModel::interfaces},
 }};
 
-class SummaryTile : public LogPanel {
+class SummaryTile : public QWidget {
 public:
-    SummaryTile(const TileInfo& tile, QWidget* parent) : LogPanel(parent, 4), _tile(tile) {
+    SummaryTile(const TileInfo& tile, QWidget* parent) : QWidget(parent), _tile(tile) {
         setObjectName(QString::fromUtf8(tile.key));
+        auto* outer = new QVBoxLayout(this);
+        outer->setContentsMargins(0, 0, 0, 0);
+        Card* card = logPanel(this, 4);
+        outer->addWidget(card);
         auto* top = new QHBoxLayout;
         top->setSpacing(6);
-        _icon = new LogGlyph(tile.icon, tile.tone, 18, this);
+        _icon = new GlyphLabel(tile.icon, 18, tile.tone, card);
         top->addWidget(_icon);
-        top->addWidget(new LogText(QString::fromUtf8(tile.caption), LogTone::muted, 12), 1);
-        static_cast<QVBoxLayout*>(layout())->addLayout(top);
-        _value = new LogText(QStringLiteral("—"), LogTone::muted, 22, QFont::Bold, this);
+        auto* caption =
+            new ToneLabel(QString::fromUtf8(tile.caption), TextTone::secondary, 12, QFont::Normal, card);
+        caption->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        top->addWidget(caption, 1);
+        card->content()->addLayout(top);
+        _value = new ToneLabel(QStringLiteral("—"), TextTone::secondary, kTileValuePixels, QFont::Bold, card);
         _value->setObjectName(QStringLiteral("log-tile-value"));
         _value->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-        layout()->addWidget(_value);
+        card->content()->addWidget(_value);
     }
     void set(const std::optional<ExchangeTotalLogModel>& totals) {
         _value->setText(totals ? QString::fromStdString((*totals).*_tile.field) : QStringLiteral("—"));
-        _value->setTone(totals ? _tile.tone : LogTone::muted, QFont::Bold);
-        fitOneLine(_value, 22);
+        _value->setTone(totals ? _tile.tone : TextTone::secondary);
+        fitOneLine(_value);
     }
 
 protected:
     void resizeEvent(QResizeEvent* event) override {
-        LogPanel::resizeEvent(event);
+        QWidget::resizeEvent(event);
         _icon->setVisible(width() >= kTileIconWidth);
-        fitOneLine(_value, 22);
+        fitOneLine(_value);
     }
 
 private:
     const TileInfo& _tile;
-    LogGlyph* _icon;
-    LogText* _value;
+    GlyphLabel* _icon;
+    ToneLabel* _value;
 };
 
-LogText* counterLabel(const LogMetric& metric, QWidget* parent) {
-    const bool positive = logCountPositive(metric.value);
-    auto* label = new LogText(QString::fromStdString(metric.value), positive ? metric.tone : LogTone::muted,
-                              13, positive ? QFont::DemiBold : QFont::Normal, parent);
+ToneLabel* counterLabel(const LogMetric& metric, QWidget* parent) {
+    auto* label =
+        new ToneLabel(QString::fromStdString(metric.value), TextTone::secondary, 13, QFont::Normal, parent);
+    if (logCountPositive(metric.value))
+        setLogTone(label, metric.tone, QFont::DemiBold);
     label->setToolTip(QString::fromUtf8(metric.tooltip));
     return label;
 }
@@ -104,7 +113,7 @@ LogText* counterLabel(const LogMetric& metric, QWidget* parent) {
 // The status dot of an operation.
 class LogDot : public QWidget {
 public:
-    LogDot(LogTone tone, QWidget* parent) : QWidget(parent), _tone(tone) {
+    LogDot(TextTone tone, QWidget* parent) : QWidget(parent), _tone(tone) {
         setObjectName(QStringLiteral("log-dot"));
         setFixedSize(kDot, kDot);
     }
@@ -114,51 +123,42 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(Qt::NoPen);
-        p.setBrush(logToneColor(logColors(this), _tone));
+        p.setBrush(toneColor(appColors(this), _tone));
         p.drawEllipse(QRectF(rect()));
     }
 
 private:
-    LogTone _tone;
+    TextTone _tone;
 };
 
 } // namespace
 
-LogColors logColors(const QWidget* widget) {
-    const AppPalette palette = appColors(widget);
-    if (palette.isLight())
-        return {rgb(0x18734A), rgb(0xB72E48), palette.resolve(rgb(0xFFBE83)), rgb(0x536773), rgb(0x007580)};
-    return {rgb(0x58D69E), rgb(0xFF6B7D), rgb(0xFFBE83), rgb(0xA6B3BD), rgb(0x86E3E9)};
+Card* logPanel(QWidget* parent, int spacing) {
+    auto* card = new Card(parent);
+    card->content()->setContentsMargins(kPanelPaddingH, kPanelPaddingV, kPanelPaddingH, kPanelPaddingV);
+    card->content()->setSpacing(spacing);
+    return card;
+}
+
+void setLogTone(ToneLabel* label, TextTone tone, QFont::Weight weight) {
+    label->setTone(tone);
+    QFont font = label->font();
+    font.setWeight(weight);
+    label->setFont(font);
 }
 
 QColor logGoodColor(const QWidget* widget) {
-    return logColors(widget).good;
-}
-
-QColor logToneColor(const LogColors& colors, LogTone tone) {
-    switch (tone) {
-    case LogTone::good:
-        return colors.good;
-    case LogTone::error:
-        return colors.error;
-    case LogTone::warning:
-        return colors.warning;
-    case LogTone::accent:
-        return colors.accent;
-    case LogTone::muted:
-        break;
-    }
-    return colors.muted;
+    return toneColor(appColors(widget), TextTone::good);
 }
 
 std::array<LogMetric, 6> logMetrics(const ExchangeDetailLogModel& row) {
     return {{
-        {row.ok, "Успешно", "Успешные обмены", LogTone::good},
-        {row.errors, "Ошибки", "Ошибки обмена", LogTone::error},
-        {row.busy, "Занят", "Интерфейс был занят", LogTone::warning},
-        {row.timeouts, "Таймаут", "Истекло время ожидания ответа", LogTone::warning},
-        {row.queueTimeouts, "Очередь", "Истекло время ожидания в очереди", LogTone::warning},
-        {row.noLink, "Нет связи", "Обмен не выполнен из-за отсутствия связи", LogTone::error},
+        {row.ok, "Успешно", "Успешные обмены", TextTone::good},
+        {row.errors, "Ошибки", "Ошибки обмена", TextTone::error},
+        {row.busy, "Занят", "Интерфейс был занят", TextTone::warning},
+        {row.timeouts, "Таймаут", "Истекло время ожидания ответа", TextTone::warning},
+        {row.queueTimeouts, "Очередь", "Истекло время ожидания в очереди", TextTone::warning},
+        {row.noLink, "Нет связи", "Обмен не выполнен из-за отсутствия связи", TextTone::error},
     }};
 }
 
@@ -174,35 +174,12 @@ double logItemWidth(double width, int perLine, double gap) {
     return (width - gap * (perLine - 1)) / perLine;
 }
 
-LogPanel::LogPanel(QWidget* parent, int spacing) : QFrame(parent) {
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(14, 12, 14, 12);
-    layout->setSpacing(spacing);
-}
-
-void LogPanel::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const AppPalette colors = appColors(this);
-    const QRectF frame = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    p.setPen(Qt::NoPen);
-    p.setBrush(colors.surface());
-    p.drawRoundedRect(frame, kPanelRadius, kPanelRadius);
-    // A faint accent light from the top left corner.
-    QLinearGradient fill(rect().topLeft(), rect().bottomRight());
-    fill.setColorAt(0, withOpacity(colors.accent(), 0.07));
-    fill.setColorAt(1, withOpacity(colors.accent(), 0.0));
-    p.setPen(QPen(withOpacity(colors.outline(), 0.6), 1));
-    p.setBrush(fill);
-    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kPanelRadius, kPanelRadius);
-}
-
 LogBadge::LogBadge(QWidget* parent) : QWidget(parent) {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    setFont(pixelFont(font(), 13, QFont::DemiBold));
+    setFont(scaledPixelFont(font(), 13, QFont::DemiBold));
 }
 
-void LogBadge::set(const QString& text, LogTone tone, AppGlyph icon) {
+void LogBadge::set(const QString& text, TextTone tone, AppGlyph icon) {
     _text = text;
     _tone = tone;
     _icon = icon;
@@ -212,65 +189,19 @@ void LogBadge::set(const QString& text, LogTone tone, AppGlyph icon) {
 }
 
 QSize LogBadge::sizeHint() const {
-    return {fontMetrics().horizontalAdvance(_text) + 16 + 24 + 12, 28};
+    return {fontMetrics().horizontalAdvance(_text) + 16 + 24 + 12, std::max(28, fontMetrics().height() + 10)};
 }
 
 void LogBadge::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const QColor color = logToneColor(logColors(this), _tone);
+    const QColor color = toneColor(appColors(this), _tone);
     p.setPen(QPen(withOpacity(color, 0.5), 1));
     p.setBrush(withOpacity(color, kBadgeTint));
     p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), height() / 2.0, height() / 2.0);
     paintAppGlyph(p, _icon, QRectF(10, (height() - 16) / 2.0, 16, 16), color);
     p.setPen(color);
     p.drawText(rect().adjusted(32, 0, -10, 0), Qt::AlignVCenter | Qt::AlignLeft, _text);
-}
-
-LogGlyph::LogGlyph(AppGlyph glyph, LogTone tone, int size, QWidget* parent)
-    : QWidget(parent), _glyph(glyph), _tone(tone) {
-    setFixedSize(size, size);
-}
-
-void LogGlyph::set(AppGlyph glyph, LogTone tone) {
-    _glyph = glyph;
-    _tone = tone;
-    update();
-}
-
-void LogGlyph::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    paintAppGlyph(p, _glyph, QRectF(rect()), logToneColor(logColors(this), _tone));
-}
-
-LogText::LogText(const QString& text, LogTone tone, int pixelSize, QFont::Weight weight, QWidget* parent)
-    : QLabel(text, parent), _tone(tone) {
-    setFont(scaledPixelFont(font(), pixelSize, weight));
-    applyTone();
-}
-
-void LogText::setTone(LogTone tone, QFont::Weight weight) {
-    _tone = tone;
-    QFont f = font();
-    f.setWeight(weight);
-    setFont(f);
-    applyTone();
-}
-
-void LogText::changeEvent(QEvent* event) {
-    QLabel::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ParentChange)
-        applyTone();
-}
-
-void LogText::applyTone() {
-    if (_applying)
-        return;
-    _applying = true;
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::WindowText, logToneColor(logColors(this), _tone));
-    setPalette(palette);
-    _applying = false;
 }
 
 LogSummary::LogSummary(QWidget* parent) : QWidget(parent) {
@@ -306,24 +237,25 @@ void LogSummary::arrange() {
 }
 
 LogExtraCounts::LogExtraCounts(QWidget* parent) : QWidget(parent) {
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(6);
+    auto* flow = new FlowLayout(this, 14, 6);
+    flow->setContentsMargins(0, 0, 0, 0);
     const std::array<std::pair<const char*, AppGlyph>, 3> items = {{
         {"Занят", AppGlyph::pending},
         {"Таймаут очереди", AppGlyph::timer},
         {"Нет связи", AppGlyph::linkOff},
     }};
     for (size_t i = 0; i < items.size(); ++i) {
-        if (i > 0)
-            row->addSpacing(14);
-        row->addWidget(new LogGlyph(items[i].second, LogTone::muted, 16, this));
-        row->addWidget(new LogText(QString::fromUtf8(items[i].first) + QStringLiteral(": "), LogTone::muted,
-                                   13, QFont::Normal, this));
-        _values[i] = new LogText(QStringLiteral("—"), LogTone::muted, 13, QFont::DemiBold, this);
+        auto* item = new QWidget(this);
+        auto* row = new QHBoxLayout(item);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(6);
+        row->addWidget(new GlyphLabel(items[i].second, 16, TextTone::secondary, item));
+        row->addWidget(new ToneLabel(QString::fromUtf8(items[i].first) + QStringLiteral(": "),
+                                     TextTone::secondary, 13, QFont::Normal, item));
+        _values[i] = new ToneLabel(QStringLiteral("—"), TextTone::secondary, 13, QFont::DemiBold, item);
         row->addWidget(_values[i]);
+        flow->addWidget(item);
     }
-    row->addStretch(1);
 }
 
 void LogExtraCounts::set(const std::optional<ExchangeTotalLogModel>& totals) {
@@ -332,9 +264,10 @@ void LogExtraCounts::set(const std::optional<ExchangeTotalLogModel>& totals) {
                                                       totals ? &totals->noLink : nullptr};
     for (size_t i = 0; i < values.size(); ++i) {
         _values[i]->setText(values[i] ? QString::fromStdString(*values[i]) : QStringLiteral("—"));
-        _values[i]->setTone(values[i] && logCountPositive(*values[i]) ? LogTone::warning : LogTone::muted,
-                            QFont::DemiBold);
+        _values[i]->setTone(values[i] && logCountPositive(*values[i]) ? TextTone::warning
+                                                                      : TextTone::secondary);
     }
+    updateGeometry();
 }
 
 namespace {
@@ -356,16 +289,17 @@ LogTableHeader::LogTableHeader(QWidget* parent) : QWidget(parent) {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(12, 4, 12, 4);
     row->setSpacing(8);
+    const auto caption = [this](const QString& text) {
+        return new ToneLabel(text, TextTone::secondary, 12, QFont::DemiBold, this);
+    };
     std::vector<QWidget*> counters;
     for (const LogMetric& metric : logMetrics({})) {
-        auto* label = new LogText(QString::fromUtf8(metric.label), LogTone::muted, 12, QFont::DemiBold, this);
+        auto* label = caption(QString::fromUtf8(metric.label));
         label->setAlignment(Qt::AlignCenter);
         label->setToolTip(QString::fromUtf8(metric.tooltip));
         counters.push_back(label);
     }
-    addTableColumns(row, new LogText(QStringLiteral("Код"), LogTone::muted, 12, QFont::DemiBold, this),
-                    new LogText(QStringLiteral("Операция"), LogTone::muted, 12, QFont::DemiBold, this),
-                    counters);
+    addTableColumns(row, caption(QStringLiteral("Код")), caption(QStringLiteral("Операция")), counters);
 }
 
 LogOperationRow::LogOperationRow(const ExchangeDetailLogModel& row, bool table, bool odd, QWidget* parent)
@@ -373,7 +307,9 @@ LogOperationRow::LogOperationRow(const ExchangeDetailLogModel& row, bool table, 
     setObjectName(QStringLiteral("log-operation-") + QString::fromStdString(row.code));
     // As high as the content needs; the list scrolls rather than squeezing rows.
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    _dot = logHasFailures(row) ? LogTone::error : logCountPositive(row.ok) ? LogTone::good : LogTone::muted;
+    _dot = logHasFailures(row)        ? TextTone::error
+           : logCountPositive(row.ok) ? TextTone::good
+                                      : TextTone::secondary;
     const QString code = QString::fromStdString(row.code);
     const QString name = QString::fromStdString(row.name);
     auto* dot = new LogDot(_dot, this);
@@ -388,7 +324,7 @@ LogOperationRow::LogOperationRow(const ExchangeDetailLogModel& row, bool table, 
         nameLine->setSpacing(8);
         dot->setParent(nameBox);
         nameLine->addWidget(dot);
-        auto* nameLabel = new LogText(name, LogTone::muted, 13, QFont::Normal, nameBox);
+        auto* nameLabel = new ToneLabel(name, TextTone::secondary, 13, QFont::Normal, nameBox);
         nameLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         nameLabel->setWordWrap(true);
         nameLine->addWidget(nameLabel, 1);
@@ -398,35 +334,43 @@ LogOperationRow::LogOperationRow(const ExchangeDetailLogModel& row, bool table, 
             label->setAlignment(Qt::AlignCenter);
             counters.push_back(label);
         }
-        addTableColumns(line, new LogText(code, LogTone::muted, 13, QFont::DemiBold, this), nameBox,
+        addTableColumns(line, new ToneLabel(code, TextTone::secondary, 13, QFont::DemiBold, this), nameBox,
                         counters);
         return;
     }
-    auto* card = new QVBoxLayout(this);
-    card->setContentsMargins(14, 12, 14, 12);
-    card->setSpacing(10);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    Card* card = logPanel(this, 10);
+    outer->addWidget(card);
     auto* head = new QHBoxLayout;
     head->setSpacing(8);
+    dot->setParent(card);
     head->addWidget(dot);
-    auto* nameLabel = new LogText(name, LogTone::muted, 14, QFont::DemiBold, this);
-    nameLabel->setWordWrap(true);
+    // One line: a card's height then never depends on its width, so the list
+    // column knows each card's height and scrolls rather than squeezing them.
+    auto* nameLabel = new ToneLabel(name, TextTone::primary, 14, QFont::DemiBold, card);
+    nameLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     head->addWidget(nameLabel, 1);
-    head->addWidget(new LogText(QStringLiteral("#") + code, LogTone::muted, 13, QFont::Normal, this));
-    card->addLayout(head);
+    head->addWidget(new ToneLabel(QStringLiteral("#") + code, TextTone::secondary, 13, QFont::Normal, card));
+    card->content()->addLayout(head);
     _cells = new QGridLayout;
     _cells->setSpacing(kCellGap);
     for (const LogMetric& metric : metrics) {
-        auto* cell = new QWidget(this);
+        auto* cell = new QWidget(card);
         auto* column = new QVBoxLayout(cell);
         column->setContentsMargins(0, 0, 0, 0);
         column->setSpacing(2);
-        column->addWidget(
-            new LogText(QString::fromUtf8(metric.label), LogTone::muted, 11, QFont::Normal, cell));
-        column->addWidget(counterLabel(metric, cell));
+        auto* label =
+            new ToneLabel(QString::fromUtf8(metric.label), TextTone::secondary, 11, QFont::Normal, cell);
+        label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        column->addWidget(label);
+        auto* value = counterLabel(metric, cell);
+        value->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        column->addWidget(value);
         cell->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         _cellWidgets.push_back(cell);
     }
-    card->addLayout(_cells);
+    card->content()->addLayout(_cells);
     arrangeCells();
 }
 
@@ -447,21 +391,19 @@ void LogOperationRow::arrangeCells() {
     }
     for (int c = 0; c < 6; ++c)
         _cells->setColumnStretch(c, c < perLine ? 1 : 0);
+    // Two lines of cells or one: the list column keeps the card that high.
+    layout()->invalidate();
+    setMinimumHeight(layout()->totalSizeHint().height());
 }
 
 void LogOperationRow::paintEvent(QPaintEvent*) {
+    if (!_table)
+        return; // the card draws itself
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
     const AppPalette colors = appColors(this);
-    if (_table) {
-        if (_odd)
-            p.fillRect(rect(), withOpacity(colors.accent(), kOddTint));
-        p.fillRect(QRect(0, height() - 1, width(), 1), withOpacity(colors.outline(), 0.4));
-        return;
-    }
-    p.setPen(QPen(withOpacity(colors.outline(), 0.6), 1));
-    p.setBrush(colors.surface());
-    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
+    if (_odd)
+        p.fillRect(rect(), withOpacity(colors.accent(), kOddTint));
+    p.fillRect(QRect(0, height() - 1, width(), 1), withOpacity(colors.outline(), 0.4));
 }
 
 } // namespace zelvo

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "app/components/glyphs/app_glyphs.h"
+#include "app/components/widgets/text_tone.h"
 #include "app/pages/top_bar/log/backend/log_snapshot.h"
 
 #include <QColor>
-#include <QFrame>
-#include <QLabel>
+#include <QWidget>
 
 #include <array>
 #include <optional>
@@ -15,23 +15,25 @@ class QAbstractButton;
 
 namespace zelvo {
 
-// The log's meaningful colours in the theme `widget` is drawn in.
-struct LogColors {
-    QColor good, error, warning, muted, accent;
-};
-LogColors logColors(const QWidget* widget);
-QColor logGoodColor(const QWidget* widget);
+class Card;
+class ToneLabel;
 
-// The colour role of a counter above 0.
-enum class LogTone { good, error, warning, muted, accent };
-QColor logToneColor(const LogColors& colors, LogTone tone);
+// The log's panels: the kit's card with the log's padding and `spacing`
+// between the items of its content column.
+Card* logPanel(QWidget* parent, int spacing = 10);
+
+// Sets the colour role and the weight of a counter's text.
+void setLogTone(ToneLabel* label, TextTone tone, QFont::Weight weight);
+
+// The good colour of the theme `widget` is drawn in.
+QColor logGoodColor(const QWidget* widget);
 
 // One of the six counters of a row, in display order.
 struct LogMetric {
     std::string value;
     const char* label;
     const char* tooltip;
-    LogTone tone; // when above 0
+    TextTone tone; // when above 0
 };
 std::array<LogMetric, 6> logMetrics(const ExchangeDetailLogModel& row);
 
@@ -43,66 +45,24 @@ int logItemsPerLine(double width, double textScale, int many, int few);
 // The width of each of `perLine` items with `gap` between them.
 double logItemWidth(double width, int perLine, double gap);
 
-// A framed panel: corner radius 16, a diagonal gradient, a thin border.
-class LogPanel : public QFrame {
-    Q_OBJECT
-public:
-    explicit LogPanel(QWidget* parent = nullptr, int spacing = 10);
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-};
-
-// A pill in `color` on a 9 % tint with an icon and a text.
+// A pill in a tone's colour on a 9 % tint with an icon and a text.
 class LogBadge : public QWidget {
     Q_OBJECT
 public:
     explicit LogBadge(QWidget* parent = nullptr);
-    void set(const QString& text, LogTone tone, AppGlyph icon);
+    void set(const QString& text, TextTone tone, AppGlyph icon);
     QString text() const { return _text; }
-    LogTone tone() const { return _tone; }
+    TextTone tone() const { return _tone; }
     QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
     QString _text;
-    LogTone _tone = LogTone::muted;
+    TextTone _tone = TextTone::secondary;
     AppGlyph _icon = AppGlyph::pending;
-};
-
-// A line-art glyph in a log colour.
-class LogGlyph : public QWidget {
-    Q_OBJECT
-public:
-    LogGlyph(AppGlyph glyph, LogTone tone, int size, QWidget* parent = nullptr);
-    void set(AppGlyph glyph, LogTone tone);
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    AppGlyph _glyph;
-    LogTone _tone;
-};
-
-// A label in a log colour, kept in step with the theme.
-class LogText : public QLabel {
-    Q_OBJECT
-public:
-    LogText(const QString& text, LogTone tone, int pixelSize, QFont::Weight weight = QFont::Normal,
-            QWidget* parent = nullptr);
-    void setTone(LogTone tone, QFont::Weight weight);
-    LogTone tone() const { return _tone; }
-
-protected:
-    void changeEvent(QEvent* event) override;
-
-private:
-    void applyTone();
-    LogTone _tone;
-    bool _applying = false;
 };
 
 // The four summary tiles: ok, errors, time-outs, interfaces.
@@ -122,7 +82,8 @@ private:
     int _perLine = 0;
 };
 
-// Busy, queue time-outs and missing links of the totals.
+// Busy, queue time-outs and missing links of the totals, flowing onto more
+// lines when the area is narrow.
 class LogExtraCounts : public QWidget {
     Q_OBJECT
 public:
@@ -130,7 +91,7 @@ public:
     void set(const std::optional<ExchangeTotalLogModel>& totals);
 
 private:
-    std::array<LogText*, 3> _values{};
+    std::array<ToneLabel*, 3> _values{};
 };
 
 // The column captions of table mode.
@@ -145,7 +106,7 @@ class LogOperationRow : public QWidget {
     Q_OBJECT
 public:
     LogOperationRow(const ExchangeDetailLogModel& row, bool table, bool odd, QWidget* parent = nullptr);
-    LogTone dotTone() const { return _dot; }
+    TextTone dotTone() const { return _dot; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -155,7 +116,7 @@ private:
     void arrangeCells();
     bool _table;
     bool _odd;
-    LogTone _dot;
+    TextTone _dot;
     QGridLayout* _cells = nullptr;
     std::vector<QWidget*> _cellWidgets;
     int _perLine = 0;

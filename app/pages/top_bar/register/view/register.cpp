@@ -1,17 +1,15 @@
 #include "app/pages/top_bar/register/view/register.h"
 
-#include "app/components/state/view/provider_scope.h"
-#include "app/components/widgets/card.h"
-#include "app/components/widgets/chip.h"
-#include "app/components/widgets/tone_label.h"
 #include "app/components/controls/toggle_switch.h"
 #include "app/components/navigation/page_activity.h"
 #include "app/components/state/bind.h"
+#include "app/components/state/view/provider_scope.h"
 #include "app/components/theme/app_theme_scope.h"
 #include "app/components/utilities/responsive.h"
+#include "app/components/widgets/card.h"
+#include "app/components/widgets/flow_layout.h"
+#include "app/components/widgets/tone_label.h"
 #include "app/driver/connection_state.h"
-#include "app/pages/top_bar/connection/view/connection_blocks.h"
-#include "app/pages/top_bar/console/view/console_widgets.h"
 #include "app/pages/top_bar/register/backend/register_repository.h"
 #include "app/pages/top_bar/register/view/register_widgets.h"
 
@@ -29,6 +27,8 @@ namespace {
 constexpr int kControlsSideBySide = 760;
 constexpr int kCardsSideBySide = 850;
 constexpr double kSideBySideTextScale = 1.5;
+// The chip list shrinks to this many characters before the row overflows.
+constexpr int kChipListMinimumCharacters = 8;
 
 const char* kReady = "Готово к чтению";
 const char* kValueChanged = "Значение изменено";
@@ -53,7 +53,8 @@ QPushButton* actionButton(const QString& key, const QString& text, AppGlyph icon
 } // namespace
 
 RegisterView::RegisterView(QWidget* parent)
-    : QWidget(parent), _container(state::ProviderScope::containerOf(parent)), _clock(_container.read(clock::uiClockProvider)),
+    : QWidget(parent), _container(state::ProviderScope::containerOf(parent)),
+      _clock(_container.read(clock::uiClockProvider)),
       _repository(_container.read(registerRepositoryProvider)),
       _send(_container.read(deviceCommandSenderProvider)) {
     auto* outer = new QVBoxLayout(this);
@@ -65,8 +66,8 @@ RegisterView::RegisterView(QWidget* parent)
     column->setSpacing(14);
 
     // Control panel: chip, actions, tags and auto-read, status.
-    auto* panel = new RegisterPanel(content, 12);
-    auto* panelColumn = static_cast<QVBoxLayout*>(panel->layout());
+    Card* panel = registerPanel(content, 12);
+    QVBoxLayout* panelColumn = panel->content();
     _controls = new QWidget(panel);
     auto* controls = new QGridLayout(_controls);
     controls->setContentsMargins(0, 0, 0, 0);
@@ -74,11 +75,14 @@ RegisterView::RegisterView(QWidget* parent)
     auto* chipBox = new QWidget(_controls);
     auto* chipRow = new QHBoxLayout(chipBox);
     chipRow->setContentsMargins(0, 0, 0, 0);
-    chipRow->addWidget(new LogGlyph(AppGlyph::memory, LogTone::accent, 20, chipBox));
+    chipRow->addWidget(new GlyphLabel(AppGlyph::memory, 20, TextTone::accent, chipBox));
     chipRow->addWidget(
-        new LogText(QStringLiteral("Устройство"), LogTone::muted, 13, QFont::DemiBold, chipBox));
+        new ToneLabel(QStringLiteral("Устройство"), TextTone::secondary, 13, QFont::DemiBold, chipBox));
     _chips = new QComboBox(chipBox);
     _chips->setObjectName(QStringLiteral("register-device"));
+    _chips->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    _chips->setMinimumContentsLength(kChipListMinimumCharacters);
+    _chips->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     for (ControlDevice chip : ControlDevice::values())
         _chips->addItem(QString::fromStdString(chip.screenLabel()), chip.index());
     chipRow->addWidget(_chips, 1);
@@ -95,32 +99,38 @@ RegisterView::RegisterView(QWidget* parent)
     controls->addWidget(actions, 0, 1);
     panelColumn->addWidget(_controls);
 
-    auto* tags = new QHBoxLayout;
-    tags->setSpacing(8);
-    _bus = new RegisterTag(QString(), panel);
-    _addressBits = new RegisterTag(QString(), panel);
-    _dataBits = new RegisterTag(QString(), panel);
+    // Tags, then the auto-read switch: one line when there is room, more when narrow.
+    auto* tagsBox = new QWidget(panel);
+    auto* tags = new FlowLayout(tagsBox, 8, 8);
+    tags->setContentsMargins(0, 0, 0, 0);
+    _bus = new RegisterTag(QString(), tagsBox);
+    _addressBits = new RegisterTag(QString(), tagsBox);
+    _dataBits = new RegisterTag(QString(), tagsBox);
     tags->addWidget(_bus);
     tags->addWidget(_addressBits);
     tags->addWidget(_dataBits);
-    tags->addStretch(1);
+    auto* autoBox = new QWidget(tagsBox);
+    auto* autoRow = new QHBoxLayout(autoBox);
+    autoRow->setContentsMargins(8, 0, 0, 0);
     auto* autoTexts = new QVBoxLayout;
     autoTexts->setSpacing(0);
     autoTexts->addWidget(
-        new LogText(QStringLiteral("Авточтение"), LogTone::muted, 13, QFont::DemiBold, panel));
+        new ToneLabel(QStringLiteral("Авточтение"), TextTone::primary, 13, QFont::DemiBold, autoBox));
     autoTexts->addWidget(
-        new LogText(QStringLiteral("При смене адреса"), LogTone::muted, 11, QFont::Normal, panel));
-    tags->addLayout(autoTexts);
-    _auto = new ToggleSwitch(panel);
+        new ToneLabel(QStringLiteral("При смене адреса"), TextTone::secondary, 11, QFont::Normal, autoBox));
+    autoRow->addLayout(autoTexts);
+    _auto = new ToggleSwitch(autoBox);
     _auto->setObjectName(QStringLiteral("register-auto-read"));
     _auto->setAccessibleName(QStringLiteral("Авточтение"));
-    tags->addWidget(_auto);
-    panelColumn->addLayout(tags);
+    autoRow->addWidget(_auto);
+    tags->addWidget(autoBox);
+    panelColumn->addWidget(tagsBox);
 
     auto* statusRow = new QHBoxLayout;
-    _statusIcon = new LogGlyph(AppGlyph::info, LogTone::muted, 18, panel);
+    _statusIcon = new GlyphLabel(AppGlyph::info, 18, TextTone::secondary, panel);
     statusRow->addWidget(_statusIcon);
-    _status = new LogText(QString(), LogTone::muted, 13, QFont::Normal, panel);
+    _status = new ToneLabel(QString(), TextTone::secondary, 13, QFont::Normal, panel);
+    _status->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     _status->setObjectName(QStringLiteral("register-message"));
     _status->setWordWrap(true);
     statusRow->addWidget(_status, 1);
@@ -372,19 +382,13 @@ void RegisterView::render(const RegisterViewModel& m) {
     _addressBits->setText(QStringLiteral("Адрес %1 бит").arg(m.device.addressBits()));
     _dataBits->setText(QStringLiteral("Значение %1 бит").arg(m.device.dataBits()));
     _auto->setChecked(m.autoRead);
-    if (m.error) {
-        _statusIcon->set(AppGlyph::error, LogTone::error);
-        _status->setText(*m.error);
-        _status->setTone(LogTone::error, QFont::Normal);
-    } else if (m.reading) {
-        _statusIcon->set(AppGlyph::downloading, LogTone::muted);
-        _status->setText(QStringLiteral("Получаем значение регистра…"));
-        _status->setTone(LogTone::muted, QFont::Normal);
-    } else {
-        _statusIcon->set(AppGlyph::info, LogTone::muted);
-        _status->setText(m.message);
-        _status->setTone(LogTone::muted, QFont::Normal);
-    }
+    const TextTone tone = m.error ? TextTone::error : TextTone::secondary;
+    _statusIcon->setGlyph(m.error ? AppGlyph::error : m.reading ? AppGlyph::downloading : AppGlyph::info);
+    _statusIcon->setTone(tone);
+    _status->setTone(tone);
+    _status->setText(m.error     ? *m.error
+                     : m.reading ? QStringLiteral("Получаем значение регистра…")
+                                 : m.message);
     _addressCard->setError(m.addressError);
     _valueCard->setError(m.valueError);
     _bits->set(m.device.dataBits(), m.value, !m.valueError);

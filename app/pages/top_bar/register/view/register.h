@@ -20,13 +20,13 @@ namespace zelvo {
 namespace state {
 class ProviderContainer;
 }
-class LogGlyph;
-class LogText;
+class GlyphLabel;
 class RegisterBits;
 class RegisterNumberCard;
 class RegisterRepository;
 class RegisterTag;
 class ToggleSwitch;
+class ToneLabel;
 
 // What the register screen holds while it is open.
 struct RegisterViewModel {
@@ -93,8 +93,8 @@ private:
     RegisterTag* _addressBits;
     RegisterTag* _dataBits;
     ToggleSwitch* _auto;
-    LogGlyph* _statusIcon;
-    LogText* _status;
+    GlyphLabel* _statusIcon;
+    ToneLabel* _status;
     RegisterNumberCard* _addressCard;
     RegisterNumberCard* _valueCard;
     RegisterBits* _bits;

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QRegularExpressionValidator>
+#include <QStyle>
 
 #include <algorithm>
 #include <cctype>
@@ -28,6 +29,10 @@ constexpr int kEightCellsWidth = 360;
 constexpr int kCellGap = 5;
 constexpr int kMinCellHeight = 52;
 constexpr double kTagTint = 0.14;
+constexpr int kPanelPadding = 14;
+constexpr int kByteCardPadding = 10;
+// A field's dynamic property that the theme's style sheet frames in the error colour.
+constexpr const char* kInvalidProperty = "invalid";
 
 QLineEdit* numberField(const QString& key, QWidget* parent) {
     auto* field = new QLineEdit(parent);
@@ -42,18 +47,33 @@ QWidget* fieldBox(const QString& label, const QString& prefix, QLineEdit* field,
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(4);
-    column->addWidget(new LogText(label, LogTone::muted, 12, QFont::DemiBold, box));
+    column->addWidget(new ToneLabel(label, TextTone::secondary, 12, QFont::DemiBold, box));
     auto* row = new QHBoxLayout;
     row->setSpacing(4);
     if (!prefix.isEmpty())
-        row->addWidget(new LogText(prefix, LogTone::muted, 16, QFont::DemiBold, box));
+        row->addWidget(new ToneLabel(prefix, TextTone::secondary, 16, QFont::DemiBold, box));
     field->setParent(box);
     row->addWidget(field, 1);
     column->addLayout(row);
     return box;
 }
 
+void setInvalid(QLineEdit* field, bool invalid) {
+    if (field->property(kInvalidProperty).toBool() == invalid)
+        return;
+    field->setProperty(kInvalidProperty, invalid);
+    field->style()->unpolish(field);
+    field->style()->polish(field);
+    field->update();
+}
+
 } // namespace
+
+Card* registerPanel(QWidget* parent, int spacing) {
+    auto* card = new Card(parent, kPanelPadding);
+    card->content()->setSpacing(spacing);
+    return card;
+}
 
 QString registerHex(int64_t number, int bits) {
     return QStringLiteral("%1")
@@ -90,7 +110,7 @@ QValidator::State HexInputValidator::validate(QString& input, int& pos) const {
 }
 
 RegisterTag::RegisterTag(const QString& text, QWidget* parent)
-    : LogText(text, LogTone::accent, 12, QFont::DemiBold, parent) {
+    : ToneLabel(text, TextTone::accent, 12, QFont::DemiBold, parent) {
     setContentsMargins(10, 3, 10, 3);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
@@ -100,21 +120,24 @@ void RegisterTag::paintEvent(QPaintEvent* event) {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(Qt::NoPen);
-        p.setBrush(withOpacity(logColors(this).accent, kTagTint));
+        p.setBrush(withOpacity(toneColor(appColors(this), TextTone::accent), kTagTint));
         p.drawRoundedRect(QRectF(rect()), 8, 8);
     }
-    LogText::paintEvent(event);
+    ToneLabel::paintEvent(event);
 }
 
 RegisterNumberCard::RegisterNumberCard(const QString& title, const QString& keyPrefix, AppGlyph icon,
                                        QWidget* parent)
-    : RegisterPanel(parent, 10) {
+    : Card(parent, kPanelPadding) {
     setObjectName(keyPrefix);
-    auto* column = static_cast<QVBoxLayout*>(layout());
+    QVBoxLayout* column = content();
+    column->setSpacing(10);
     auto* head = new QHBoxLayout;
     head->setSpacing(8);
-    head->addWidget(new LogGlyph(icon, LogTone::accent, 20, this));
-    head->addWidget(new LogText(title, LogTone::muted, 15, QFont::DemiBold, this), 1);
+    head->addWidget(new GlyphLabel(icon, 20, TextTone::accent, this));
+    auto* heading = new ToneLabel(title, TextTone::primary, 15, QFont::DemiBold, this);
+    heading->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    head->addWidget(heading, 1);
     _tag = new RegisterTag(QString(), this);
     head->addWidget(_tag);
     column->addLayout(head);
@@ -130,7 +153,8 @@ RegisterNumberCard::RegisterNumberCard(const QString& title, const QString& keyP
     column->addLayout(_fields);
 
     auto* bottom = new QHBoxLayout;
-    _line = new LogText(QString(), LogTone::muted, 12, QFont::Normal, this);
+    _line = new ToneLabel(QString(), TextTone::secondary, 12, QFont::Normal, this);
+    _line->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     _line->setObjectName(keyPrefix + QStringLiteral("-validation"));
     _line->setWordWrap(true);
     bottom->addWidget(_line, 1);
@@ -175,16 +199,13 @@ void RegisterNumberCard::setBits(int bits) {
 void RegisterNumberCard::setError(const std::optional<QString>& error) {
     _error = error;
     _line->setText(error ? *error : registerRange(_bits));
-    _line->setTone(error ? LogTone::error : LogTone::muted, QFont::Normal);
-    const QString frame =
-        error ? QStringLiteral("QLineEdit { border: 1px solid %1; }").arg(logColors(this).error.name())
-              : QString();
-    _hex->setStyleSheet(frame);
-    _dec->setStyleSheet(frame);
+    _line->setTone(error ? TextTone::error : TextTone::secondary);
+    setInvalid(_hex, error.has_value());
+    setInvalid(_dec, error.has_value());
 }
 
 void RegisterNumberCard::resizeEvent(QResizeEvent* event) {
-    RegisterPanel::resizeEvent(event);
+    Card::resizeEvent(event);
     arrange();
 }
 
@@ -230,17 +251,16 @@ QSize RegisterBitCell::sizeHint() const {
 void RegisterBitCell::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const LogColors colors = logColors(this);
     const AppPalette palette = appColors(this);
     const bool lit = _on && isEnabled();
-    p.setPen(QPen(lit ? colors.accent : withOpacity(palette.outline(), 0.7), lit ? 1.5 : 1));
-    p.setBrush(lit ? withOpacity(colors.accent, 0.16) : withOpacity(palette.surface(), 0.6));
+    p.setPen(QPen(lit ? palette.accent() : withOpacity(palette.outline(), 0.7), lit ? 1.5 : 1));
+    p.setBrush(lit ? withOpacity(palette.accent(), 0.16) : withOpacity(palette.surface(), 0.6));
     p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 10, 10);
-    p.setPen(colors.muted);
+    p.setPen(palette.secondaryText());
     p.setFont(scaledPixelFont(font(), 10));
     const QRect top = rect().adjusted(0, 6, 0, -height() / 2);
     p.drawText(top, Qt::AlignHCenter | Qt::AlignTop, QString::number(_bit));
-    p.setPen(lit ? colors.accent : palette.primaryText());
+    p.setPen(lit ? palette.accent() : palette.primaryText());
     p.setFont(scaledPixelFont(font(), 18, QFont::Bold));
     p.drawText(rect().adjusted(0, height() / 3, 0, -4), Qt::AlignCenter, shown());
 }
@@ -257,20 +277,26 @@ int registerCellsPerLine(double cardWidth) {
     return cardWidth >= kEightCellsWidth ? 8 : 4;
 }
 
-RegisterBits::RegisterBits(QWidget* parent) : RegisterPanel(parent, 10) {
+RegisterBits::RegisterBits(QWidget* parent) : Card(parent, kPanelPadding) {
     setObjectName(QStringLiteral("register-bits"));
-    auto* column = static_cast<QVBoxLayout*>(layout());
+    QVBoxLayout* column = content();
+    column->setSpacing(10);
     auto* head = new QHBoxLayout;
     head->setSpacing(8);
-    head->addWidget(new LogGlyph(AppGlyph::dashboard, LogTone::accent, 20, this));
-    head->addWidget(
-        new LogText(QStringLiteral("Битовое представление"), LogTone::muted, 15, QFont::DemiBold, this), 1);
+    head->addWidget(new GlyphLabel(AppGlyph::dashboard, 20, TextTone::accent, this));
+    auto* heading =
+        new ToneLabel(QStringLiteral("Битовое представление"), TextTone::primary, 15, QFont::DemiBold, this);
+    heading->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    head->addWidget(heading, 1);
     column->addLayout(head);
-    auto* hint = new LogText(QStringLiteral("Нажмите на бит, чтобы изменить значение перед записью."),
-                             LogTone::muted, 12, QFont::Normal, this);
+    auto* hint = new ToneLabel(QStringLiteral("Нажмите на бит, чтобы изменить значение перед записью."),
+                               TextTone::secondary, 12, QFont::Normal, this);
     hint->setWordWrap(true);
     column->addWidget(hint);
+    // The byte cards take their widths from the panel's; the grid asks for no
+    // width of its own, so the panel shrinks with the page.
     _cards = new QWidget(this);
+    _cards->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     _grid = new QGridLayout(_cards);
     _grid->setContentsMargins(0, 0, 0, 0);
     _grid->setSpacing(kCardGap);
@@ -296,16 +322,17 @@ void RegisterBits::rebuild(int bits) {
     _byteValues.assign(bits / 8, nullptr);
     _cells.assign(bits, nullptr);
     for (int n = bits / 8 - 1; n >= 0; --n) {
-        auto* card = new RegisterPanel(_cards, 8);
+        auto* card = new Card(_cards, kByteCardPadding);
         card->setObjectName(QStringLiteral("register-byte-%1").arg(n));
-        auto* column = static_cast<QVBoxLayout*>(card->layout());
+        card->content()->setSpacing(8);
         auto* head = new QHBoxLayout;
-        head->addWidget(new LogText(QStringLiteral("Байт %1 · %2–%3").arg(n).arg(8 * n + 7).arg(8 * n),
-                                    LogTone::muted, 13, QFont::DemiBold, card),
-                        1);
-        _byteValues[n] = new LogText(QString(), LogTone::accent, 13, QFont::DemiBold, card);
+        auto* title = new ToneLabel(QStringLiteral("Байт %1 · %2–%3").arg(n).arg(8 * n + 7).arg(8 * n),
+                                    TextTone::secondary, 13, QFont::DemiBold, card);
+        title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        head->addWidget(title, 1);
+        _byteValues[n] = new ToneLabel(QString(), TextTone::accent, 13, QFont::DemiBold, card);
         head->addWidget(_byteValues[n]);
-        column->addLayout(head);
+        card->content()->addLayout(head);
         auto* cells = new QGridLayout;
         cells->setSpacing(kCellGap);
         for (int bit = 8 * n + 7; bit >= 8 * n; --bit) {
@@ -316,45 +343,50 @@ void RegisterBits::rebuild(int bits) {
             });
             _cells[bit] = cell;
         }
-        column->addLayout(cells);
-        card->setProperty("cellsPerLine", 0);
+        card->content()->addLayout(cells);
         _byteCards.push_back(card);
     }
     _cardsPerLine = 0;
+    _cellsPerLine = 0;
     arrange();
 }
 
 void RegisterBits::resizeEvent(QResizeEvent* event) {
-    RegisterPanel::resizeEvent(event);
+    Card::resizeEvent(event);
     arrange();
 }
 
 void RegisterBits::arrange() {
     const int bytes = static_cast<int>(_byteCards.size());
-    const int available = std::max(1, _cards->width());
+    // The grid's width inside the panel's padding, whether or not its own
+    // geometry has followed the panel's yet.
+    const QMargins margins = content()->contentsMargins();
+    const int available = std::max(1, width() - margins.left() - margins.right());
     const int perLine = registerCardsPerLine(available, bytes);
-    const int cardWidth = static_cast<int>(registerCardWidth(available, perLine));
+    const int cardWidth = std::max(1, static_cast<int>(registerCardWidth(available, perLine)));
     const int cellsPerLine = registerCellsPerLine(cardWidth);
     for (int i = 0; i < bytes; ++i) {
         QWidget* card = _byteCards[i];
-        card->setFixedWidth(std::max(1, cardWidth));
+        card->setFixedWidth(cardWidth);
         if (perLine != _cardsPerLine) {
             _grid->removeWidget(card);
             _grid->addWidget(card, i / perLine, i % perLine);
         }
-        if (card->property("cellsPerLine").toInt() != cellsPerLine) {
-            card->setProperty("cellsPerLine", cellsPerLine);
-            auto* cells =
-                static_cast<QGridLayout*>(static_cast<QVBoxLayout*>(card->layout())->itemAt(1)->layout());
+        if (cellsPerLine != _cellsPerLine) {
+            auto* cells = static_cast<QGridLayout*>(static_cast<Card*>(card)->content()->itemAt(1)->layout());
             const int n = bytes - 1 - i;
             for (int k = 0; k < 8; ++k) {
                 QWidget* cell = _cells[8 * n + 7 - k];
                 cells->removeWidget(cell);
                 cells->addWidget(cell, k / cellsPerLine, k % cellsPerLine);
             }
+            // One or two lines of cells: the page keeps the card that high.
+            card->layout()->invalidate();
+            card->setMinimumHeight(card->layout()->totalSizeHint().height());
         }
     }
     _cardsPerLine = perLine;
+    _cellsPerLine = cellsPerLine;
 }
 
 } // namespace zelvo

@@ -1,7 +1,8 @@
 #pragma once
 
 #include "app/components/glyphs/app_glyphs.h"
-#include "app/pages/top_bar/log/view/log_widgets.h"
+#include "app/components/widgets/card.h"
+#include "app/components/widgets/tone_label.h"
 #include "app/pages/top_bar/register/backend/register_model.h"
 
 #include <QAbstractButton>
@@ -17,8 +18,9 @@ class QLineEdit;
 
 namespace zelvo {
 
-// The register tool's panels share the log's framed look.
-using RegisterPanel = LogPanel;
+// The register tool's panels: the kit's card with the tool's padding and
+// `spacing` between the items of its content column.
+Card* registerPanel(QWidget* parent, int spacing);
 
 // Number text rules: `registerHex` gives the upper-case digits filled to
 // bits ÷ 4; `parseRegisterNumber` reads a whole text in base 16 or 10.
@@ -39,7 +41,7 @@ private:
 };
 
 // A small tag on an accent tint.
-class RegisterTag : public LogText {
+class RegisterTag : public ToneLabel {
     Q_OBJECT
 public:
     explicit RegisterTag(const QString& text, QWidget* parent = nullptr);
@@ -50,7 +52,7 @@ protected:
 
 // A number in HEX and DEC fields with its range or error line and ±1
 // buttons. User edits call `change` (text, base); the buttons `step`.
-class RegisterNumberCard : public RegisterPanel {
+class RegisterNumberCard : public Card {
     Q_OBJECT
 public:
     RegisterNumberCard(const QString& title, const QString& keyPrefix, AppGlyph icon,
@@ -77,7 +79,7 @@ private:
     QWidget* _hexBox;
     QWidget* _decBox;
     QGridLayout* _fields;
-    LogText* _line;
+    ToneLabel* _line;
     std::optional<QString> _error;
     int _sideBySide = -1;
 };
@@ -100,7 +102,7 @@ private:
 };
 
 // The value bit by bit, one card per byte, most significant first.
-class RegisterBits : public RegisterPanel {
+class RegisterBits : public Card {
     Q_OBJECT
 public:
     explicit RegisterBits(QWidget* parent = nullptr);
@@ -118,9 +120,10 @@ private:
     QWidget* _cards;
     QGridLayout* _grid;
     std::vector<QWidget*> _byteCards;
-    std::vector<LogText*> _byteValues;
+    std::vector<ToneLabel*> _byteValues;
     std::vector<RegisterBitCell*> _cells; // by bit number
     int _cardsPerLine = 0;
+    int _cellsPerLine = 0;
 };
 
 // Pure layout rules of the grid.

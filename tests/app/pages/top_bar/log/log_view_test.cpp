@@ -6,13 +6,16 @@
 #include "app/pages/top_bar/log/view/device_log.h"
 #include "sim/features/platform_log.h"
 #include "tests/app/driver/screen_on_link_fixture.h"
+#include "tests/support/layout_checks.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QBoxLayout>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProcessEnvironment>
+#include <QScrollArea>
 #include <QTest>
 
 using namespace zelvo;
@@ -46,7 +49,6 @@ protected:
         ASSERT_TRUE(waitFor([this] { return connection().generalStatus == WorkState::connected; }));
     }
     bool fetched() { return !view->model().loading && view->model().totals.has_value(); }
-
 };
 
 const QStringList kAllCodes = {"1", "3", "4", "5", "9", "10", "15", "16", "23", "40"};
@@ -147,13 +149,13 @@ TEST(LogPresentationTest, StatusFollowsTotalsAndRows) {
     EXPECT_EQ(logStatus(m).text, QStringLiteral("Получение…"));
     m.totals = totalLogDefault();
     EXPECT_EQ(logStatus(m).text, QStringLiteral("Без ошибок"));
-    EXPECT_EQ(logStatus(m).tone, LogTone::good);
+    EXPECT_EQ(logStatus(m).tone, TextTone::good);
     m.totals->status = "2";
     EXPECT_EQ(logStatus(m).text, QStringLiteral("Статус неизвестен"));
-    EXPECT_EQ(logStatus(m).tone, LogTone::good);
+    EXPECT_EQ(logStatus(m).tone, TextTone::good);
     m.totals->errors = "1";
     EXPECT_EQ(logStatus(m).text, QStringLiteral("Есть ошибки"));
-    EXPECT_EQ(logStatus(m).tone, LogTone::error);
+    EXPECT_EQ(logStatus(m).tone, TextTone::error);
 
     EXPECT_EQ(logSubtitle(QTime(9, 5, 3), true), QStringLiteral("Обновлено 09:05:03"));
     EXPECT_EQ(logSubtitle(QTime(9, 5, 3), false), QStringLiteral("Последний снимок 09:05:03"));
@@ -162,8 +164,8 @@ TEST(LogPresentationTest, StatusFollowsTotalsAndRows) {
 TEST(LogPresentationTest, BusyAloneNeverFailsAndColoursTheDotByOk) {
     const ExchangeDetailLogModel working{"3", "Запись в DSP", "0", "4", "0", "1", "0", "0"};
     const ExchangeDetailLogModel idle{"4", "Чтение из DSP", "0", "4", "0", "0", "0", "0"};
-    EXPECT_EQ(LogOperationRow(working, true, false).dotTone(), LogTone::good);
-    EXPECT_EQ(LogOperationRow(idle, false, false).dotTone(), LogTone::muted);
+    EXPECT_EQ(LogOperationRow(working, true, false).dotTone(), TextTone::good);
+    EXPECT_EQ(LogOperationRow(idle, false, false).dotTone(), TextTone::secondary);
     EXPECT_TRUE(visibleLogRows({working, idle}, true, {}).empty());
 }
 
@@ -177,27 +179,58 @@ TEST(LogPresentationTest, LayoutRules) {
     EXPECT_DOUBLE_EQ(logItemWidth(430, 4, 10), 100);
 }
 
-// Table and card forms in both themes; with ZELVO_SCREENSHOT_DIR set the
-// pictures are kept there.
+// From the narrowest width up nothing is cut sideways, the filter chips stay
+// in view and every operation card is as high as its content needs.
+TEST_F(LogViewSimTest, EveryWidthFromTheNarrowestShowsTheWholeScreen) {
+    exchangeLog([](sim::SimPlatformLog& l) { l.operations[17] = {3, 0, 12, 4294967295, 1, 2}; });
+    connect();
+    for (int width : {380, 460, 600, 650, 899, 900, 1300}) {
+        SCOPED_TRACE(width);
+        show(width, 800);
+        ASSERT_TRUE(waitFor([this] { return fetched(); }));
+        QApplication::processEvents();
+        EXPECT_EQ(widgetsCutSideways(*window), QStringList());
+        auto* searchArea = find<QScrollArea>(QStringLiteral("log-search-area"));
+        for (const char* chip : {"log-filter-all", "log-filter-errors"}) {
+            QWidget* shown = find(QString::fromUtf8(chip));
+            const QRect inArea(shown->mapTo(searchArea->viewport(), QPoint()), shown->size());
+            EXPECT_TRUE(searchArea->viewport()->rect().contains(inArea)) << chip;
+        }
+        for (auto* row : find(QStringLiteral("log-operations"))->findChildren<LogOperationRow*>()) {
+            const int needs =
+                row->hasHeightForWidth() ? row->heightForWidth(row->width()) : row->sizeHint().height();
+            EXPECT_GE(row->height(), needs) << row->objectName().toStdString();
+        }
+    }
+}
+
+// Table and card forms in both themes, with long counters and the error
+// panel over the old data; with ZELVO_SCREENSHOT_DIR set the pictures are
+// kept there.
 TEST_F(LogViewSimTest, RendersTableAndCardsInBothThemes) {
-    const QString keep =
-        QProcessEnvironment::systemEnvironment().value(QStringLiteral("ZELVO_SCREENSHOT_DIR"));
     exchangeLog([](sim::SimPlatformLog& l) {
         l.operations[17] = {3, 0, 12, 9000, 1, 2};
+        l.operations[18] = {0, 0, 0, 4294967295, 0, 0};
         l.operations[5].busy = 4;
     });
     connect();
-    for (int width : {1300, 899, 380})
-        for (bool light : {false, true}) {
-            show(width, 800, light ? lightTheme() : darkTheme());
-            ASSERT_TRUE(waitFor([this] { return fetched(); }));
-            QApplication::processEvents();
-            EXPECT_EQ(view->tableMode(), width >= 900);
-            EXPECT_EQ(find(QStringLiteral("log-table-header"))->isVisible(), width >= 900);
-            if (!keep.isEmpty()) {
-                QDir().mkpath(keep);
-                window->grab().save(QDir(keep).filePath(
-                    QStringLiteral("log-%1-%2.png").arg(width).arg(light ? "light" : "dark")));
+    for (int width : {1300, 900, 899, 600, 380})
+        for (bool light : {false, true})
+            for (bool failed : {false, true}) {
+                show(width, 800, light ? lightTheme() : darkTheme());
+                ASSERT_TRUE(waitFor([this] { return fetched(); }));
+                if (failed) {
+                    exchangeLog([](sim::SimPlatformLog& l) { l.silent = true; });
+                    view->refresh();
+                    manualClock->advance(3s);
+                    exchangeLog([](sim::SimPlatformLog& l) { l.silent = false; });
+                }
+                QApplication::processEvents();
+                EXPECT_EQ(view->tableMode(), view->width() >= 900);
+                EXPECT_EQ(find(QStringLiteral("log-table-header"))->isVisible(), view->width() >= 900);
+                keepScreenshot(*window, QStringLiteral("log-%1-%2%3")
+                                            .arg(width)
+                                            .arg(light ? "light" : "dark")
+                                            .arg(failed ? "-error" : ""));
             }
-        }
 }

@@ -4,6 +4,7 @@
 #include "app/pages/top_bar/register/view/register_widgets.h"
 #include "sim/features/registers.h"
 #include "tests/app/driver/screen_on_link_fixture.h"
+#include "tests/support/layout_checks.h"
 
 #include <QApplication>
 #include <QBoxLayout>
@@ -45,7 +46,6 @@ protected:
                              [](const std::string& t) { return t.rfind("1 9 ", 0) == 0; });
     }
     bool idle() const { return !view->model().reading; }
-
 };
 
 } // namespace
@@ -189,22 +189,70 @@ TEST_F(RegisterViewSimTest, AReplyForAnotherChipAfterASwitchIsDropped) {
     EXPECT_EQ(message(), QStringLiteral("Готово к чтению"));
 }
 
-// Wide and narrow, both themes; with ZELVO_SCREENSHOT_DIR set the pictures are kept there.
-TEST_F(RegisterViewSimTest, RendersWideAndNarrowInBothThemes) {
-    const QString keep =
-        QProcessEnvironment::systemEnvironment().value(QStringLiteral("ZELVO_SCREENSHOT_DIR"));
-    for (int width : {1300, 380})
-        for (bool light : {false, true}) {
-            show(width, 800, light ? lightTheme() : darkTheme());
-            choose(ControlDevice::dspAdau1452);
-            clearAndType("register-value-hex", QStringLiteral("80F0A5"));
-            QApplication::processEvents();
-            const QRect bits = find(QStringLiteral("register-byte-3"))->geometry();
-            EXPECT_GT(bits.width(), 0);
-            if (!keep.isEmpty()) {
-                QDir().mkpath(keep);
-                window->grab().save(QDir(keep).filePath(
-                    QStringLiteral("register-%1-%2.png").arg(width).arg(light ? "light" : "dark")));
+// A refused value frames both its fields in the theme's error colour and
+// keeps their themed background, also once the value is good again.
+TEST_F(RegisterViewSimTest, ARefusedValueFramesItsFieldsInTheThemesErrorColour) {
+    for (bool light : {false, true}) {
+        SCOPED_TRACE(light ? "light" : "dark");
+        const AppTheme& theme = light ? lightTheme() : darkTheme();
+        show(600, 800, theme);
+        const auto look = [this](const char* name) {
+            QLineEdit* shown = field(name);
+            const QImage image = shown->grab().toImage();
+            const int middle = shown->height() / 2;
+            return std::pair{image.pixelColor(0, middle), image.pixelColor(shown->width() - 4, middle)};
+        };
+        for (const char* text : {"300", "30"}) {
+            clearAndType("register-value-dec", QString::fromUtf8(text));
+            const bool refused = QString::fromUtf8(text) == QStringLiteral("300");
+            for (const char* name : {"register-value-hex", "register-value-dec"}) {
+                const auto [frame, background] = look(name);
+                EXPECT_EQ(background, theme.palette.surface()) << name << " " << text;
+                EXPECT_EQ(frame == toneColor(theme.palette, TextTone::error), refused) << name << " " << text;
             }
         }
+    }
+}
+
+// From the narrowest width up nothing is cut sideways and every bit cell is
+// at its full height, with the widest chip and a refused value.
+TEST_F(RegisterViewSimTest, EveryWidthFromTheNarrowestShowsTheWholeScreen) {
+    for (int width : {380, 600, 760, 850, 1300}) {
+        SCOPED_TRACE(width);
+        show(width, 800);
+        choose(ControlDevice::stm32f405);
+        clearAndType("register-value-dec", QStringLiteral("9999999999"));
+        QApplication::processEvents();
+        EXPECT_EQ(widgetsCutSideways(*window), QStringList());
+        for (auto* cell : window->findChildren<RegisterBitCell*>())
+            EXPECT_GE(cell->height(), cell->sizeHint().height()) << cell->objectName().toStdString();
+    }
+}
+
+// Wide, medium and narrow, both themes, plain and with every error line and
+// the longest numbers; with ZELVO_SCREENSHOT_DIR set the pictures are kept there.
+TEST_F(RegisterViewSimTest, RendersWideAndNarrowInBothThemes) {
+    connectByHand();
+    for (int width : {1300, 900, 600, 380})
+        for (bool light : {false, true})
+            for (bool failed : {false, true}) {
+                show(width, 800, light ? lightTheme() : darkTheme());
+                choose(failed ? ControlDevice::stm32f405 : ControlDevice::dspAdau1452);
+                clearAndType("register-value-hex", QStringLiteral("80F0A5"));
+                if (failed) {
+                    clearAndType("register-address-dec", QStringLiteral("4294967295"));
+                    clearAndType("register-value-dec", QStringLiteral("9999999999"));
+                    platform().setSilent(true);
+                    click("register-read");
+                    manualClock->advance(3s);
+                    platform().setSilent(false);
+                }
+                QApplication::processEvents();
+                const QRect bits = find(QStringLiteral("register-byte-3"))->geometry();
+                EXPECT_GT(bits.width(), 0);
+                keepScreenshot(*window, QStringLiteral("register-%1-%2%3")
+                                            .arg(width)
+                                            .arg(light ? "light" : "dark")
+                                            .arg(failed ? "-error" : ""));
+            }
 }

@@ -389,7 +389,7 @@ TEST_F(UsbLinkTest, ConnectWhileBothWorkersAreStillStoppingBringsTheLinkBackUp) 
     EXPECT_TRUE(connected());
     EXPECT_EQ(connection().generalStatus, WorkState::connected);
     // A new thread names itself once it runs.
-    EXPECT_TRUE(waitFor([this] { return linkThreadCount() == 2; }));
+    EXPECT_TRUE(waitFor([] { return linkThreadCount() == 2; }));
     // The link carries traffic again.
     const int written = hid().succesOut;
     transmitter("1 4");
@@ -549,7 +549,7 @@ TEST_F(UsbLinkReassemblyTest, ASilenceInsideAMessageDropsItAndTheLinkGoesOn) {
 
     // The reader keeps order: once the whole message is in, the orphaned
     // last piece before it has been dealt with.
-    ASSERT_TRUE(waitFor([this] { return dataConsole().exchangeData().back()->text == "4 3 1 7"; }));
+    ASSERT_TRUE(waitFor([] { return dataConsole().exchangeData().back()->text == "4 3 1 7"; }));
     EXPECT_EQ(hid().succesIn, delivered + 1);
     EXPECT_EQ(hid().errorIn, 0) << "time-outs are not errors";
     EXPECT_TRUE(trail.states.empty()) << "the link stayed up";

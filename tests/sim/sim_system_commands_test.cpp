@@ -92,8 +92,7 @@ TEST(SimSystemCommands, ARestartDropsTheLinkAndTheDeviceComesBack) {
         EXPECT_FALSE(platform.isPlugged());
         EXPECT_THROW(link.receive(), BrimletError);
     }
-    ASSERT_TRUE(
-        waitFor([&] { return platform.isPlugged(); }, SimSystemCommands::kRestartDowntime * 3));
+    ASSERT_TRUE(waitFor([&] { return platform.isPlugged(); }, SimSystemCommands::kRestartDowntime * 3));
 
     zelvo::testing::SimLink again(backend);
     ASSERT_TRUE(again.connected);
@@ -107,6 +106,5 @@ TEST(SimSystemCommands, ARestartDropsTheLinkAndTheDeviceComesBack) {
     };
     const int64_t first = operatingSeconds();
     ASSERT_GT(first, 0);
-    EXPECT_TRUE(waitFor([&] { return operatingSeconds() > first; }, 3s))
-        << "the operating time moves";
+    EXPECT_TRUE(waitFor([&] { return operatingSeconds() > first; }, 3s)) << "the operating time moves";
 }

@@ -68,8 +68,9 @@ std::vector<std::string> readLines(const std::string& path) {
 } // namespace
 
 TEST(SimulatedBackend, ListsThePlatformWithTheDescriptorsOfItsProduct) {
-    auto backend = zelvo::testing::simulatedBackend(
-        {zelvo::testing::platformSetup(9), zelvo::testing::platformSetup(7), zelvo::testing::platformSetup(1, std::nullopt, {}, 0x1234)});
+    auto backend =
+        zelvo::testing::simulatedBackend({zelvo::testing::platformSetup(9), zelvo::testing::platformSetup(7),
+                                          zelvo::testing::platformSetup(1, std::nullopt, {}, 0x1234)});
     Brimlet brimlet(backend);
     EXPECT_TRUE(brimlet.getDeviceList().empty()); // not initialised
     ASSERT_TRUE(brimlet.init());
@@ -105,7 +106,8 @@ TEST(SimulatedBackend, AnswersDeviceInformationPerProduct) {
           "0 3 3 1.12 1.01 0 0", "0 3 4 2 6 2 0 0 0 0 0 0", "0 3 5 1.003"}},
     };
     for (const Case& c : cases) {
-        zelvo::testing::SimLink link(zelvo::testing::simulatedBackend({zelvo::testing::platformSetup(c.productId)}));
+        zelvo::testing::SimLink link(
+            zelvo::testing::simulatedBackend({zelvo::testing::platformSetup(c.productId)}));
         ASSERT_TRUE(link.connected);
         ASSERT_EQ(link.send("0 3"), static_cast<int>(kHidReportSize));
         EXPECT_EQ(receiveAll(link, c.replies.size()), c.replies) << c.productId;

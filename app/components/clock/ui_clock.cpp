@@ -17,7 +17,9 @@ void Timer::cancel() {
     }
 }
 
-bool Timer::active() const { return _state && _state->alive; }
+bool Timer::active() const {
+    return _state && _state->alive;
+}
 
 namespace {
 
@@ -26,8 +28,12 @@ public:
     Duration now() const override {
         return std::chrono::duration_cast<Duration>(std::chrono::steady_clock::now().time_since_epoch());
     }
-    Timer singleShot(Duration delay, std::function<void()> fn) override { return start(delay, false, std::move(fn)); }
-    Timer periodic(Duration period, std::function<void()> fn) override { return start(period, true, std::move(fn)); }
+    Timer singleShot(Duration delay, std::function<void()> fn) override {
+        return start(delay, false, std::move(fn));
+    }
+    Timer periodic(Duration period, std::function<void()> fn) override {
+        return start(period, true, std::move(fn));
+    }
 
 private:
     static Timer start(Duration interval, bool periodic, std::function<void()> fn) {
@@ -97,7 +103,9 @@ void ManualClock::arm(const std::pair<Duration, uint64_t>& key, Entry entry) {
     _queue->emplace(key, std::move(entry));
 }
 
-void ManualClock::advance(Duration step) { advanceTo(_now + std::max(step, Duration{0})); }
+void ManualClock::advance(Duration step) {
+    advanceTo(_now + std::max(step, Duration{0}));
+}
 
 void ManualClock::advanceTo(Duration when) {
     while (!_queue->empty() && _queue->begin()->first.first <= when) {
@@ -121,7 +129,9 @@ void ManualClock::advanceTo(Duration when) {
     _now = std::max(_now, when);
 }
 
-int ManualClock::pendingTimers() const { return static_cast<int>(_queue->size()); }
+int ManualClock::pendingTimers() const {
+    return static_cast<int>(_queue->size());
+}
 
 std::optional<Duration> ManualClock::nextDue() const {
     if (_queue->empty())

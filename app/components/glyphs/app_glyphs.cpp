@@ -241,8 +241,9 @@ QString glyphBody(AppGlyph glyph) {
     case AppGlyph::bookmark:
         return QStringLiteral("<path d='M7 4h10v16l-5-3.5L7 20z'/>");
     case AppGlyph::sensors:
-        return QStringLiteral("<circle cx='12' cy='12' r='1.6'/><path d='M8.5 8.5a5 5 0 0 0 0 7M15.5 8.5a5 5 0 0 1 0 "
-                              "7M5.6 5.6a9 9 0 0 0 0 12.8M18.4 5.6a9 9 0 0 1 0 12.8'/>");
+        return QStringLiteral(
+            "<circle cx='12' cy='12' r='1.6'/><path d='M8.5 8.5a5 5 0 0 0 0 7M15.5 8.5a5 5 0 0 1 0 "
+            "7M5.6 5.6a9 9 0 0 0 0 12.8M18.4 5.6a9 9 0 0 1 0 12.8'/>");
     case AppGlyph::arrowBack:
         return QStringLiteral("<path d='M20 12H5M11 6l-6 6 6 6'/>");
     case AppGlyph::stop:
@@ -263,12 +264,14 @@ QString glyphBody(AppGlyph glyph) {
         return QStringLiteral("<path d='M11 11l8.5 3.2-3.6 1.6-1.6 3.6z'/>"
                               "<path d='M7 3.5l.8 2.3M3.5 7l2.3.8M12.5 4.5l-1.4 2M4.5 12.5l2-1.4'/>");
     case AppGlyph::edit:
-        return QStringLiteral("<path d='M4 20l1-4.5L15.5 5a2.1 2.1 0 0 1 3 3L8 18.5z'/><path d='M13.5 7l3 3'/>");
+        return QStringLiteral(
+            "<path d='M4 20l1-4.5L15.5 5a2.1 2.1 0 0 1 3 3L8 18.5z'/><path d='M13.5 7l3 3'/>");
     case AppGlyph::restore:
         return QStringLiteral("<path d='M4.5 12a7.5 7.5 0 1 0 2.2-5.3'/><path d='M4.5 3.5v3.8h3.8'/>"
                               "<path d='M12 8v4.5l3 1.8'/>");
     case AppGlyph::searchOff:
-        return QStringLiteral("<circle cx='10.5' cy='10.5' r='5.5'/><path d='M14.6 14.6l4.9 4.9M4 4l16 16'/>");
+        return QStringLiteral(
+            "<circle cx='10.5' cy='10.5' r='5.5'/><path d='M14.6 14.6l4.9 4.9M4 4l16 16'/>");
     case AppGlyph::wave:
         return QStringLiteral("<path d='M2 12c2.5-7 5.5-7 8 0s5.5 7 8 0c1-2.8 2-4 4-4'/>");
     case AppGlyph::inputConnector:
@@ -278,8 +281,9 @@ QString glyphBody(AppGlyph glyph) {
         return QStringLiteral("<path d='M4 9.5h3.5L12 5.5v13l-4.5-4H4z'/>"
                               "<path d='M15.5 9a4 4 0 0 1 0 6M18 6.5a7.5 7.5 0 0 1 0 11'/>");
     case AppGlyph::help:
-        return QStringLiteral("<circle cx='12' cy='12' r='9'/>"
-                              "<path d='M9.5 9.5a2.5 2.5 0 1 1 3.5 2.3c-.7.3-1 .9-1 1.7'/><path d='M12 16.5h.01'/>");
+        return QStringLiteral(
+            "<circle cx='12' cy='12' r='9'/>"
+            "<path d='M9.5 9.5a2.5 2.5 0 1 1 3.5 2.3c-.7.3-1 .9-1 1.7'/><path d='M12 16.5h.01'/>");
     }
     return {};
 }

@@ -107,8 +107,8 @@ enum class AppGlyph {
     // The loudness page.
     wave,           // one sine period
     inputConnector, // a round socket with an arrow in
-    speaker, // with sound waves
-    help,    // question mark in a circle
+    speaker,        // with sound waves
+    help,           // question mark in a circle
 };
 
 void paintAppGlyph(QPainter& painter, AppGlyph glyph, const QRectF& box, const QColor& color);

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <type_traits>
 
 namespace zelvo {
 
@@ -29,29 +30,30 @@ public:
 
     // Shows `content` as `show` does and gives `done` exactly one answer: what
     // the content reports through its `finished` signal (the dialog then
-    // closes), or none when the dialog goes any other way or cannot be shown.
+    // closes), or the empty answer (`Result{}`: none, false) when the dialog
+    // goes any other way or cannot be shown.
     template <class Content, class Result>
     static ModalDialog* showForAnswer(QWidget* context, Content* content, const Placement& placement,
-                                      void (Content::*finished)(std::optional<Result>),
-                                      std::function<void(std::optional<Result>)> done) {
+                                      void (Content::*finished)(Result),
+                                      std::type_identity_t<std::function<void(Result)>> done) {
         ModalDialog* dialog = show(context, content, placement);
         if (!dialog) {
             delete content;
-            done(std::nullopt);
+            done(Result{});
             return nullptr;
         }
         auto answered = std::make_shared<bool>(false);
-        auto finish = [done = std::move(done), answered](std::optional<Result> result) {
+        auto finish = [done = std::move(done), answered](Result result) {
             if (*answered)
                 return;
             *answered = true;
             done(std::move(result));
         };
-        connect(content, finished, dialog, [dialog, finish](std::optional<Result> result) {
+        connect(content, finished, dialog, [dialog, finish](Result result) {
             finish(std::move(result));
             dialog->dismiss();
         });
-        connect(dialog, &ModalDialog::dismissed, dialog, [finish] { finish(std::nullopt); });
+        connect(dialog, &ModalDialog::dismissed, dialog, [finish] { finish(Result{}); });
         return dialog;
     }
 

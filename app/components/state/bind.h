@@ -26,18 +26,21 @@ private:
 // changes (compared with `equal`, == by default — identity for a selected
 // record), until `owner` is destroyed. `apply` receives the new selection.
 template <class Model, class Selector, class Apply, class Equal = std::equal_to<>>
-void bind(QObject* owner, StateNotifier<Model>& notifier, Selector selector, Apply apply, Equal equal = Equal{}) {
+void bind(QObject* owner, StateNotifier<Model>& notifier, Selector selector, Apply apply,
+          Equal equal = Equal{}) {
     apply(selector(notifier.state()));
     auto subscription = notifier.select(
-        std::move(selector),
-        [apply = std::move(apply)](const auto& next, const auto&) { apply(next); }, std::move(equal));
+        std::move(selector), [apply = std::move(apply)](const auto& next, const auto&) { apply(next); },
+        std::move(equal));
     new detail::SubscriptionHolder(owner, std::move(subscription));
 }
 
 // Applies the whole record to `owner` at once and whenever it is replaced,
 // until `owner` is destroyed.
-template <class Model, class Apply> void bindRecord(QObject* owner, StateNotifier<Model>& notifier, Apply apply) {
-    auto subscription = notifier.listen([apply = std::move(apply)](const Model& model) { apply(model); }, true);
+template <class Model, class Apply>
+void bindRecord(QObject* owner, StateNotifier<Model>& notifier, Apply apply) {
+    auto subscription =
+        notifier.listen([apply = std::move(apply)](const Model& model) { apply(model); }, true);
     new detail::SubscriptionHolder(owner, std::move(subscription));
 }
 

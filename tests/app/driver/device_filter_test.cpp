@@ -144,8 +144,8 @@ TEST(UsbHidConnect, RefusedLayoutsLeaveNothingOpen) {
         {"bootloader without OUT endpoint", 8, {hidInterface({0x02, 0x81})}},
     };
     for (const Case& c : cases) {
-        auto backend =
-            zelvo::testing::simulatedBackend({zelvo::testing::platformSetup(c.productId, UsbConfiguration{1, 0, c.interfaces})});
+        auto backend = zelvo::testing::simulatedBackend(
+            {zelvo::testing::platformSetup(c.productId, UsbConfiguration{1, 0, c.interfaces})});
         Brimlet brimlet(backend);
         UsbHidConnection result = usbHidConnect(brimlet, kUsbDirectionIn);
         EXPECT_FALSE(result.opened) << c.what;
@@ -158,7 +158,8 @@ TEST(UsbHidConnect, RefusedLayoutsLeaveNothingOpen) {
 
 TEST(UsbHidConnect, UsesTheApplicationDeviceBeforeABootloaderAndTheLowerProductId) {
     auto backend =
-        zelvo::testing::simulatedBackend({zelvo::testing::platformSetup(8), zelvo::testing::platformSetup(9), zelvo::testing::platformSetup(6)});
+        zelvo::testing::simulatedBackend({zelvo::testing::platformSetup(8), zelvo::testing::platformSetup(9),
+                                          zelvo::testing::platformSetup(6)});
     Brimlet brimlet(backend);
     ASSERT_TRUE(usbHidConnect(brimlet, kUsbDirectionOut).opened);
     EXPECT_EQ(backend->platform(0).claimCount(), 0);

@@ -13,8 +13,8 @@
 
 using namespace zelvo;
 using namespace zelvo::runner;
-using zelvo::testing::waitFor;
 using zelvo::testing::ScriptedDialogs;
+using zelvo::testing::waitFor;
 
 namespace {
 

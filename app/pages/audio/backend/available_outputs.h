@@ -2,8 +2,8 @@
 
 #include "app/components/state/provider.h"
 #include "app/components/state/state_notifier.h"
-#include "app/pages/top_bar/device_info/backend/dac_info.h"
 #include "app/components/state/subscription.h"
+#include "app/pages/top_bar/device_info/backend/dac_info.h"
 
 #include <vector>
 

@@ -85,29 +85,6 @@ QPushButton* action(const char* text, const char* name, bool filled, QWidget* pa
     return button;
 }
 
-// Shows `body` in a modal dialog; `answered` fires once with the body's
-// result, or with the empty value when the dialog goes another way.
-template <class Result, class Signal, class Body>
-void present(QWidget* context, Body* body, Signal signal, std::function<void(Result)> done) {
-    ModalDialog* dialog = ModalDialog::show(context, body, ModalDialog::Placement{});
-    if (!dialog) {
-        delete body;
-        done(Result{});
-        return;
-    }
-    auto answered = std::make_shared<bool>(false);
-    auto finish = [done, answered](Result result) {
-        if (std::exchange(*answered, true))
-            return;
-        done(result);
-    };
-    QObject::connect(body, signal, dialog, [dialog, finish](Result result) {
-        finish(result);
-        dialog->dismiss();
-    });
-    QObject::connect(dialog, &ModalDialog::dismissed, dialog, [finish] { finish(Result{}); });
-}
-
 } // namespace
 
 std::optional<int> loudnessNumber(const QString& text, int min, int max) {
@@ -178,7 +155,8 @@ void LoudnessNumberDialog::submit() {
 void showLoudnessNumberDialog(QWidget* context, const LoudnessNumberRequest& request,
                               std::function<void(std::optional<int>)> done) {
     auto* body = new LoudnessNumberDialog(request);
-    present<std::optional<int>>(context, body, &LoudnessNumberDialog::finished, std::move(done));
+    ModalDialog::showForAnswer(context, body, ModalDialog::Placement{}, &LoudnessNumberDialog::finished,
+                               std::move(done));
 }
 
 void showLoudnessResetDialog(QWidget* context, const QString& sourceLabel, std::function<void(bool)> done) {
@@ -195,7 +173,8 @@ void showLoudnessResetDialog(QWidget* context, const QString& sourceLabel, std::
     frame.actions->addWidget(confirm);
     QObject::connect(cancel, &QPushButton::clicked, body, [body] { emit body->answered(false); });
     QObject::connect(confirm, &QPushButton::clicked, body, [body] { emit body->answered(true); });
-    present<bool>(context, body, &LoudnessAlert::answered, std::move(done));
+    ModalDialog::showForAnswer(context, body, ModalDialog::Placement{}, &LoudnessAlert::answered,
+                               std::move(done));
 }
 
 void showLoudnessHelp(QWidget* context) {
@@ -212,7 +191,8 @@ void showLoudnessHelp(QWidget* context) {
     auto* close = action("Понятно", "loudness-help-close", true, body);
     frame.actions->addWidget(close);
     QObject::connect(close, &QPushButton::clicked, body, [body] { emit body->answered(false); });
-    present<bool>(context, body, &LoudnessAlert::answered, [](bool) {});
+    ModalDialog::showForAnswer(context, body, ModalDialog::Placement{}, &LoudnessAlert::answered,
+                               [](bool) {});
 }
 
 } // namespace zelvo

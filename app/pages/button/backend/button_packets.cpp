@@ -32,7 +32,6 @@ constexpr int64_t kMaxTolerance = 255;
 // same channel is that button, not a new one.
 constexpr int64_t kAdcNeighbourCounts = 15;
 
-
 bool isDigit(char c) {
     return c >= '0' && c <= '9';
 }
@@ -49,7 +48,6 @@ std::string cleaned(std::string_view text) {
         out.pop_back();
     return out;
 }
-
 
 // The name of "^6\s+5\s+\d+\s+\d+\s?(.*)$": the rest after the id and at
 // most one white-space character; none when the text has another shape or

@@ -71,10 +71,9 @@ VehicleMetric::VehicleMetric(VehicleMetricFields fields, QWidget* parent)
 }
 
 double VehicleMetric::valuePixelsFor(double width) const {
-    const double full = QFontMetricsF(textFont(this, kMetricValuePixels, QFont::DemiBold))
-                            .horizontalAdvance(_fields.value) +
-                        QFontMetricsF(textFont(this, kMetricUnitPixels))
-                            .horizontalAdvance(QLatin1Char(' ') + _fields.unit);
+    const double full =
+        QFontMetricsF(textFont(this, kMetricValuePixels, QFont::DemiBold)).horizontalAdvance(_fields.value) +
+        QFontMetricsF(textFont(this, kMetricUnitPixels)).horizontalAdvance(QLatin1Char(' ') + _fields.unit);
     const double pixels = kMetricValuePixels * (full > width && full > 0 ? width / full : 1.0);
     return std::max(1.0, pixels);
 }
@@ -94,7 +93,8 @@ void VehicleMetric::paintEvent(QPaintEvent* event) {
                           kMetricIconSize);
     p.setFont(labelFont);
     p.setPen(palette.secondaryText());
-    p.drawText(labelBox, Qt::AlignLeft | Qt::AlignVCenter, elided(labelFont, _fields.label, labelBox.width()));
+    p.drawText(labelBox, Qt::AlignLeft | Qt::AlignVCenter,
+               elided(labelFont, _fields.label, labelBox.width()));
 
     // From the bottom up: caption, bar, value.
     const QFont captionFont = textFont(this, kMetricCaptionPixels);
@@ -155,8 +155,8 @@ void VehicleStateTile::paintEvent(QPaintEvent* event) {
     const QRectF box = contentRect();
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    paintAppGlyph(p, _fields.icon, QRectF(box.left(), box.center().y() - kIconSize / 2.0, kIconSize, kIconSize),
-                  iconColor());
+    paintAppGlyph(p, _fields.icon,
+                  QRectF(box.left(), box.center().y() - kIconSize / 2.0, kIconSize, kIconSize), iconColor());
     const QFont labelFont = textFont(this, kTileLabelPixels);
     const QFont valueFont = textFont(this, kTileValuePixels, QFont::Medium);
     const double labelHeight = QFontMetricsF(labelFont).height();
@@ -222,7 +222,9 @@ VehiclePainterFields VehicleOverview::painterFields() const {
     return f;
 }
 
-QWidget* VehicleOverview::drawing() const { return _drawing; }
+QWidget* VehicleOverview::drawing() const {
+    return _drawing;
+}
 
 QString VehicleOverview::title() const {
     return _fields.lighting ? QStringLiteral("Зоны освещения") : QStringLiteral("Состояние автомобиля");

@@ -57,18 +57,18 @@ const std::array<VehicleMetricFields, 9>& metricRows() {
     static const std::array<VehicleMetricFields, 9> rows = {{
         {AppGlyph::speedometer, QStringLiteral("Скорость"), QStringLiteral("0"), QStringLiteral("км/ч"),
          QStringLiteral("Автомобиль неподвижен"), std::nullopt},
-        {AppGlyph::rotation, QStringLiteral("Обороты двигателя"), QStringLiteral("693"), QStringLiteral("об/мин"),
-         QStringLiteral("Холостой ход"), std::nullopt},
+        {AppGlyph::rotation, QStringLiteral("Обороты двигателя"), QStringLiteral("693"),
+         QStringLiteral("об/мин"), QStringLiteral("Холостой ход"), std::nullopt},
         {AppGlyph::fuelPump, QStringLiteral("Топливо"), QStringLiteral("79"), QStringLiteral("%"),
          QStringLiteral("Около 37,8 л в баке"), 0.79},
-        {AppGlyph::thermometer, QStringLiteral("Охлаждающая жидкость"), QStringLiteral("64,5"), QStringLiteral("°C"),
-         QStringLiteral("Температура двигателя"), std::nullopt},
+        {AppGlyph::thermometer, QStringLiteral("Охлаждающая жидкость"), QStringLiteral("64,5"),
+         QStringLiteral("°C"), QStringLiteral("Температура двигателя"), std::nullopt},
         {AppGlyph::oilDrop, QStringLiteral("Масло"), QStringLiteral("46"), QStringLiteral("°C"),
          QStringLiteral("Температура масла"), std::nullopt},
-        {AppGlyph::airStream, QStringLiteral("Воздух на впуске"), QStringLiteral("29,3"), QStringLiteral("°C"),
-         QStringLiteral("Температура впуска"), std::nullopt},
-        {AppGlyph::outdoorTemperature, QStringLiteral("На улице"), QStringLiteral("4,5"), QStringLiteral("°C"),
-         QStringLiteral("Наружная температура"), std::nullopt},
+        {AppGlyph::airStream, QStringLiteral("Воздух на впуске"), QStringLiteral("29,3"),
+         QStringLiteral("°C"), QStringLiteral("Температура впуска"), std::nullopt},
+        {AppGlyph::outdoorTemperature, QStringLiteral("На улице"), QStringLiteral("4,5"),
+         QStringLiteral("°C"), QStringLiteral("Наружная температура"), std::nullopt},
         {AppGlyph::route, QStringLiteral("Пробег"), QStringLiteral("240 579"), QStringLiteral("км"),
          QStringLiteral("Общий пробег автомобиля"), std::nullopt},
         {AppGlyph::gear, QStringLiteral("Двигатель"), QStringLiteral("1,4"), QStringLiteral("л"),
@@ -203,7 +203,8 @@ private:
             const double parts = (width - gap) / 11.0;
             _overview->setGeometry(0, 0, static_cast<int>(parts * 3), rowHeight);
             const int gridLeft = static_cast<int>(parts * 3) + gap;
-            placeGrid(_metrics, gridLeft, 0, width - gridLeft, 3, VehicleLayout::wideMetricRowHeight(rowHeight), gap);
+            placeGrid(_metrics, gridLeft, 0, width - gridLeft, 3,
+                      VehicleLayout::wideMetricRowHeight(rowHeight), gap);
             return height;
         }
         int y = 0;
@@ -251,23 +252,28 @@ public:
         column->setSpacing(VehicleLayout::kGridGap);
         column->addWidget(switchPanel(controls));
         column->addWidget(levelPanel(AppGlyph::legroom, QStringLiteral("Подсветка ног"),
-                                     QStringLiteral("vehicle-footwell"), &VehicleLightingPreview::footwell, controls));
-        column->addWidget(levelPanel(AppGlyph::lightBulb, QStringLiteral("Освещение салона"),
-                                     QStringLiteral("vehicle-cabin"), &VehicleLightingPreview::cabin, controls));
-        column->addWidget(levelPanel(AppGlyph::speedometer, QStringLiteral("Подсветка приборов"),
-                                     QStringLiteral("vehicle-instruments"), &VehicleLightingPreview::instruments,
+                                     QStringLiteral("vehicle-footwell"), &VehicleLightingPreview::footwell,
                                      controls));
+        column->addWidget(levelPanel(AppGlyph::lightBulb, QStringLiteral("Освещение салона"),
+                                     QStringLiteral("vehicle-cabin"), &VehicleLightingPreview::cabin,
+                                     controls));
+        column->addWidget(levelPanel(AppGlyph::speedometer, QStringLiteral("Подсветка приборов"),
+                                     QStringLiteral("vehicle-instruments"),
+                                     &VehicleLightingPreview::instruments, controls));
         _quickCaption = textLabel(QStringLiteral("Быстрые варианты"), 12, QFont::Normal, controls);
         column->addWidget(_quickCaption);
         auto* presets = new QWidget(controls);
         auto* presetRow = new FlowLayout(presets, 8, 8);
         presetRow->setContentsMargins(0, 0, 0, 0);
-        presetRow->addWidget(presetButton(QStringLiteral("Мягко"), AppGlyph::night, QStringLiteral("vehicle-soft"),
-                                          VehicleLightingPreset::soft, presets));
-        presetRow->addWidget(presetButton(QStringLiteral("Обычно"), std::nullopt, QStringLiteral("vehicle-normal"),
-                                          VehicleLightingPreset::normal, presets));
-        presetRow->addWidget(presetButton(QStringLiteral("Ярко"), AppGlyph::sun, QStringLiteral("vehicle-bright"),
-                                          VehicleLightingPreset::bright, presets));
+        presetRow->addWidget(presetButton(QStringLiteral("Мягко"), AppGlyph::night,
+                                          QStringLiteral("vehicle-soft"), VehicleLightingPreset::soft,
+                                          presets));
+        presetRow->addWidget(presetButton(QStringLiteral("Обычно"), std::nullopt,
+                                          QStringLiteral("vehicle-normal"), VehicleLightingPreset::normal,
+                                          presets));
+        presetRow->addWidget(presetButton(QStringLiteral("Ярко"), AppGlyph::sun,
+                                          QStringLiteral("vehicle-bright"), VehicleLightingPreset::bright,
+                                          presets));
         column->addWidget(presets);
         column->addStretch(1);
         _controlsScroll->setWidget(controls);
@@ -279,8 +285,8 @@ public:
     bool wide() const { return _wide; }
 
     void show(const VehicleLightingPreview& preview) {
-        _overview->setFields({true, preview.on, preview.footwell / 100, preview.cabin / 100,
-                              preview.instruments / 100});
+        _overview->setFields(
+            {true, preview.on, preview.footwell / 100, preview.cabin / 100, preview.instruments / 100});
         _switch->setChecked(preview.on);
         for (auto& level : _levels) {
             const double value = preview.*level.field;
@@ -330,7 +336,8 @@ private:
         auto* texts = new QVBoxLayout;
         texts->setSpacing(2);
         texts->addWidget(textLabel(QStringLiteral("Подсветка"), kPanelTitlePixels, QFont::DemiBold, panel));
-        auto* subtitle = textLabel(QStringLiteral("Локальный предпросмотр"), kPanelSubtitlePixels, QFont::Normal, panel);
+        auto* subtitle =
+            textLabel(QStringLiteral("Локальный предпросмотр"), kPanelSubtitlePixels, QFont::Normal, panel);
         _secondary.push_back(subtitle);
         texts->addWidget(subtitle);
         row->addLayout(texts, 1);
@@ -381,8 +388,9 @@ private:
         button->setObjectName(key);
         if (glyph)
             _presetIcons.emplace_back(button, *glyph);
-        QObject::connect(button, &QPushButton::clicked, button,
-                         [this, preset] { _view->setLighting(applyLightingPreset(_view->lighting(), preset)); });
+        QObject::connect(button, &QPushButton::clicked, button, [this, preset] {
+            _view->setLighting(applyLightingPreset(_view->lighting(), preset));
+        });
         return button;
     }
 
@@ -440,7 +448,8 @@ VehicleParametersView::VehicleParametersView(QWidget* parent) : QWidget(parent) 
     auto* title = textLabel(QStringLiteral("Škoda Octavia A7"), kTitlePixels, QFont::DemiBold, titles);
     title->setObjectName(QStringLiteral("vehicle-title"));
     titleColumn->addWidget(title);
-    _subtitle = textLabel(QStringLiteral("2014 · механическая коробка"), kSubtitlePixels, QFont::Normal, titles);
+    _subtitle =
+        textLabel(QStringLiteral("2014 · механическая коробка"), kSubtitlePixels, QFont::Normal, titles);
     titleColumn->addWidget(_subtitle);
     flow->addWidget(titles);
     _badge = textLabel(QStringLiteral("Демонстрационные данные"), kBadgePixels, QFont::Medium, header);
@@ -477,16 +486,21 @@ void VehicleParametersView::changeEvent(QEvent* event) {
 void VehicleParametersView::refreshColors() {
     const AppPalette palette = appColors(this);
     setTextColor(_subtitle, palette.secondaryText());
-    _badge->setStyleSheet(QStringLiteral("QLabel { color: %1; border: 1px solid %2; border-radius: 6px; "
-                                         "padding: 3px 8px; }")
-                              .arg(palette.accent().name(), withOpacity(palette.accent(), 0.6).name(QColor::HexArgb)));
+    _badge->setStyleSheet(
+        QStringLiteral("QLabel { color: %1; border: 1px solid %2; border-radius: 6px; "
+                       "padding: 3px 8px; }")
+            .arg(palette.accent().name(), withOpacity(palette.accent(), 0.6).name(QColor::HexArgb)));
     _tabs->setTabIcon(0, appGlyphIcon(AppGlyph::dashboard, palette.accent(), 18));
     _tabs->setTabIcon(1, appGlyphIcon(AppGlyph::lightMode, palette.accent(), 18));
 }
 
-int VehicleParametersView::tabIndex() const { return _tabs->currentIndex(); }
+int VehicleParametersView::tabIndex() const {
+    return _tabs->currentIndex();
+}
 
-void VehicleParametersView::setTabIndex(int index) { _tabs->setCurrentIndex(index); }
+void VehicleParametersView::setTabIndex(int index) {
+    _tabs->setCurrentIndex(index);
+}
 
 void VehicleParametersView::setLighting(const VehicleLightingPreview& lighting) {
     _lighting = lighting;

@@ -75,7 +75,9 @@ TEST(RecordRule, BindAppliesAtOnceOnEachChangeAndStopsWithItsOwner) {
     ChannelNotifier notifier;
     std::vector<int> applied;
     auto owner = std::make_unique<QObject>();
-    bind(owner.get(), notifier, [](const ChannelModel& m) { return m.gain; }, [&](int g) { applied.push_back(g); });
+    bind(
+        owner.get(), notifier, [](const ChannelModel& m) { return m.gain; },
+        [&](int g) { applied.push_back(g); });
     notifier.modify([](ChannelModel& m) { m.muted = true; }); // not the selection
     notifier.modify([](ChannelModel& m) { m.gain = 4; });
     owner.reset();

@@ -14,9 +14,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QImage>
-#include <QProcessEnvironment>
 #include <QLabel>
 #include <QPainter>
+#include <QProcessEnvironment>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSlider>
@@ -30,7 +30,7 @@ TEST(VehicleLayout, WideNeedsTheRoomAndNormalText) {
         double width, height, textScale;
         bool wide;
     } cases[] = {
-        {900, 530, 1.0, true}, {899, 530, 1.0, false}, {900, 529, 1.0, false},
+        {900, 530, 1.0, true}, {899, 530, 1.0, false},  {900, 529, 1.0, false},
         {900, 530, 1.3, true}, {900, 530, 1.31, false}, {1300, 700, 1.0, true},
     };
     for (const auto& c : cases)
@@ -203,7 +203,8 @@ TEST(MyCarPage, SendsNothingAndRendersInEveryForm) {
     ASSERT_NE(page, nullptr);
     VehicleParametersView* view = page->view();
 
-    const QString keep = QProcessEnvironment::systemEnvironment().value(QStringLiteral("ZELVO_SCREENSHOT_DIR"));
+    const QString keep =
+        QProcessEnvironment::systemEnvironment().value(QStringLiteral("ZELVO_SCREENSHOT_DIR"));
     if (!keep.isEmpty())
         QDir().mkpath(keep);
     QWidget& window = harness.scope();

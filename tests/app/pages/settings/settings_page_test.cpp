@@ -42,7 +42,8 @@ protected:
         startOnPlatform(width, height);
         if (connect) {
             usbHid().connectUsb();
-            ASSERT_TRUE(waitFor([this] { return settings().parameter(9).value == 3; }, std::chrono::milliseconds(3000)))
+            ASSERT_TRUE(waitFor([this] { return settings().parameter(9).value == 3; },
+                                std::chrono::milliseconds(3000)))
                 << "the platform's reports fill the table";
         }
         navigator().pushNamed(QString::fromLatin1(route));
@@ -180,8 +181,7 @@ TEST_F(SettingsPageTest, TheRearCameraPortAndItsTimerSendOncePerChange) {
 
     tick(find<QCheckBox>(QStringLiteral("camera-usb-port-2")));
     EXPECT_TRUE(platformGot("1 2=10 3"));
-    ASSERT_TRUE(
-        waitFor([this] { return shown(QStringLiteral("camera-timer-port-2")) != nullptr; }, 2s));
+    ASSERT_TRUE(waitFor([this] { return shown(QStringLiteral("camera-timer-port-2")) != nullptr; }, 2s));
     ASSERT_TRUE(waitFor(
         [this] { return find<QLabel>(QStringLiteral("usb-timer-value-2"))->text() == QStringLiteral("5 с"); },
         2s))
@@ -216,8 +216,8 @@ TEST_F(SettingsPageTest, TheRearCameraPortAndItsTimerSendOncePerChange) {
 
     tick(find<QCheckBox>(QStringLiteral("camera-usb-port-2")));
     EXPECT_TRUE(platformGot("1 2=10 1"));
-    ASSERT_TRUE(waitFor(
-        [this] { return find<QWidget>(QStringLiteral("camera-timer-port-2")) == nullptr; }, 2s));
+    ASSERT_TRUE(
+        waitFor([this] { return find<QWidget>(QStringLiteral("camera-timer-port-2")) == nullptr; }, 2s));
 }
 
 // The rows used to take changes while the link was down and report nothing.
@@ -242,8 +242,8 @@ TEST_F(SettingsPageTest, WhileTheLinkIsDownRowsAreDimmedAndTheStatusShowsDashes)
     EXPECT_EQ(data.back()->text, "1 20 ");
 
     usbHid().connectUsb();
-    ASSERT_TRUE(waitFor(
-        [this] { return find<QWidget>(QStringLiteral("setting-row-0"))->isEnabled(); }, std::chrono::milliseconds(3000)));
+    ASSERT_TRUE(waitFor([this] { return find<QWidget>(QStringLiteral("setting-row-0"))->isEnabled(); },
+                        std::chrono::milliseconds(3000)));
     EXPECT_EQ(find<QWidget>(QStringLiteral("setting-row-0"))->graphicsEffect(), nullptr);
     EXPECT_NE(find<QWidget>(QStringLiteral("setting-row-17"))->graphicsEffect(), nullptr);
 }

@@ -37,8 +37,10 @@ ConsoleMessageList::ConsoleMessageList(ConsoleMessageModel& model, QWidget* pare
     viewport()->setBackgroundRole(QPalette::Base);
 
     // Visibility follows the range once the scroll area has laid itself out.
-    connect(verticalScrollBar(), &QAbstractSlider::rangeChanged, this,
-            [this] { QMetaObject::invokeMethod(this, [this] { reserveScrollBarGutter(); }, Qt::QueuedConnection); });
+    connect(verticalScrollBar(), &QAbstractSlider::rangeChanged, this, [this] {
+        QMetaObject::invokeMethod(
+            this, [this] { reserveScrollBarGutter(); }, Qt::QueuedConnection);
+    });
     connect(verticalScrollBar(), &QAbstractSlider::actionTriggered, this, [this](int action) {
         QScrollBar* bar = verticalScrollBar();
         const bool up = action == QAbstractSlider::SliderSingleStepSub ||

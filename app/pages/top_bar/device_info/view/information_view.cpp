@@ -1,22 +1,22 @@
 #include "app/pages/top_bar/device_info/view/information_view.h"
 
-#include "app/components/state/view/provider_scope.h"
-#include "app/components/widgets/card.h"
-#include "app/components/widgets/chip.h"
-#include "app/components/widgets/tone_label.h"
 #include "app/components/state/bind.h"
+#include "app/components/state/view/provider_scope.h"
 #include "app/components/theme/app_theme_scope.h"
 #include "app/components/theme/text_styles.h"
 #include "app/components/utilities/responsive.h"
+#include "app/components/widgets/card.h"
+#include "app/components/widgets/chip.h"
+#include "app/components/widgets/fit_to_box.h"
 #include "app/components/widgets/selectable_text.h"
 #include "app/components/widgets/text_tone.h"
+#include "app/components/widgets/tone_label.h"
 #include "app/driver/connection_state.h"
 #include "app/pages/top_bar/connection/view/connection_blocks.h"
 #include "app/pages/top_bar/console/view/console_widgets.h"
 #include "app/pages/top_bar/device_info/backend/life.h"
 #include "app/pages/top_bar/device_info/backend/usb_sound_info.h"
 #include "app/pages/top_bar/device_info/backend/version.h"
-#include "app/components/widgets/fit_to_box.h"
 #include "app/pages/top_bar/device_info/view/information_format.h"
 
 #include <QBoxLayout>
@@ -131,8 +131,8 @@ private:
 namespace {
 
 // A titled card of rows with thin rules between neighbouring rows.
-Card* infoPanel(const QString& title, AppGlyph icon, const std::vector<InfoField*>& rows,
-                           bool compact, QWidget* parent) {
+Card* infoPanel(const QString& title, AppGlyph icon, const std::vector<InfoField*>& rows, bool compact,
+                QWidget* parent) {
     auto* panel = new Card(parent);
     panel->setObjectName(title);
     panel->content()->setSpacing(0);
@@ -213,8 +213,8 @@ public:
         _row->addWidget(new GlyphLabel(AppGlyph::circuitBoard, 40, TextTone::accent, this), 0, Qt::AlignTop);
         _titles = new QVBoxLayout;
         _titles->setSpacing(4);
-        _titles->addWidget(new ToneLabel(QStringLiteral("Аудиоплатформа"), TextTone::secondary, 13,
-                                         QFont::Normal, this));
+        _titles->addWidget(
+            new ToneLabel(QStringLiteral("Аудиоплатформа"), TextTone::secondary, 13, QFont::Normal, this));
         _title = new ToneLabel(QString(), TextTone::primary, 24, QFont::Bold, this);
         _title->setObjectName(QStringLiteral("device-info-title"));
         _title->setWordWrap(true);
@@ -257,7 +257,8 @@ private:
     bool _beside = true;
 };
 
-InformationView::InformationView(QWidget* parent) : QWidget(parent), _container(state::ProviderScope::containerOf(parent)) {
+InformationView::InformationView(QWidget* parent)
+    : QWidget(parent), _container(state::ProviderScope::containerOf(parent)) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     build(false);

@@ -53,7 +53,8 @@ protected:
     template <class T = QWidget> T* find(const QString& name) { return harness.root->findChild<T*>(name); }
     ButtonList& list() { return harness.container().read(buttonList); }
     bool waitForCards(size_t n) {
-        return waitFor([&] { return dashboard()->shownIdentities().size() == n; }, std::chrono::milliseconds(3000));
+        return waitFor([&] { return dashboard()->shownIdentities().size() == n; },
+                       std::chrono::milliseconds(3000));
     }
     QString text(QWidget* within, const char* name) {
         auto* label = within->findChild<QLabel*>(QString::fromUtf8(name));
@@ -220,8 +221,7 @@ TEST_F(ExternalControlPageTest, InputSettingsFollowThePlatformAndSendTheEndOfADr
     ASSERT_NE(settings, nullptr);
     EXPECT_FALSE(settings->isExpanded());
     backend->platform().push("6 2 2 1");
-    ASSERT_TRUE(
-        waitFor([&] { return find<QComboBox>(QStringLiteral("encoder-type-2-1")) != nullptr; }));
+    ASSERT_TRUE(waitFor([&] { return find<QComboBox>(QStringLiteral("encoder-type-2-1")) != nullptr; }));
     EXPECT_EQ(find<QComboBox>(QStringLiteral("encoder-type-2-1"))->currentIndex(), 1);
 
     auto* encoder1 = find<QComboBox>(QStringLiteral("encoder-type-1-0"));

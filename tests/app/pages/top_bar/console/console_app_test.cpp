@@ -10,8 +10,8 @@
 
 #include <QDir>
 
-#include <QImage>
 #include <QAbstractButton>
+#include <QImage>
 #include <QLineEdit>
 #include <algorithm>
 
@@ -97,7 +97,8 @@ TEST_P(ConsoleScreenshotInAppTest, Shows) {
         EXPECT_FALSE(image.isNull());
         const QString dir = qEnvironmentVariable("ZELVO_SCREENSHOT_DIR");
         if (!dir.isEmpty())
-            image.save(QDir(dir).filePath(QStringLiteral("console-%1%2.png").arg(QLatin1String(c.name), QLatin1String(step))));
+            image.save(QDir(dir).filePath(
+                QStringLiteral("console-%1%2.png").arg(QLatin1String(c.name), QLatin1String(step))));
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/components/clock/ui_clock.h"
 #include "app/components/navigation/bottom_sheet.h"
 #include "app/components/navigation/modal_dialog.h"
 #include "app/components/navigation/navigator.h"
@@ -7,7 +8,6 @@
 #include "app/components/theme/text_styles.h"
 #include "app/components/utilities/responsive.h"
 #include "app/driver/distributor.h"
-#include "app/components/clock/ui_clock.h"
 #include "app/pages/top_bar/console/backend/console_feed.h"
 #include "app/pages/top_bar/console/view/console_message_list.h"
 #include "app/pages/top_bar/console/view/console_view.h"
@@ -30,7 +30,8 @@ namespace zelvo::testing {
 class ConsoleFixture : public DriverFixture {
 protected:
     std::vector<state::Override> overrides() override {
-        return {state::overrideWithValue(clock::uiClockProvider, std::shared_ptr<clock::UiClock>(manualClock))};
+        return {
+            state::overrideWithValue(clock::uiClockProvider, std::shared_ptr<clock::UiClock>(manualClock))};
     }
 
     void TearDown() override {

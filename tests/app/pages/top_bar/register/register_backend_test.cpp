@@ -1,8 +1,8 @@
 #include "app/components/clock/ui_clock.h"
 #include "app/driver/distributor.h"
+#include "app/driver/platform_notification.h"
 #include "app/pages/top_bar/register/backend/register.h"
 #include "app/pages/top_bar/register/backend/register_repository.h"
-#include "app/driver/platform_notification.h"
 #include "tests/app/driver/driver_fixture.h"
 
 using namespace zelvo;

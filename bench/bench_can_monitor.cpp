@@ -12,6 +12,8 @@
 #include "sim/features/can_bus.h"
 #include "sim/simulated_backend.h"
 
+#include "bench/bench_application.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -32,13 +34,7 @@ constexpr int kIdentifiers = 50;
 constexpr auto kWindow = 3s;
 
 QApplication& application() {
-    static int argc = 1;
-    static char name[] = "bench_can_monitor";
-    static char* argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication app(argc, argv);
-    return app;
+    return bench::benchApplication("bench_can_monitor");
 }
 
 double threadCpuSeconds() {

@@ -15,6 +15,8 @@
 #include "bench/bench_support.h"
 #include "sim/simulated_backend.h"
 
+#include "bench/bench_application.h"
+
 #include <QApplication>
 #include <QVBoxLayout>
 #include <benchmark/benchmark.h>
@@ -38,13 +40,7 @@ constexpr std::chrono::milliseconds kConnectLimit{5000};
 enum Console { none = 0, hidden = 1, shown = 2 };
 
 QApplication& application() {
-    static int argc = 1;
-    static char name[] = "bench_console_stream";
-    static char* argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication app(argc, argv);
-    return app;
+    return bench::benchApplication("bench_console_stream");
 }
 
 void BM_ConsoleUnderStream(benchmark::State& state) {

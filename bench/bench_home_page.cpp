@@ -25,6 +25,8 @@
 #include "bench/level_stream.h"
 #include "sim/simulated_backend.h"
 
+#include "bench/bench_application.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <benchmark/benchmark.h>
@@ -42,13 +44,7 @@ constexpr std::chrono::milliseconds kWindow{4000};
 constexpr std::chrono::milliseconds kLimit{5000};
 
 QApplication& application() {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "bench_home_page";
-    static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-    return app;
+    return bench::benchApplication("bench_home_page");
 }
 
 // Counts the paint events a widget receives.

@@ -77,7 +77,7 @@ void SimSoundPresets::sendSnapshot(const SimSound& sound, SimContext& context) c
 }
 
 SimSoundPresets::SimSoundPresets() {
-    slots.fill(SimSoundState::initial());
+    presetSlots.fill(SimSoundState::initial());
     on(kSound, kPresetCommand, [this](const SimCommand& c, SimContext& context) {
         SimSoundState& present = soundState(context);
         if (c.op != '=') {
@@ -87,7 +87,7 @@ SimSoundPresets::SimSoundPresets() {
         const auto n = c.intArg(0);
         if (!n || *n < 1 || *n > kSlots)
             return;
-        SimSoundState loaded = slots[static_cast<size_t>(*n - 1)];
+        SimSoundState loaded = presetSlots[static_cast<size_t>(*n - 1)];
         loaded.groups = present.groups;
         loaded.groupNames = present.groupNames;
         loaded.channelNames = present.channelNames;
@@ -103,7 +103,7 @@ SimSoundPresets::SimSoundPresets() {
         SimSoundState& present = soundState(context);
         present.settings[kActivePresetSetting] = static_cast<int>(*n);
         if (*n > 0)
-            slots[static_cast<size_t>(*n - 1)] = present;
+            presetSlots[static_cast<size_t>(*n - 1)] = present;
         context.reply(presetReply(static_cast<int>(*n)));
     });
 }

@@ -27,7 +27,7 @@ public:
 
     SimSoundPresets();
 
-    std::array<SimSoundState, kSlots> slots;
+    std::array<SimSoundState, kSlots> presetSlots;
     SnapshotFault snapshotFault = SnapshotFault::none;
 
     // The burst of a snapshot of `sound`, frames left out.

@@ -39,13 +39,23 @@ std::string inputKind(const OneButton& button) {
 }
 
 std::string getChannel(int64_t type, int64_t id) {
-    const std::string idText = ", ID " + std::to_string(id);
-    if (type == kCanButtonType)
-        return "CAN" + idText;
-    if (type == kEncoderType)
-        return "Энкодер " + std::to_string(encoderNumber(id)) + " · " +
-               (encoderTurnsRight(id) ? "вправо" : "влево") + idText;
-    return "АЦП канал " + std::to_string(adcChannel(type)) + idText;
+    // Built by appending: GCC 12 at -O3 misreads a literal prepended to a
+    // temporary string as an overlapping copy.
+    std::string text;
+    if (type == kCanButtonType) {
+        text = "CAN";
+    } else if (type == kEncoderType) {
+        text = "Энкодер ";
+        text += std::to_string(encoderNumber(id));
+        text += " · ";
+        text += encoderTurnsRight(id) ? "вправо" : "влево";
+    } else {
+        text = "АЦП канал ";
+        text += std::to_string(adcChannel(type));
+    }
+    text += ", ID ";
+    text += std::to_string(id);
+    return text;
 }
 
 std::string inputIdentity(const OneButton& button) {
@@ -62,8 +72,10 @@ bool buttonShown(const OneButton& b, std::string_view filter, std::string_view q
     if (query.empty())
         return true;
     std::string haystack = getChannel(b.type, b.id) + " " + b.name;
-    for (int64_t action : {b.click, b.hold, b.double_, b.click2, b.hold2, b.double2})
-        haystack += " " + getStrAction(action);
+    for (int64_t action : {b.click, b.hold, b.double_, b.click2, b.hold2, b.double2}) {
+        haystack += ' ';
+        haystack += getStrAction(action);
+    }
     return lowerText(haystack).find(query) != std::string::npos;
 }
 

@@ -300,7 +300,7 @@ private:
 // "Свободно"), framed in the accent while it is the current one.
 class StationChip : public QAbstractButton {
 public:
-    StationChip(int slot, QWidget* parent) : QAbstractButton(parent), _slot(slot) {
+    StationChip(int slot, QWidget* parent) : QAbstractButton(parent) {
         setObjectName(QStringLiteral("fm-preset-%1").arg(slot));
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::StrongFocus);
@@ -366,7 +366,6 @@ protected:
     }
 
 private:
-    int _slot;
     QString _name;
     QString _value;
     bool _valid = false;

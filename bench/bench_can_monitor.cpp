@@ -13,6 +13,7 @@
 #include "sim/simulated_backend.h"
 
 #include "bench/bench_application.h"
+#include "bench/simulated_link.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -52,12 +53,7 @@ void runFor(std::chrono::milliseconds span) {
 void BM_MonitorAtTheLinkCeiling(benchmark::State& state) {
     application();
     auto backend = std::make_shared<sim::SimulatedBackend>();
-    state::ProviderContainer container(
-        {state::overrideWith(usbCustomHidProvider, [backend](state::ProviderContainer&) {
-            UsbLinkOptions options;
-            options.backend = backend;
-            return std::make_shared<UsbCustomHid>(options);
-        })});
+    state::ProviderContainer container({bench::simulatedLink(backend)});
     appRef.releaseForTests();
     appRef.set(&container);
     usbHid().connectUsb();

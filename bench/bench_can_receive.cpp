@@ -10,6 +10,7 @@
 #include "app/driver/usb_custom_hid.h"
 #include "app/pages/can_bus/backend/can_provider.h"
 #include "app/pages/can_bus/backend/can_wire.h"
+#include "bench/simulated_link.h"
 #include "sim/features/can_bus.h"
 #include "sim/simulated_backend.h"
 
@@ -39,12 +40,8 @@ struct Bench {
         static char* argv[] = {name, nullptr};
         app = std::make_unique<QCoreApplication>(argc, argv);
         backend = std::make_shared<sim::SimulatedBackend>();
-        container = std::make_unique<state::ProviderContainer>(std::vector<state::Override>{
-            state::overrideWith(usbCustomHidProvider, [this](state::ProviderContainer&) {
-                UsbLinkOptions options;
-                options.backend = backend;
-                return std::make_shared<UsbCustomHid>(options);
-            })});
+        container = std::make_unique<state::ProviderContainer>(
+            std::vector<state::Override>{bench::simulatedLink(backend)});
         appRef.set(container.get());
     }
 

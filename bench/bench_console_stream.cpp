@@ -13,6 +13,7 @@
 #include "app/pages/top_bar/console/backend/console_feed.h"
 #include "app/pages/top_bar/console/view/console_view.h"
 #include "bench/bench_support.h"
+#include "bench/simulated_link.h"
 #include "sim/simulated_backend.h"
 
 #include "bench/bench_application.h"
@@ -49,17 +50,10 @@ void BM_ConsoleUnderStream(benchmark::State& state) {
     const auto console = static_cast<Console>(state.range(0));
 
     auto backend = std::make_shared<sim::SimulatedBackend>(sim::SimulatedBackendOptions{});
-    auto container = std::make_unique<state::ProviderContainer>(std::vector<state::Override>{
-        state::overrideWith(usbCustomHidProvider, [backend](state::ProviderContainer&) {
-            UsbLinkOptions options;
-            options.backend = backend;
-            return std::make_shared<UsbCustomHid>(options);
-        })});
+    auto container = std::make_unique<state::ProviderContainer>(
+        std::vector<state::Override>{bench::simulatedLink(backend)});
     appRef.set(container.get());
-    appRef.read(connectionState).copyWith({.autoConnectionHid = false});
-    usbHid().connectUsb();
-    if (!runUntil([] { return appRef.read(connectionState).state().generalStatus == WorkState::connected; },
-                  kConnectLimit)) {
+    if (!bench::connectByHand(*container, kConnectLimit)) {
         state.SkipWithError("the simulated platform did not connect");
         return;
     }

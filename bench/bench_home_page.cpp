@@ -23,6 +23,7 @@
 #include "app/zelvo_app.h"
 #include "bench/bench_support.h"
 #include "bench/level_stream.h"
+#include "bench/simulated_link.h"
 #include "sim/simulated_backend.h"
 
 #include "bench/bench_application.h"
@@ -65,20 +66,11 @@ void BM_HomePageStreaming(benchmark::State& state) {
     auto backend = std::make_shared<sim::SimulatedBackend>(sim::SimulatedBackendOptions{});
     auto store = std::make_shared<MemoryPreferencesStore>();
     engine::WindowSizeService windowSize;
-    std::unique_ptr<QWidget> root = runApp(
-        windowSize, store, {state::overrideWith(usbCustomHidProvider, [backend](state::ProviderContainer&) {
-            UsbLinkOptions options;
-            options.backend = backend;
-            return std::make_shared<UsbCustomHid>(options);
-        })});
+    std::unique_ptr<QWidget> root = runApp(windowSize, store, {bench::simulatedLink(backend)});
     root->resize(1300, 800);
     root->show();
     auto& container = static_cast<state::ProviderScope*>(root.get())->container();
-    container.read(connectionState).copyWith({.autoConnectionHid = false});
-    usbHid().connectUsb();
-    if (!runUntil(
-            [&] { return container.read(connectionState).state().generalStatus == WorkState::connected; },
-            kLimit)) {
+    if (!bench::connectByHand(container, kLimit)) {
         state.SkipWithError("the simulated platform did not connect");
         return;
     }

@@ -10,6 +10,7 @@
 #include "app/pages/audio/backend/level_detector.h"
 #include "bench/bench_support.h"
 #include "bench/level_stream.h"
+#include "bench/simulated_link.h"
 #include "sim/simulated_backend.h"
 
 #include <QCoreApplication>
@@ -39,17 +40,10 @@ QCoreApplication& application() {
 void BM_LevelPath(benchmark::State& state) {
     application();
     auto backend = std::make_shared<sim::SimulatedBackend>(sim::SimulatedBackendOptions{});
-    auto container = std::make_unique<state::ProviderContainer>(std::vector<state::Override>{
-        state::overrideWith(usbCustomHidProvider, [backend](state::ProviderContainer&) {
-            UsbLinkOptions options;
-            options.backend = backend;
-            return std::make_shared<UsbCustomHid>(options);
-        })});
+    auto container = std::make_unique<state::ProviderContainer>(
+        std::vector<state::Override>{bench::simulatedLink(backend)});
     appRef.set(container.get());
-    appRef.read(connectionState).copyWith({.autoConnectionHid = false});
-    usbHid().connectUsb();
-    if (!runUntil([] { return appRef.read(connectionState).state().generalStatus == WorkState::connected; },
-                  kConnectLimit)) {
+    if (!bench::connectByHand(*container, kConnectLimit)) {
         state.SkipWithError("the simulated platform did not connect");
         return;
     }

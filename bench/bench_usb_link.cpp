@@ -6,6 +6,7 @@
 #include "app/driver/interface_connection.h"
 #include "app/driver/transmitter.h"
 #include "app/driver/usb_custom_hid.h"
+#include "bench/simulated_link.h"
 #include "sim/simulated_backend.h"
 
 #include <QCoreApplication>
@@ -34,12 +35,8 @@ struct Bench {
         static char* argv[] = {name, nullptr};
         app = std::make_unique<QCoreApplication>(argc, argv);
         backend = std::make_shared<sim::SimulatedBackend>();
-        container = std::make_unique<state::ProviderContainer>(std::vector<state::Override>{
-            state::overrideWith(usbCustomHidProvider, [this](state::ProviderContainer&) {
-                UsbLinkOptions options;
-                options.backend = backend;
-                return std::make_shared<UsbCustomHid>(options);
-            })});
+        container = std::make_unique<state::ProviderContainer>(
+            std::vector<state::Override>{bench::simulatedLink(backend)});
         appRef.set(container.get());
         usbHid().connectUsb();
         // The answers to the first requests: device information and settings.

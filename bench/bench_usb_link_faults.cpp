@@ -8,6 +8,7 @@
 #include "app/driver/interface_connection.h"
 #include "app/driver/transmitter.h"
 #include "app/driver/usb_custom_hid.h"
+#include "bench/simulated_link.h"
 #include "sim/simulated_backend.h"
 #include "tests/support/link_threads.h"
 
@@ -77,12 +78,8 @@ struct Rig {
     Rig() {
         application();
         backend = std::make_shared<sim::SimulatedBackend>();
-        container = std::make_unique<state::ProviderContainer>(std::vector<state::Override>{
-            state::overrideWith(usbCustomHidProvider, [this](state::ProviderContainer&) {
-                UsbLinkOptions options;
-                options.backend = backend;
-                return std::make_shared<UsbCustomHid>(options);
-            })});
+        container = std::make_unique<state::ProviderContainer>(
+            std::vector<state::Override>{bench::simulatedLink(backend)});
         appRef.releaseForTests();
         appRef.set(container.get());
         appRef.read(connectionState).copyWith({.autoConnectionHid = false});

@@ -15,11 +15,12 @@ namespace zelvo::bench {
 
 // Puts the link of a container on the platform of `backend`.
 inline state::Override simulatedLink(std::shared_ptr<sim::SimulatedBackend> backend) {
-    return state::overrideWith(usbCustomHidProvider, [backend = std::move(backend)](state::ProviderContainer&) {
-        UsbLinkOptions options;
-        options.backend = backend;
-        return std::make_shared<UsbCustomHid>(options);
-    });
+    return state::overrideWith(usbCustomHidProvider,
+                               [backend = std::move(backend)](state::ProviderContainer&) {
+                                   UsbLinkOptions options;
+                                   options.backend = backend;
+                                   return std::make_shared<UsbCustomHid>(options);
+                               });
 }
 
 // Connects the link of `container` by hand, auto-connect off, and runs the
@@ -27,8 +28,8 @@ inline state::Override simulatedLink(std::shared_ptr<sim::SimulatedBackend> back
 inline bool connectByHand(state::ProviderContainer& container, std::chrono::milliseconds limit) {
     container.read(connectionState).copyWith({.autoConnectionHid = false});
     container.read(usbCustomHidProvider).connectUsb();
-    return runUntil([&] { return container.read(connectionState).state().generalStatus == WorkState::connected; },
-                    limit);
+    return runUntil(
+        [&] { return container.read(connectionState).state().generalStatus == WorkState::connected; }, limit);
 }
 
 } // namespace zelvo::bench

@@ -1,5 +1,11 @@
 #include "app/pages/can_bus/view/can_frame_style.h"
 
+#include "app/components/theme/text_styles.h"
+
+#include <QLabel>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
 #include <algorithm>
 
 namespace zelvo {
@@ -58,6 +64,25 @@ std::vector<QRect> canTableColumnRects(int width, int height) {
         x += w;
     }
     return rects;
+}
+
+QVBoxLayout* canDialogColumn(QWidget* dialog, const QString& title, QVBoxLayout** outer) {
+    auto* frame = new QVBoxLayout(dialog);
+    frame->setContentsMargins(24, 20, 24, 16);
+    auto* heading = new QLabel(title, dialog);
+    heading->setFont(pixelFont(dialog->font(), 20, QFont::DemiBold));
+    frame->addWidget(heading);
+    auto* scroll = new QScrollArea(dialog);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* content = new QWidget(scroll);
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 8, 16, 8); // clear of the scroll bar
+    scroll->setWidget(content);
+    frame->addWidget(scroll, 1);
+    *outer = frame;
+    return column;
 }
 
 } // namespace zelvo

@@ -3,8 +3,12 @@
 #include <QColor>
 #include <QRect>
 #include <QSize>
+#include <QString>
 
 #include <vector>
+
+class QVBoxLayout;
+class QWidget;
 
 namespace zelvo {
 
@@ -13,6 +17,11 @@ struct CanColors {
     QColor accent, text, muted, line, page, panel, alert;
 };
 CanColors canColors(bool light);
+
+// The frame of a CAN dialog: `dialog`'s layout (returned through `outer`)
+// holds the title over a vertical scroll area; the returned column inside it
+// keeps clear of the scroll bar.
+QVBoxLayout* canDialogColumn(QWidget* dialog, const QString& title, QVBoxLayout** outer);
 
 // The look of one data byte cell at an activity level (clamped to 0..1):
 // from a faint neutral box and plain text (never changes) to a red tint and

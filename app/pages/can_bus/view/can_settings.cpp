@@ -18,7 +18,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include <functional>
@@ -84,20 +83,8 @@ template <class Rows> std::vector<QString> names(const Rows& rows) {
 CanSetup::CanSetup(state::ProviderContainer& container, QWidget* parent)
     : QWidget(parent), _container(container) {
     setObjectName(QStringLiteral("can-setup"));
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(24, 20, 24, 16);
-    auto* title = new QLabel(QString::fromUtf8("Параметры CAN-шины"), this);
-    title->setFont(pixelFont(font(), 20, QFont::DemiBold));
-    outer->addWidget(title);
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto* content = new QWidget(scroll);
-    _body = new QVBoxLayout(content);
-    _body->setContentsMargins(0, 8, 16, 8); // clear of the scroll bar
-    scroll->setWidget(content);
-    outer->addWidget(scroll, 1);
+    QVBoxLayout* outer = nullptr;
+    _body = canDialogColumn(this, QString::fromUtf8("Параметры CAN-шины"), &outer);
     auto* actions = new QHBoxLayout;
     actions->addStretch(1);
     auto* ready = new QPushButton(QString::fromUtf8("Готово"), this);

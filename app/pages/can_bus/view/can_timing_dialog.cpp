@@ -14,7 +14,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -42,19 +41,9 @@ CanTimingDialog::CanTimingDialog(const CanTimingFilter& filter, QWidget* parent)
       _mode(filter.mode), _byte(filter.byte) {
     setObjectName(QStringLiteral("can-timing-dialog"));
     const CanColors colors = canColors(appColors(parent ? parent : this).isLight());
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(24, 20, 24, 16);
-    auto* title = new QLabel(QString::fromUtf8("Фильтр изменений"), this);
-    title->setFont(pixelFont(font(), 20, QFont::DemiBold));
-    outer->addWidget(title);
-
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto* form = new QWidget(scroll);
-    auto* column = new QVBoxLayout(form);
-    column->setContentsMargins(0, 8, 16, 8); // clear of the scroll bar
+    QVBoxLayout* outer = nullptr;
+    QVBoxLayout* column = canDialogColumn(this, QString::fromUtf8("Фильтр изменений"), &outer);
+    QWidget* form = column->parentWidget();
     column->setSpacing(12);
 
     auto* switchRow = new QHBoxLayout;
@@ -139,8 +128,6 @@ CanTimingDialog::CanTimingDialog(const CanTimingFilter& filter, QWidget* parent)
     note->setStyleSheet(QStringLiteral("color: %1;").arg(colors.muted.name()));
     column->addWidget(note);
     column->addStretch(1);
-    scroll->setWidget(form);
-    outer->addWidget(scroll, 1);
 
     auto* actions = new QHBoxLayout;
     actions->addStretch(1);

@@ -68,4 +68,14 @@ private:
     Placement _placement;
 };
 
+// The body of a dialog whose buttons answer yes or no (confirmations,
+// notices); pairs with `ModalDialog::showForAnswer`.
+class DialogAnswer : public QWidget {
+    Q_OBJECT
+public:
+    using QWidget::QWidget;
+signals:
+    void answered(bool value);
+};
+
 } // namespace zelvo

@@ -160,7 +160,7 @@ void showLoudnessNumberDialog(QWidget* context, const LoudnessNumberRequest& req
 }
 
 void showLoudnessResetDialog(QWidget* context, const QString& sourceLabel, std::function<void(bool)> done) {
-    auto* body = new LoudnessAlert;
+    auto* body = new DialogAnswer;
     const Alert frame =
         alert(loudnessText("Сбросить ") + sourceLabel + QStringLiteral("?"), kDialogWidth, body);
     auto* text = new QLabel(loudnessText("НЧ: 15 Гц, уровень 50.\nВЧ: 14 000 Гц, уровень 50."), body);
@@ -173,12 +173,12 @@ void showLoudnessResetDialog(QWidget* context, const QString& sourceLabel, std::
     frame.actions->addWidget(confirm);
     QObject::connect(cancel, &QPushButton::clicked, body, [body] { emit body->answered(false); });
     QObject::connect(confirm, &QPushButton::clicked, body, [body] { emit body->answered(true); });
-    ModalDialog::showForAnswer(context, body, ModalDialog::Placement{}, &LoudnessAlert::answered,
+    ModalDialog::showForAnswer(context, body, ModalDialog::Placement{}, &DialogAnswer::answered,
                                std::move(done));
 }
 
 void showLoudnessHelp(QWidget* context) {
-    auto* body = new LoudnessAlert;
+    auto* body = new DialogAnswer;
     const Alert frame = alert(loudnessText("Как работает тонкомпенсация"), kHelpWidth, body);
     QStringList paragraphs;
     for (const char* p : kHelpParagraphs)
@@ -191,8 +191,7 @@ void showLoudnessHelp(QWidget* context) {
     auto* close = action("Понятно", "loudness-help-close", true, body);
     frame.actions->addWidget(close);
     QObject::connect(close, &QPushButton::clicked, body, [body] { emit body->answered(false); });
-    ModalDialog::showForAnswer(context, body, ModalDialog::Placement{}, &LoudnessAlert::answered,
-                               [](bool) {});
+    ModalDialog::showForAnswer(context, body, ModalDialog::Placement{}, &DialogAnswer::answered, [](bool) {});
 }
 
 } // namespace zelvo

@@ -45,15 +45,6 @@ private:
     QLabel* _error;
 };
 
-// The reset confirmation and the help text: an answer of true or false.
-class LoudnessAlert : public QWidget {
-    Q_OBJECT
-public:
-    using QWidget::QWidget;
-signals:
-    void answered(bool value);
-};
-
 // Each `done` is called exactly once: with the result, or with nothing (false)
 // when the dialog goes any other way (scrim, Escape, its route removed) or
 // cannot be shown. `context` is a widget of the page.

@@ -48,7 +48,7 @@ QString utf8(const std::string& text) {
 
 void confirmControlAction(QWidget* context, const QString& title, const QString& text,
                           std::function<void(bool)> answer) {
-    auto* body = new QWidget;
+    auto* body = new DialogAnswer;
     body->setObjectName(QStringLiteral("control-confirm"));
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(24, 20, 24, 16);
@@ -70,27 +70,11 @@ void confirmControlAction(QWidget* context, const QString& title, const QString&
     row->addWidget(ok);
     column->addLayout(row);
 
+    QObject::connect(ok, &QPushButton::clicked, body, [body] { emit body->answered(true); });
+    QObject::connect(cancel, &QPushButton::clicked, body, [body] { emit body->answered(false); });
     ModalDialog::Placement placement;
     placement.maxWidth = kConfirmWidth;
-    ModalDialog* dialog = ModalDialog::show(context, body, placement);
-    if (!dialog) {
-        delete body;
-        answer(false);
-        return;
-    }
-    auto answered = std::make_shared<bool>(false);
-    auto finish = [answer, answered](bool yes) {
-        if (*answered)
-            return;
-        *answered = true;
-        answer(yes);
-    };
-    QObject::connect(ok, &QPushButton::clicked, dialog, [dialog, finish] {
-        finish(true);
-        dialog->dismiss();
-    });
-    QObject::connect(cancel, &QPushButton::clicked, dialog, [dialog] { dialog->dismiss(); });
-    QObject::connect(dialog, &ModalDialog::dismissed, dialog, [finish] { finish(false); });
+    ModalDialog::showForAnswer(context, body, placement, &DialogAnswer::answered, std::move(answer));
 }
 
 ExternalControlDashboard::ExternalControlDashboard(QWidget* parent)

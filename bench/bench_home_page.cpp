@@ -1,9 +1,14 @@
 // The home page open at 1300 × 800 in the whole program, connected to the
 // simulated platform, which streams level frames at the link's ceiling of
-// 1,000 messages a second with the level detector on. Measures the UI
-// thread's share of one core (its CPU time over the wall time of the window)
-// and how often the main meters repaint, which must stay at or under the 30
-// publications a second of the level model.
+// 1,000 messages a second with the level detector on. Reports:
+// - ui_core_share_pct: the UI thread's CPU time over the wall time of the
+//   window, in per cent of one core (budget: under 5);
+// - ui_ms_per_publication: the UI thread's CPU time per publication of the
+//   level model, which depends less on how loaded the machine is;
+// - publications_per_s: the level model's publications (at most 30);
+// - meter_repaints_per_s / source_meter_repaints_per_s: paints of the most
+//   often painted bar of the main meters and of the source tiles' meters,
+//   which must stay at or under the publication rate.
 #include "app/components/controls/signal_level_meter.h"
 #include "app/components/navigation/navigator.h"
 #include "app/components/preferences/preferences_store.h"
@@ -30,9 +35,12 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QPointer>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <map>
 #include <memory>
 
 namespace {
@@ -48,17 +56,39 @@ QApplication& application() {
     return bench::benchApplication("bench_home_page");
 }
 
-// Counts the paint events a widget receives.
+// Counts the paint events each of a set of widgets receives.
 class PaintCounter : public QObject {
 public:
-    int64_t paints = 0;
+    explicit PaintCounter(const QList<SignalLevelMeter*>& meters) {
+        for (auto* meter : meters) {
+            _meters << meter;
+            _paints[meter] = 0;
+            meter->installEventFilter(this);
+        }
+    }
+    ~PaintCounter() override {
+        for (const auto& meter : _meters)
+            if (meter)
+                meter->removeEventFilter(this);
+    }
+    // The count of the most often painted widget.
+    int64_t most() const {
+        int64_t n = 0;
+        for (const auto& [meter, paints] : _paints)
+            n = std::max(n, paints);
+        return n;
+    }
 
 protected:
-    bool eventFilter(QObject*, QEvent* event) override {
+    bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::Paint)
-            ++paints;
+            ++_paints[watched];
         return false;
     }
+
+private:
+    QList<QPointer<SignalLevelMeter>> _meters;
+    std::map<QObject*, int64_t> _paints;
 };
 
 void BM_HomePageStreaming(benchmark::State& state) {
@@ -89,8 +119,11 @@ void BM_HomePageStreaming(benchmark::State& state) {
         state.SkipWithError("no live meters");
         return;
     }
-    PaintCounter counter;
-    meters->meter(0)->installEventFilter(&counter);
+    PaintCounter mainPaints({meters->meter(0), meters->meter(1)});
+    QList<SignalLevelMeter*> sourceMeters;
+    for (auto* small : content->findChildren<HomeSourceLevelMeters*>())
+        sourceMeters << small->meter(0) << small->meter(1);
+    PaintCounter sourcePaints(sourceMeters);
 
     auto& levels = container.read(levelDetectorPrdr);
     int64_t publications = 0;
@@ -102,19 +135,24 @@ void BM_HomePageStreaming(benchmark::State& state) {
         for (auto _ : state) {
             const int64_t received0 = container.read(usbHidProvider).state().succesIn;
             const int64_t publications0 = publications;
-            const int64_t paints0 = counter.paints;
+            const int64_t main0 = mainPaints.most();
+            const int64_t sources0 = sourcePaints.most();
             const bench::UiWindow window = bench::runMeasured(kWindow);
             const double wall = window.wallSeconds;
+            const auto published = static_cast<double>(publications - publications0);
             state.SetIterationTime(wall);
             state.counters["ui_core_share_pct"] = window.coreSharePct;
+            state.counters["ui_ms_per_publication"] =
+                published > 0 ? 1000 * window.cpuSeconds / published : 0;
             state.counters["frames_per_s"] =
                 static_cast<double>(container.read(usbHidProvider).state().succesIn - received0) / wall;
-            state.counters["publications_per_s"] = static_cast<double>(publications - publications0) / wall;
-            state.counters["meter_repaints_per_s"] = static_cast<double>(counter.paints - paints0) / wall;
+            state.counters["publications_per_s"] = published / wall;
+            state.counters["meter_repaints_per_s"] = static_cast<double>(mainPaints.most() - main0) / wall;
+            state.counters["source_meter_repaints_per_s"] =
+                static_cast<double>(sourcePaints.most() - sources0) / wall;
         }
     }
     subscription.cancel();
-    meters->meter(0)->removeEventFilter(&counter);
     usbHid().shutdown();
     root.reset();
     appRef.releaseForTests();
@@ -123,7 +161,7 @@ void BM_HomePageStreaming(benchmark::State& state) {
 
 BENCHMARK(BM_HomePageStreaming)
     ->Iterations(1)
-    ->Repetitions(3)
+    ->Repetitions(5)
     ->ReportAggregatesOnly(true)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

@@ -40,6 +40,7 @@ inline bool runUntil(const std::function<bool()>& condition, std::chrono::millis
 // the thread's CPU time over it as a percentage of one core.
 struct UiWindow {
     double wallSeconds = 0;
+    double cpuSeconds = 0;
     double coreSharePct = 0;
 };
 inline UiWindow runMeasured(std::chrono::milliseconds span) {
@@ -48,7 +49,8 @@ inline UiWindow runMeasured(std::chrono::milliseconds span) {
     runFor(span);
     UiWindow window;
     window.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
-    window.coreSharePct = 100.0 * (threadCpuSeconds() - cpuStart) / window.wallSeconds;
+    window.cpuSeconds = threadCpuSeconds() - cpuStart;
+    window.coreSharePct = 100.0 * window.cpuSeconds / window.wallSeconds;
     return window;
 }
 

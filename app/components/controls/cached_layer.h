@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <QPixmap>
+#include <QRegion>
 #include <cmath>
 #include <optional>
 #include <utility>
@@ -15,6 +16,15 @@ inline qreal paintPixelRatio(const QPainter& painter) {
     const QTransform t = painter.deviceTransform();
     const qreal scale = std::sqrt(std::abs(t.m11() * t.m22() - t.m12() * t.m21()));
     return scale > 0 ? scale : 1.0;
+}
+
+// Copies what `region` covers of a layer drawn at `ratio` over a widget's
+// whole area, rect by rect: a copy through a clip of many rects costs as much
+// as the area around all of them.
+inline void drawLayerRegion(QPainter& painter, const QPixmap& layer, const QRegion& region, qreal ratio) {
+    for (const QRect& rect : region)
+        painter.drawPixmap(QRectF(rect), layer,
+                           QRectF(QPointF(rect.topLeft()) * ratio, QSizeF(rect.size()) * ratio));
 }
 
 // A control's own drawing layer: painted again only when the painter's inputs

@@ -47,6 +47,13 @@ int meterLitCount(double level, int segments) {
     return std::clamp(static_cast<int>(std::ceil(level * segments)), 0, segments);
 }
 
+double meterLitEdge(double level, double width) {
+    const int n = meterSegmentCount(width);
+    const int lit = meterLitCount(level, n);
+    const double pitch = width / n;
+    return lit == 0 ? 0 : lit * pitch - (1 - kMeterSegmentFill) * pitch;
+}
+
 QColor meterZoneColor(MeterZone zone, const AppPalette& palette) {
     switch (zone) {
     case MeterZone::normal:

@@ -20,6 +20,11 @@ MeterZone meterZoneOfSegment(int index, int segments);
 MeterZone meterZoneOfLevel(double fraction);
 // Segments lit by a level: those below it.
 int meterLitCount(double level, int segments);
+// A segment's share of its pitch; the rest is the gap after it.
+inline constexpr double kMeterSegmentFill = 0.62;
+// Where the lit part of a bar `width` wide ends: the right edge of the last
+// lit segment and of the zones' glow (0 when nothing is lit).
+double meterLitEdge(double level, double width);
 // Cyan, amber and red, through the palette.
 QColor meterZoneColor(MeterZone zone, const AppPalette& palette);
 

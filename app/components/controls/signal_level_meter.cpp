@@ -1,9 +1,14 @@
 #include "app/components/controls/signal_level_meter.h"
 
+#include "app/components/controls/meter_geometry.h"
 #include "app/components/theme/app_theme_scope.h"
+#include "app/components/widgets/fit_to_box.h"
 
 #include <QGuiApplication>
 #include <QPainter>
+
+#include <algorithm>
+#include <cmath>
 
 namespace zelvo {
 
@@ -11,16 +16,25 @@ SignalLevelMeter::SignalLevelMeter(QWidget* parent, PeakClock* clock)
     : QWidget(parent), _peak(clock ? *clock : PeakClock::shared(), 0, 0, false,
                              QGuiApplication::applicationState() == Qt::ApplicationActive) {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    _peak.onPeakChanged([this] { update(); });
+    _peak.onPeakChanged([this] {
+        // While readings keep coming, each repaints the meter and shows where
+        // the marker has fallen to since the last: the meter repaints no more
+        // often than its readings come. Once they stop, the clock moves the
+        // marker on by itself.
+        if (_peak.clock().elapsed() - _lastReading > kReadingsLapse)
+            updateInBox(this);
+    });
     connect(qGuiApp, &QGuiApplication::applicationStateChanged, this,
             [this](Qt::ApplicationState state) { _peak.setAppResumed(state == Qt::ApplicationActive); });
 }
 
 void SignalLevelMeter::setLevels(double level, double inputPeak) {
     const double before = _peak.level();
+    const double peakBefore = _peak.peak();
+    _lastReading = _peak.clock().elapsed();
     _peak.setInput(level, inputPeak);
-    if (_peak.level() != before)
-        update();
+    if (_peak.level() != before || _peak.peak() != peakBefore)
+        updateInBox(this);
 }
 
 void SignalLevelMeter::setOrientation(Qt::Orientation orientation) {
@@ -33,6 +47,12 @@ void SignalLevelMeter::setOrientation(Qt::Orientation orientation) {
     update();
 }
 
+void SignalLevelMeter::setBackdrop(QRgb designColour) {
+    _backdrop = designColour;
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    update();
+}
+
 QSize SignalLevelMeter::sizeHint() const {
     return _orientation == Qt::Horizontal ? QSize(160, 12) : QSize(12, 160);
 }
@@ -41,15 +61,43 @@ void SignalLevelMeter::paintEvent(QPaintEvent*) {
     const SignalLevelMeterPainter meter{_peak.level(), _peak.peak(), appColors(this)};
     const QSize bar = _orientation == Qt::Horizontal ? size() : size().transposed();
     QPainter p(this);
-    const QPixmap& layer =
-        _layer.get(meter, bar, paintPixelRatio(p),
-                   [bar](QPainter& p, const SignalLevelMeterPainter& m) { m.paint(p, bar); });
+    if (_backdrop)
+        p.fillRect(rect(), meter.palette.resolve(QColor::fromRgba(*_backdrop)));
+    const qreal ratio = paintPixelRatio(p);
+    // A reading only moves the border between the two still pictures: the
+    // segments are drawn once for each size and theme.
+    const QPixmap& lit =
+        _allLit.get(meter.palette, bar, ratio, [bar](QPainter& p, const AppPalette& palette) {
+            SignalLevelMeterPainter::paintAllLit(p, bar, palette);
+        });
+    const QPixmap& unlit =
+        _unlit.get(meter.palette, bar, ratio, [bar](QPainter& p, const AppPalette& palette) {
+            SignalLevelMeterPainter::paintUnlit(p, bar, palette);
+        });
     if (_orientation == Qt::Vertical) {
         // The bar turned a quarter counter-clockwise: zero at the bottom.
         p.translate(0, height());
         p.rotate(-90);
     }
-    p.drawPixmap(0, 0, layer);
+    // The pictures' pixel columns: lit ones fully left of the lit edge,
+    // unlit ones fully right of it, and the one it cuts, if any.
+    const int pixels = lit.width();
+    const double edge = std::clamp(meterLitEdge(meter.level, bar.width()) * ratio, 0.0, double(pixels));
+    const int litEnd = static_cast<int>(std::floor(edge));
+    const int unlitStart = static_cast<int>(std::ceil(edge));
+    const double height = bar.height();
+    if (litEnd > 0)
+        p.drawPixmap(QRectF(0, 0, litEnd / ratio, height), lit, QRectF(0, 0, litEnd, lit.height()));
+    if (unlitStart > litEnd) {
+        p.save();
+        p.setClipRect(QRectF(litEnd / ratio, 0, 1 / ratio, height), Qt::IntersectClip);
+        meter.paintLitEnd(p, bar);
+        p.restore();
+    }
+    if (unlitStart < pixels)
+        p.drawPixmap(QRectF(unlitStart / ratio, 0, (pixels - unlitStart) / ratio, height), unlit,
+                     QRectF(unlitStart, 0, pixels - unlitStart, unlit.height()));
+    meter.paintPeak(p, bar);
 }
 
 void SignalLevelMeter::showEvent(QShowEvent* event) {

@@ -6,6 +6,8 @@
 
 #include <QWidget>
 
+#include <optional>
+
 namespace zelvo {
 
 // The segmented level bar with its held and falling peak marker. The owner
@@ -16,16 +18,26 @@ namespace zelvo {
 class SignalLevelMeter : public QWidget {
     Q_OBJECT
 public:
+    // Readings further apart than this have stopped: the falling peak marker
+    // then repaints the meter by itself.
+    static constexpr std::chrono::milliseconds kReadingsLapse = 2 * kPeakClockPeriod;
+
     explicit SignalLevelMeter(QWidget* parent = nullptr, PeakClock* clock = nullptr);
 
     // The owner's new reading.
     void setLevels(double level, double inputPeak = 0);
     void setOrientation(Qt::Orientation orientation);
+    // The solid design colour (resolved in the theme) of what the meter sits
+    // on: the meter fills its area with it and so draws opaque, and nothing
+    // behind it repaints when its level changes.
+    void setBackdrop(QRgb designColour);
 
     double level() const { return _peak.level(); }
     double peak() const { return _peak.peak(); }
     const LevelPeak& peakState() const { return _peak; }
-    int layerPaintCount() const { return _layer.paintCount(); }
+    // How often the bar's two still pictures have been drawn: once for each
+    // size and theme, never for a new reading.
+    int layerPaintCount() const { return _allLit.paintCount() + _unlit.paintCount(); }
 
     QSize sizeHint() const override;
 
@@ -37,7 +49,11 @@ protected:
 private:
     LevelPeak _peak;
     Qt::Orientation _orientation = Qt::Horizontal;
-    CachedLayer<SignalLevelMeterPainter> _layer;
+    std::optional<QRgb> _backdrop;
+    // The peak clock's time at the last reading.
+    std::chrono::milliseconds _lastReading{-2 * kReadingsLapse};
+    CachedLayer<AppPalette> _allLit;
+    CachedLayer<AppPalette> _unlit;
 };
 
 } // namespace zelvo

@@ -10,7 +10,6 @@ namespace zelvo {
 
 namespace {
 
-constexpr double kSegmentFill = 0.62; // of the pitch; the rest is the gap
 constexpr double kSegmentRadius = 0.8;
 constexpr double kUnlitAlpha = 0.18;
 constexpr double kGlowAlpha = 0.22;
@@ -18,17 +17,22 @@ constexpr double kHaloAlpha = 0.25;
 constexpr QRgb kMarkerLight = 0xFF182C38;
 constexpr QRgb kMarkerDark = 0xFFE3EDF0;
 
-} // namespace
-
-void SignalLevelMeterPainter::paint(QPainter& p, QSizeF size) const {
-    const double w = size.width();
-    const double h = size.height();
-    const int n = meterSegmentCount(w);
-    const double pitch = w / n;
-    const int lit = meterLitCount(level, n);
+// The segments of a bar, and the painter set to fill them.
+struct Segments {
+    int n;
+    double pitch;
+    double h;
+};
+Segments prepare(QPainter& p, QSizeF size) {
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
+    const int n = meterSegmentCount(size.width());
+    return {n, size.width() / n, size.height()};
+}
 
+// The zones' glow under the first `lit` segments, from segment `from` on.
+void drawGlow(QPainter& p, QSizeF size, const AppPalette& palette, int lit, int from = 0) {
+    const auto [n, pitch, h] = prepare(p, size);
     const struct {
         MeterZone zone;
         int first, end;
@@ -39,7 +43,7 @@ void SignalLevelMeterPainter::paint(QPainter& p, QSizeF size) const {
     };
     for (const auto& z : zones) {
         const int end = std::min(z.end, lit);
-        if (z.first >= end)
+        if (z.first >= end || end <= from)
             continue;
         const QColor c = meterZoneColor(z.zone, palette);
         QLinearGradient glow(0, 0, 0, h);
@@ -47,17 +51,57 @@ void SignalLevelMeterPainter::paint(QPainter& p, QSizeF size) const {
         glow.setColorAt(0.5, withOpacity(c, kGlowAlpha));
         glow.setColorAt(1, withOpacity(c, 0));
         p.setBrush(glow);
-        p.drawRect(QRectF(z.first * pitch, 0, end * pitch - (1 - kSegmentFill) * pitch - z.first * pitch, h));
+        p.drawRect(
+            QRectF(z.first * pitch, 0, end * pitch - (1 - kMeterSegmentFill) * pitch - z.first * pitch, h));
     }
+}
 
-    for (int i = 0; i < n; ++i) {
+// The segments from `from` on, the first `lit` of all lit.
+void drawSegments(QPainter& p, QSizeF size, const AppPalette& palette, int lit, int from = 0) {
+    const auto [n, pitch, h] = prepare(p, size);
+    for (int i = from; i < n; ++i) {
         const QColor c = meterZoneColor(meterZoneOfSegment(i, n), palette);
         p.setBrush(i < lit ? c : withOpacity(c, kUnlitAlpha));
-        p.drawRoundedRect(QRectF(i * pitch, 0, kSegmentFill * pitch, h), kSegmentRadius, kSegmentRadius);
+        p.drawRoundedRect(QRectF(i * pitch, 0, kMeterSegmentFill * pitch, h), kSegmentRadius, kSegmentRadius);
     }
+}
 
+int litSegments(double level, QSizeF size) {
+    return meterLitCount(level, meterSegmentCount(size.width()));
+}
+
+} // namespace
+
+void SignalLevelMeterPainter::paint(QPainter& p, QSizeF size) const {
+    const int lit = litSegments(level, size);
+    drawGlow(p, size, palette, lit);
+    drawSegments(p, size, palette, lit);
+    paintPeak(p, size);
+}
+
+void SignalLevelMeterPainter::paintLitEnd(QPainter& p, QSizeF size) const {
+    const int lit = litSegments(level, size);
+    if (lit == 0)
+        return;
+    drawGlow(p, size, palette, lit, lit - 1);
+    drawSegments(p, size, palette, lit, lit - 1);
+}
+
+void SignalLevelMeterPainter::paintAllLit(QPainter& p, QSizeF size, const AppPalette& palette) {
+    const int n = meterSegmentCount(size.width());
+    drawGlow(p, size, palette, n);
+    drawSegments(p, size, palette, n);
+}
+
+void SignalLevelMeterPainter::paintUnlit(QPainter& p, QSizeF size, const AppPalette& palette) {
+    drawSegments(p, size, palette, 0);
+}
+
+void SignalLevelMeterPainter::paintPeak(QPainter& p, QSizeF size) const {
     if (peak > 0) {
-        const QRectF marker = meterPeakMarker(peak, w, h);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        const QRectF marker = meterPeakMarker(peak, size.width(), size.height());
         p.setBrush(withOpacity(meterZoneColor(meterZoneOfLevel(peak), palette), kHaloAlpha));
         p.drawRect(marker.adjusted(-1, -1, 1, 1));
         p.setBrush(QColor::fromRgba(palette.isLight() ? kMarkerLight : kMarkerDark));

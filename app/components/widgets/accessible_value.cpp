@@ -77,8 +77,12 @@ void setAccessibleValue(QWidget* widget, const QString& value, bool leaf) {
     }();
     (void)installed;
     const bool changed = widget->property(kValueProperty).toString() != value;
-    widget->setProperty(kValueProperty, value);
-    widget->setProperty(kLeafProperty, leaf);
+    // Meters set their reading many times a second; each property set is an
+    // event sent through the whole application.
+    if (changed || !widget->property(kValueProperty).isValid())
+        widget->setProperty(kValueProperty, value);
+    if (widget->property(kLeafProperty) != QVariant(leaf))
+        widget->setProperty(kLeafProperty, leaf);
     if (changed && QAccessible::isActive()) {
         QAccessibleValueChangeEvent event(widget, value);
         QAccessible::updateAccessibility(&event);

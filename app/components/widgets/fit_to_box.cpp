@@ -9,6 +9,8 @@
 #include <QGraphicsProxyWidget>
 #include <QGraphicsScene>
 #include <QLayout>
+#include <QPaintEngine>
+#include <QStyleOptionGraphicsItem>
 
 #include <algorithm>
 
@@ -64,6 +66,38 @@ QAccessibleInterface* fitToBoxFactory(const QString&, QObject* object) {
     return nullptr;
 }
 
+// The content's area that the view exposes now, in the content's
+// coordinates: the rects the view repaints, not their bounding rect. Meters
+// that change in opposite corners then redraw themselves alone instead of
+// every control between them.
+QRegion exposedRegion(const QPainter& painter, const QStyleOptionGraphicsItem& option, const QRect& bounds) {
+    const QRect box = option.exposedRect.toAlignedRect() & bounds;
+    const QPaintEngine* engine = painter.paintEngine();
+    const QRegion clip = engine ? engine->systemClip() : QRegion();
+    bool invertible = false;
+    const QTransform toContent = painter.deviceTransform().inverted(&invertible);
+    // Only a shift and a scale keep device rects rects.
+    if (clip.isEmpty() || !invertible || toContent.type() > QTransform::TxScale)
+        return box;
+    QRegion exposed;
+    for (const QRect& rect : clip)
+        exposed += toContent.mapRect(QRectF(rect)).toAlignedRect();
+    return exposed & box;
+}
+
+// Draws the content's exposed region through the widgets' own painting.
+class ContentProxy : public QGraphicsProxyWidget {
+public:
+    void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget*) override {
+        QWidget* content = widget();
+        if (!content || !content->isVisible())
+            return;
+        const QRegion exposed = exposedRegion(*painter, *option, content->rect());
+        if (!exposed.isEmpty())
+            content->render(painter, exposed.boundingRect().topLeft(), exposed);
+    }
+};
+
 } // namespace
 
 FitToBox::FitToBox(QWidget* content, int maxWidth, QWidget* parent)
@@ -73,6 +107,9 @@ FitToBox::FitToBox(QWidget* content, int maxWidth, QWidget* parent)
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setAlignment(Qt::AlignTop | Qt::AlignLeft);
     setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
+    // The one item is the content, which draws inside its own rect: the view
+    // need not widen what it repaints for antialiased edges.
+    setOptimizationFlag(QGraphicsView::DontAdjustForAntialiasing);
     // The page's background shows through.
     setStyleSheet(QStringLiteral("QGraphicsView { background: transparent; border: none; }"));
     viewport()->setAutoFillBackground(false);
@@ -86,7 +123,9 @@ FitToBox::FitToBox(QWidget* content, int maxWidth, QWidget* parent)
     // Before the content is shown anywhere, so that its first accessible
     // node is already the one that names the box.
     content->setProperty(kHostProperty, QVariant::fromValue(static_cast<QObject*>(this)));
-    _proxy = scene()->addWidget(content);
+    _proxy = new ContentProxy;
+    _proxy->setWidget(content);
+    scene()->addItem(_proxy);
     content->installEventFilter(this);
 }
 
@@ -94,6 +133,23 @@ FitToBox::FitToBox(QWidget* content, QSize designSize, double maxScale, QWidget*
     : FitToBox(content, designSize.width(), parent) {
     _designSize = designSize;
     _maxScale = maxScale;
+}
+
+void updateInBox(QWidget* widget, const QRect& rect) {
+    const QRect area = rect.isEmpty() ? widget->rect() : rect & widget->rect();
+    QWidget* content = widget->window();
+    auto* box = qobject_cast<FitToBox*>(content->property(kHostProperty).value<QObject*>());
+    if (!box || box->content() != content) {
+        widget->update(area);
+        return;
+    }
+    if (widget->isVisible() && !area.isEmpty())
+        box->updateContent(QRect(widget->mapTo(content, area.topLeft()), area.size()));
+}
+
+void FitToBox::updateContent(const QRect& area) {
+    if (isVisible())
+        viewport()->update(viewportTransform().mapRect(QRectF(area)).toAlignedRect());
 }
 
 void FitToBox::setDesignSize(QSize designSize, double maxScale) {

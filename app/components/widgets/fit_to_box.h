@@ -11,6 +11,13 @@ namespace zelvo {
 // (1: never enlarged); 1 for an empty content.
 double fitScale(QSizeF content, QSizeF box, double maxScale = 1);
 
+// Asks for a repaint of `rect` of `widget` (all of it when empty). Inside a
+// FitToBox the box's view repaints exactly that area: the scene would merge
+// every change of the content made in one turn into the one rect around all
+// of them, so that two meters far apart repaint everything between them.
+// Anywhere else the same as `widget->update(rect)`.
+void updateInBox(QWidget* widget, const QRect& rect = QRect());
+
 // Shows one widget scaled as a whole to fit the box, anchored at the top
 // centre; the widget keeps working (focus, keys, clicks, accessibility) at
 // any scale. Two ways to lay the widget out:
@@ -28,6 +35,8 @@ public:
     void setDesignSize(QSize designSize, double maxScale);
     QSize designSize() const { return _designSize; }
     double scale() const { return _scale; }
+    // Repaints an area of the content (in its coordinates) on the view.
+    void updateContent(const QRect& area);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

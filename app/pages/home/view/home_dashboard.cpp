@@ -249,11 +249,23 @@ void SourceTile::refresh() {
     update();
 }
 
-void SourceTile::paintEvent(QPaintEvent*) {
+void SourceTile::paintEvent(QPaintEvent* event) {
     const AppPalette palette = appColors(this);
-    const bool on = isChecked();
-    const QColor accent = palette.accent();
     QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const qreal ratio = paintPixelRatio(p);
+    // Drawn once for each look: the tile shows through its meters' readings,
+    // which change many times a second.
+    const QPixmap& face = _face.get(TileFace{isChecked(), palette, font(), textScale(this)}, size(), ratio,
+                                    [this](QPainter& p, const TileFace& look) { paintFace(p, look); });
+    drawLayerRegion(p, face, event->region(), ratio);
+    paintFocusRing(p, *this, QRectF(rect()).adjusted(1, 1, -1, -1), kTileRadius);
+}
+
+void SourceTile::paintFace(QPainter& p, const TileFace& look) const {
+    const AppPalette palette = look.palette;
+    const bool on = look.selected;
+    const QColor accent = palette.accent();
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF frame = QRectF(rect()).adjusted(1, 1, -1, -1);
     if (on) {
@@ -288,7 +300,6 @@ void SourceTile::paintEvent(QPaintEvent*) {
         drawShrunkText(p, QRectF(left + 21, 3, textWidth, height() - 6), font, text(),
                        Qt::AlignLeft | Qt::AlignVCenter);
     }
-    paintFocusRing(p, *this, frame, kTileRadius);
 }
 
 namespace {
@@ -301,7 +312,7 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override {
         QPainter p(this);
-        HomePanel::paintShadows(p, this, event->rect());
+        HomePanel::paintShadows(p, this, event->region());
     }
 };
 
@@ -551,7 +562,8 @@ QWidget* mobileDashboard(DashboardScope* scope) {
 
 } // namespace
 
-HomeDashboard::HomeDashboard(QWidget* parent) : HomeBackdrop(parent), _scope(new DashboardScope(this)) {
+HomeDashboard::HomeDashboard(clock::UiClock& clock, QWidget* parent)
+    : HomeBackdrop(clock, parent), _scope(new DashboardScope(this)) {
     setObjectName(QStringLiteral("home-dashboard"));
 }
 

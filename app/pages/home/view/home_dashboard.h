@@ -1,11 +1,14 @@
 #pragma once
 
+#include "app/components/controls/cached_layer.h"
 #include "app/components/controls/stepped_control_accessible.h"
+#include "app/components/theme/app_palette.h"
 #include "app/pages/home/view/home_dashboard_scope.h"
 #include "app/pages/home/view/home_layout.h"
 #include "app/pages/home/view/home_panel.h"
 
 #include <QAbstractButton>
+#include <QFont>
 #include <QWidget>
 
 #include <memory>
@@ -72,10 +75,19 @@ protected:
     void nextCheckState() override {}
 
 private:
+    struct TileFace {
+        bool selected;
+        AppPalette palette;
+        QFont font;
+        double textScale;
+        bool operator==(const TileFace&) const = default;
+    };
     void refresh();
+    void paintFace(QPainter& painter, const TileFace& look) const;
     DashboardScope* _scope;
     int _index;
     bool _wide;
+    CachedLayer<TileFace> _face;
 };
 
 // The dashboard: the desktop layout at its design size, or the narrow layout,
@@ -83,7 +95,7 @@ private:
 class HomeDashboard : public HomeBackdrop {
     Q_OBJECT
 public:
-    explicit HomeDashboard(QWidget* parent = nullptr);
+    explicit HomeDashboard(clock::UiClock& clock, QWidget* parent = nullptr);
     void setDashboard(std::shared_ptr<const HomeDashboardState> dashboard);
     DashboardScope* scope() const { return _scope; }
     // The box of the layout shown now; none while nothing is shown.

@@ -1,16 +1,19 @@
 #include "app/pages/home/view/home_level_meters.h"
 
+#include "app/components/controls/cached_layer.h"
 #include "app/components/controls/signal_level_meter.h"
 #include "app/components/theme/app_theme_scope.h"
 #include "app/components/theme/text_styles.h"
 #include "app/components/utilities/responsive.h"
 #include "app/components/widgets/accessible_value.h"
+#include "app/components/widgets/fit_to_box.h"
 #include "app/pages/home/view/home_layout.h"
 #include "app/pages/home/view/home_panel.h"
 
 #include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QPixmapCache>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -33,7 +36,7 @@ public:
     void setText(const QString& text) {
         if (text != _text) {
             _text = text;
-            update();
+            updateInBox(this);
         }
     }
     const QString& text() const { return _text; }
@@ -41,8 +44,30 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
-        p.setPen(appColors(this).secondaryText());
-        drawShrunkText(p, rect(), scaledPixelFont(font(), _pixels), _text, _align);
+        const QColor colour = appColors(this).secondaryText();
+        const QFont font = scaledPixelFont(this->font(), _pixels);
+        const qreal ratio = paintPixelRatio(p);
+        // A reading takes one of a few hundred texts, each laid out once
+        // and kept as a picture: laying text out is the costly part.
+        const QString key = QStringLiteral("zelvo-muted:%1:%2:%3:%4x%5:%6:%7")
+                                .arg(_text, font.key())
+                                .arg(colour.rgba())
+                                .arg(width())
+                                .arg(height())
+                                .arg(ratio)
+                                .arg(static_cast<int>(_align));
+        QPixmap picture;
+        if (!QPixmapCache::find(key, &picture)) {
+            picture = QPixmap(size() * ratio);
+            picture.setDevicePixelRatio(ratio);
+            picture.fill(Qt::transparent);
+            QPainter painter(&picture);
+            painter.setPen(colour);
+            drawShrunkText(painter, rect(), font, _text, _align);
+            painter.end();
+            QPixmapCache::insert(key, picture);
+        }
+        p.drawPixmap(0, 0, picture);
     }
 
 private:
@@ -58,6 +83,7 @@ public:
         auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins(inset, inset, inset, inset);
         meter = new SignalLevelMeter(this);
+        meter->setBackdrop(kWellFill);
         meter->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
         meter->setMinimumHeight(1);
         layout->addWidget(meter);

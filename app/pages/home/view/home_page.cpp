@@ -1,5 +1,6 @@
 #include "app/pages/home/view/home_page.h"
 
+#include "app/components/clock/ui_clock.h"
 #include "app/components/navigation/page_activity.h"
 #include "app/components/navigation/page_frame.h"
 #include "app/components/state/bind.h"
@@ -88,7 +89,7 @@ HomeControls::HomeControls(QWidget* parent)
     setObjectName(QStringLiteral("home-controls"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    _dashboard = new HomeDashboard(this);
+    _dashboard = new HomeDashboard(_container.read(clock::uiClockProvider), this);
     layout->addWidget(_dashboard);
     auto rebuildOnChange = [this](const auto&) { rebuild(); };
     // The volume map, not the whole output model: level publications and

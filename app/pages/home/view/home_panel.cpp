@@ -54,10 +54,15 @@ bool ScrewDecoration::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-void ScrewDecoration::paintEvent(QPaintEvent*) {
+void ScrewDecoration::paintEvent(QPaintEvent* event) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
+    // The overlay covers the whole panel: most repaints below it miss the screws.
+    const double reach = kScrewHeadRadius + 1;
     for (const QPointF& c : home_layout::screwCentres(size())) {
+        if (!event->region().intersects(
+                QRectF(c.x() - reach, c.y() - reach, 2 * reach, 2 * reach).toAlignedRect()))
+            continue;
         p.setPen(Qt::NoPen);
         p.setBrush(QColor::fromRgbF(0, 0, 0, kScrewHeadOpacity));
         p.drawEllipse(c, kScrewHeadRadius, kScrewHeadRadius);
@@ -83,31 +88,39 @@ HomePanel::HomePanel(const QString& title, bool compact, QWidget* child, QWidget
     new ScrewDecoration(this);
 }
 
-void HomePanel::paintShadows(QPainter& painter, const QWidget* container, const QRect& dirty) {
+void HomePanel::paintShadows(QPainter& painter, const QWidget* container, const QRegion& dirty) {
     // Far enough to hold the blur below and beside a panel.
     constexpr int kReach = 8;
+    const int corner = static_cast<int>(std::ceil(kRadius));
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    for (auto* panel : container->findChildren<HomePanel*>()) {
+    for (auto* panel : container->findChildren<HomePanel*>(Qt::FindDirectChildrenOnly)) {
         const QRect area(panel->mapTo(container, QPoint(0, 0)), panel->size());
-        if (panel->isVisibleTo(container) &&
-            area.adjusted(-kReach, -kReach, kReach, kReach).intersects(dirty))
+        // The panel's opaque face hides its shadow away from its edges.
+        const QRegion shown = (dirty & area.adjusted(-kReach, -kReach, kReach, kReach)) -
+                              area.adjusted(corner, corner, -corner, -corner);
+        if (panel->isVisibleTo(container) && !shown.isEmpty())
             drawSoftShadow(painter, QRectF(area), kRadius, kShadowDrop);
     }
     painter.restore();
 }
 
-void HomePanel::paintEvent(QPaintEvent*) {
-    const AppPalette palette = appColors(this);
+void HomePanel::paintEvent(QPaintEvent* event) {
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QRectF frame = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    QLinearGradient fill(frame.topLeft(), frame.bottomRight());
-    fill.setColorAt(0, palette.resolve(QColor::fromRgb(kPanelTop)));
-    fill.setColorAt(1, palette.resolve(QColor::fromRgb(kPanelBottom)));
-    p.setBrush(fill);
-    p.setPen(QPen(withOpacity(palette.outline(), kBorderOpacity), 1));
-    p.drawRoundedRect(frame, kRadius, kRadius);
+    const qreal ratio = paintPixelRatio(p);
+    // Drawn once for each size and theme: the panel shows through wherever a
+    // meter's reading repaints above it.
+    const QPixmap& face =
+        _face.get(appColors(this), size(), ratio, [this](QPainter& p, const AppPalette& palette) {
+            const QRectF frame = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+            QLinearGradient fill(frame.topLeft(), frame.bottomRight());
+            fill.setColorAt(0, palette.resolve(QColor::fromRgb(kPanelTop)));
+            fill.setColorAt(1, palette.resolve(QColor::fromRgb(kPanelBottom)));
+            p.setBrush(fill);
+            p.setPen(QPen(withOpacity(palette.outline(), kBorderOpacity), 1));
+            p.drawRoundedRect(frame, kRadius, kRadius);
+        });
+    drawLayerRegion(p, face, event->region(), ratio);
 }
 
 namespace {
@@ -139,17 +152,51 @@ QWidget* homeSeparator(QWidget* parent) {
     return new Separator(parent);
 }
 
-HomeBackdrop::HomeBackdrop(QWidget* parent) : QWidget(parent) {}
+HomeBackdrop::HomeBackdrop(clock::UiClock& clock, QWidget* parent)
+    : QWidget(parent), _fade(clock, kFade, [this] { update(); }) {
+    // The page colour is opaque: nothing behind the dashboard need be drawn
+    // as its meters repaint.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    _fade.jumpTo(appColors(this).pageBackground());
+}
+
+void HomeBackdrop::followTheme() {
+    const QColor colour = appColors(this).pageBackground();
+    // Hidden, there is nothing to watch fade.
+    if (isVisible())
+        _fade.setTarget(colour);
+    else
+        _fade.jumpTo(colour);
+}
+
+void HomeBackdrop::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ApplicationPaletteChange)
+        followTheme();
+}
+
+void HomeBackdrop::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    _fade.jumpTo(appColors(this).pageBackground());
+}
 
 void HomeBackdrop::paintEvent(QPaintEvent* event) {
     QPainter p(this);
-    p.fillRect(rect(), appColors(this).pageBackground());
-    p.setPen(QPen(QColor::fromRgbF(1, 1, 1, kTextureOpacity), 0.5));
-    const QRect dirty = event->rect();
-    for (double y = std::floor(dirty.top() / kTextureStep) * kTextureStep; y <= dirty.bottom();
-         y += kTextureStep)
-        p.drawLine(QPointF(dirty.left(), y), QPointF(dirty.right() + 1, y));
-    HomePanel::paintShadows(p, this, dirty);
+    const qreal ratio = paintPixelRatio(p);
+    const QPixmap& layer =
+        _layer.get(_fade.current().rgba(), size(), ratio, [this, ratio](QPainter& layerPainter, QRgb colour) {
+            layerPainter.setRenderHint(QPainter::Antialiasing, false);
+            layerPainter.fillRect(rect(), QColor::fromRgba(colour));
+            // Each hairline is one row of device pixels, filled as a rect:
+            // stroked, a long line costs as much as a large area.
+            layerPainter.scale(1 / ratio, 1 / ratio);
+            const QColor line = QColor::fromRgbF(1, 1, 1, kTextureOpacity);
+            const int width = static_cast<int>(std::ceil(this->width() * ratio));
+            for (double y = 0; y < height(); y += kTextureStep)
+                layerPainter.fillRect(QRect(0, static_cast<int>(std::floor(y * ratio)), width, 1), line);
+        });
+    drawLayerRegion(p, layer, event->region(), ratio);
+    HomePanel::paintShadows(p, this, event->region());
 }
 
 } // namespace zelvo

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "app/components/controls/cached_layer.h"
+#include "app/components/theme/app_palette.h"
+#include "app/components/theme/color_fade.h"
+
 #include <QFont>
 #include <QString>
 #include <QWidget>
@@ -30,11 +34,14 @@ public:
     HomePanel(const QString& title, bool compact, QWidget* child, QWidget* parent = nullptr);
     static int innerMargin(bool compact) { return compact ? 8 : 16; }
 
-    // The shadows of the panels inside `container` that reach into `dirty`.
-    static void paintShadows(QPainter& painter, const QWidget* container, const QRect& dirty);
+    // The shadows of the panels inside `container` that show in `dirty`.
+    static void paintShadows(QPainter& painter, const QWidget* container, const QRegion& dirty);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+
+private:
+    CachedLayer<AppPalette> _face;
 };
 
 // Draws a one-line text in `box`, shrunk (never enlarged) to fit its width.
@@ -45,14 +52,28 @@ void drawShrunkText(QPainter& painter, const QRectF& box, QFont font, const QStr
 QWidget* homeSeparator(QWidget* parent = nullptr);
 
 // The dashboard's background: the page colour with hairlines every 3 px, and
-// the panels' shadows.
+// the panels' shadows. A change of the page colour fades over `kFade` on
+// `clock`. Colour and hairlines are drawn once into a layer; what shows
+// through the dashboard as its controls repaint is copied from there.
 class HomeBackdrop : public QWidget {
     Q_OBJECT
 public:
-    explicit HomeBackdrop(QWidget* parent = nullptr);
+    static constexpr clock::milliseconds kFade{200};
+
+    HomeBackdrop(clock::UiClock& clock, QWidget* parent = nullptr);
+    // The colour the background shows now.
+    QColor background() const { return _fade.current(); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void followTheme();
+
+    ColorFade _fade;
+    CachedLayer<QRgb> _layer;
 };
 
 } // namespace zelvo

@@ -4,10 +4,15 @@
 #include "app/components/theme/app_theme_scope.h"
 #include "tests/support/manual_peak_ticker.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
 
 using namespace zelvo;
 using namespace zelvo::testing;
@@ -45,6 +50,10 @@ TEST(MeterGeometry, LevelLightsTheSegmentsBelowItAndTheMarkerEndsAtThePeak) {
     EXPECT_EQ(meterLitCount(0.01, 25), 1);
     EXPECT_EQ(meterLitCount(0.6, 25), 15);
     EXPECT_EQ(meterLitCount(1, 25), 25);
+    // The lit part ends with the last lit segment, before its gap.
+    EXPECT_DOUBLE_EQ(meterLitEdge(0, 200), 0);
+    EXPECT_DOUBLE_EQ(meterLitEdge(0.01, 200), 8 * kMeterSegmentFill);
+    EXPECT_DOUBLE_EQ(meterLitEdge(1, 200), 200 - 8 * (1 - kMeterSegmentFill));
     EXPECT_EQ(meterPeakMarker(1.0, 200, 10), QRectF(198, 0, 2, 10));
     EXPECT_EQ(meterPeakMarker(0.004, 200, 10), QRectF(0, 0, 2, 10)); // clamped into the bar
     EXPECT_EQ(meterPeakMarker(0.5, 1, 10), QRectF(0, 0, 1, 10));
@@ -110,21 +119,98 @@ TEST_F(SignalLevelMeterTest, FallsOnlyWhileShownAndTheApplicationIsActive) {
     EXPECT_FALSE(manual.ticker->running());
 }
 
-TEST_F(SignalLevelMeterTest, MetersUseTheSharedClockAndRepaintOnlyForChanges) {
+TEST_F(SignalLevelMeterTest, MetersUseTheSharedClockAndDrawTheirSegmentsOncePerSizeAndTheme) {
     SignalLevelMeter a;
     SignalLevelMeter b;
     EXPECT_EQ(&a.peakState().clock(), &PeakClock::shared());
     EXPECT_EQ(&b.peakState().clock(), &PeakClock::shared());
 
+    applyTheme(a, darkTheme());
     a.resize(200, 12);
     a.setLevels(0.5);
     a.grab();
-    a.setLevels(0.5);
-    a.grab();
-    EXPECT_EQ(a.layerPaintCount(), 1);
+    EXPECT_EQ(a.layerPaintCount(), 2); // every segment lit, and none
     a.setLevels(0.6);
     a.grab();
     EXPECT_EQ(a.layerPaintCount(), 2);
+    a.resize(180, 12);
+    a.grab();
+    EXPECT_EQ(a.layerPaintCount(), 4);
+    applyTheme(a, lightTheme());
+    a.grab();
+    EXPECT_EQ(a.layerPaintCount(), 6);
+}
+
+// The meter puts its bar together from two still pictures: it must look as
+// the bar drawn whole does, for levels that end anywhere in a segment or gap.
+TEST_F(SignalLevelMeterTest, PicturesPutTogetherMatchTheBarDrawnWhole) {
+    constexpr QRgb kWell = 0xFF0B131A;
+    SignalLevelMeter meter(nullptr, &manual.clock);
+    applyTheme(meter, darkTheme());
+    meter.setBackdrop(kWell);
+    meter.resize(203, 10);
+    for (double level : {0.0, 0.013, 0.37, 0.5, 0.61, 0.799, 0.8, 0.97, 1.0}) {
+        meter.setLevels(level, std::min(1.0, level + 0.2));
+        QImage bar(meter.size(), QImage::Format_ARGB32_Premultiplied);
+        bar.fill(Qt::transparent);
+        {
+            QPainter p(&bar);
+            p.setRenderHint(QPainter::Antialiasing);
+            SignalLevelMeterPainter{meter.level(), meter.peak(), kDarkPalette}.paint(p, QSizeF(meter.size()));
+        }
+        QImage whole(meter.size(), QImage::Format_ARGB32_Premultiplied);
+        whole.fill(kWell);
+        QPainter(&whole).drawImage(0, 0, bar);
+        const QImage shown = meter.grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        // Blending the marker straight onto the bar rounds a little
+        // differently from blending it into a picture first.
+        int worst = 0;
+        for (int y = 0; y < whole.height(); ++y)
+            for (int x = 0; x < whole.width(); ++x) {
+                const QRgb a = shown.pixel(x, y);
+                const QRgb b = whole.pixel(x, y);
+                worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                  std::abs(qBlue(a) - qBlue(b))});
+            }
+        EXPECT_LE(worst, 2) << level;
+    }
+}
+
+// Readings repaint the meter; the falling marker adds no repaints of its own
+// while they keep coming, and moves the meter by itself once they stop.
+TEST_F(SignalLevelMeterTest, RepaintsNoMoreOftenThanItsReadingsCome) {
+    struct Paints : QObject {
+        int count = 0;
+        bool eventFilter(QObject*, QEvent* event) override {
+            count += event->type() == QEvent::Paint;
+            return false;
+        }
+    } paints;
+    applicationBecomes(Qt::ApplicationActive);
+    SignalLevelMeter meter(nullptr, &manual.clock);
+    meter.resize(200, 12);
+    meter.show();
+    meter.setLevels(1.0);
+    QCoreApplication::processEvents();
+    meter.installEventFilter(&paints);
+    int readings = 0;
+    for (int i = 0; i < 30; ++i) { // a second of falling levels, a reading a period
+        meter.setLevels(0.5 - i * 0.01);
+        ++readings;
+        QCoreApplication::processEvents();
+        manual.ticker->fire();
+        QCoreApplication::processEvents();
+    }
+    EXPECT_TRUE(meter.peakState().isFalling());
+    EXPECT_LE(paints.count, readings);
+    EXPECT_GT(paints.count, readings / 2);
+
+    const double held = meter.peak();
+    paints.count = 0;
+    manual.ticker->fire(10);
+    QCoreApplication::processEvents();
+    EXPECT_LT(meter.peak(), held);
+    EXPECT_GT(paints.count, 0);
 }
 
 TEST_F(SignalLevelMeterTest, UprightMeterRisesFromTheBottom) {

@@ -101,5 +101,59 @@ TEST(FitToBox, TheContentIsTheBoxsAccessibleChild) {
     EXPECT_TRUE(buttonFound);
 }
 
+// Counts its paints; opaque ones fill their whole area.
+class PaintProbe : public QWidget {
+public:
+    PaintProbe(QWidget* parent, QRect geometry, bool opaque) : QWidget(parent) {
+        setGeometry(geometry);
+        setAttribute(Qt::WA_OpaquePaintEvent, opaque);
+    }
+    int paints = 0;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        ++paints;
+        if (testAttribute(Qt::WA_OpaquePaintEvent))
+            QPainter(this).fillRect(rect(), Qt::darkCyan);
+    }
+};
+
+// Two controls in opposite corners change in one turn: the view repaints
+// them alone, not the area around both.
+TEST(FitToBox, ContentRepaintsCoverTheChangedControlsOnly) {
+    auto window = std::make_unique<QWidget>();
+    auto* content = new QWidget;
+    auto* first = new PaintProbe(content, QRect(10, 10, 40, 20), true);
+    auto* middle = new PaintProbe(content, QRect(100, 0, 200, 300), false);
+    auto* last = new PaintProbe(content, QRect(350, 260, 40, 20), true);
+    auto* box = new FitToBox(content, QSize(400, 300), 2, window.get());
+    auto* layout = new QVBoxLayout(window.get());
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(box);
+    window->resize(600, 450);
+    window->show();
+    QApplication::processEvents();
+    ASSERT_DOUBLE_EQ(box->scale(), 1.5);
+    ASSERT_GT(middle->paints, 0);
+
+    for (auto* probe : {first, middle, last})
+        probe->paints = 0;
+    updateInBox(first);
+    updateInBox(last);
+    QApplication::processEvents();
+    EXPECT_EQ(first->paints, 1);
+    EXPECT_EQ(last->paints, 1);
+    EXPECT_EQ(middle->paints, 0);
+
+    // Outside a box it is a plain update.
+    PaintProbe plain(nullptr, QRect(0, 0, 50, 50), false);
+    plain.show();
+    QApplication::processEvents();
+    plain.paints = 0;
+    updateInBox(&plain);
+    QApplication::processEvents();
+    EXPECT_EQ(plain.paints, 1);
+}
+
 } // namespace
 } // namespace zelvo

@@ -202,5 +202,28 @@ TEST_F(HomeOnLink, LayoutSwitchesAtNineHundredPixelsAndScalesTheDesktopToFit) {
     }
 }
 
+// A change of theme fades the dashboard's background over 200 ms on the UI
+// clock; the page around it takes the new colour at once.
+TEST_F(HomeOnLink, TheBackgroundFadesToTheNewThemeColour) {
+    open();
+    HomeDashboard* dashboard = view->dashboard();
+    const QColor dark = kDarkPalette.pageBackground();
+    const QColor light = kLightPalette.pageBackground();
+    ASSERT_EQ(dashboard->background(), dark);
+
+    applyTheme(*qApp, lightTheme());
+    QApplication::processEvents();
+    EXPECT_EQ(dashboard->background(), dark);
+    manualClock->advance(HomeBackdrop::kFade / 2);
+    const QColor halfway = dashboard->background().toRgb();
+    EXPECT_NEAR(halfway.red(), (dark.red() + light.red()) / 2, 2);
+    EXPECT_NEAR(halfway.green(), (dark.green() + light.green()) / 2, 2);
+    EXPECT_NEAR(halfway.blue(), (dark.blue() + light.blue()) / 2, 2);
+    manualClock->advance(HomeBackdrop::kFade / 2 + ColorFade::kStep);
+    EXPECT_EQ(dashboard->background(), light);
+    // A row between the hairlines of the texture, left of the panels.
+    EXPECT_EQ(dashboard->grab().toImage().pixel(2, 1), light.rgb());
+}
+
 } // namespace
 } // namespace zelvo::testing

@@ -1,4 +1,5 @@
 #include "app/components/controls/signal_level_meter.h"
+#include "app/components/theme/app_theme_scope.h"
 #include "app/components/theme/interface_theme.h"
 #include "app/components/widgets/fit_to_box.h"
 #include "app/driver/connection_state.h"
@@ -50,6 +51,10 @@ protected:
              {std::pair{ThemeMode::dark, "dark"}, std::pair{ThemeMode::light, "light"}}) {
             harness.container().read(interfaceThemeProvider).select(mode);
             settle();
+            // The dashboard's background fades to the theme's colour.
+            HomeDashboard* dashboard = home()->controls()->dashboard();
+            EXPECT_TRUE(zelvo::testing::waitFor(
+                [dashboard] { return dashboard->background() == appColors(dashboard).pageBackground(); }));
             if (!dir.isEmpty())
                 harness.root->grab().save(QDir(dir).filePath(name + QLatin1Char('_') + theme + ".png"));
         }

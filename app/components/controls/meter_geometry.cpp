@@ -48,9 +48,11 @@ int meterLitCount(double level, int segments) {
 }
 
 double meterLitEdge(double level, double width) {
-    const int n = meterSegmentCount(width);
-    const int lit = meterLitCount(level, n);
-    const double pitch = width / n;
+    return meterLitEdgeOfCount(meterLitCount(level, meterSegmentCount(width)), width);
+}
+
+double meterLitEdgeOfCount(int lit, double width) {
+    const double pitch = width / meterSegmentCount(width);
     return lit == 0 ? 0 : lit * pitch - (1 - kMeterSegmentFill) * pitch;
 }
 

@@ -25,6 +25,8 @@ inline constexpr double kMeterSegmentFill = 0.62;
 // Where the lit part of a bar `width` wide ends: the right edge of the last
 // lit segment and of the zones' glow (0 when nothing is lit).
 double meterLitEdge(double level, double width);
+// The same for a count of lit segments.
+double meterLitEdgeOfCount(int lit, double width);
 // Cyan, amber and red, through the palette.
 QColor meterZoneColor(MeterZone zone, const AppPalette& palette);
 

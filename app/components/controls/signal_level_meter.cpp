@@ -64,8 +64,8 @@ void SignalLevelMeter::paintEvent(QPaintEvent*) {
     if (_backdrop)
         p.fillRect(rect(), meter.palette.resolve(QColor::fromRgba(*_backdrop)));
     const qreal ratio = paintPixelRatio(p);
-    // A reading only moves the border between the two still pictures: the
-    // segments are drawn once for each size and theme.
+    // A reading only moves the border between still pictures: the segments
+    // are drawn once for each size and theme.
     const QPixmap& lit =
         _allLit.get(meter.palette, bar, ratio, [bar](QPainter& p, const AppPalette& palette) {
             SignalLevelMeterPainter::paintAllLit(p, bar, palette);
@@ -73,6 +73,10 @@ void SignalLevelMeter::paintEvent(QPaintEvent*) {
     const QPixmap& unlit =
         _unlit.get(meter.palette, bar, ratio, [bar](QPainter& p, const AppPalette& palette) {
             SignalLevelMeterPainter::paintUnlit(p, bar, palette);
+        });
+    const QPixmap& litEnds =
+        _litEnds.get(meter.palette, bar, ratio, [bar, ratio](QPainter& p, const AppPalette& palette) {
+            SignalLevelMeterPainter::paintLitEnds(p, bar, palette, ratio);
         });
     if (_orientation == Qt::Vertical) {
         // The bar turned a quarter counter-clockwise: zero at the bottom.
@@ -88,12 +92,9 @@ void SignalLevelMeter::paintEvent(QPaintEvent*) {
     const double height = bar.height();
     if (litEnd > 0)
         p.drawPixmap(QRectF(0, 0, litEnd / ratio, height), lit, QRectF(0, 0, litEnd, lit.height()));
-    if (unlitStart > litEnd) {
-        p.save();
-        p.setClipRect(QRectF(litEnd / ratio, 0, 1 / ratio, height), Qt::IntersectClip);
-        meter.paintLitEnd(p, bar);
-        p.restore();
-    }
+    if (unlitStart > litEnd)
+        p.drawPixmap(QRectF(litEnd / ratio, 0, 1 / ratio, height), litEnds,
+                     QRectF(litEnd, 0, 1, litEnds.height()));
     if (unlitStart < pixels)
         p.drawPixmap(QRectF(unlitStart / ratio, 0, (pixels - unlitStart) / ratio, height), unlit,
                      QRectF(unlitStart, 0, pixels - unlitStart, unlit.height()));

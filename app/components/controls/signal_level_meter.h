@@ -35,9 +35,9 @@ public:
     double level() const { return _peak.level(); }
     double peak() const { return _peak.peak(); }
     const LevelPeak& peakState() const { return _peak; }
-    // How often the bar's two still pictures have been drawn: once for each
-    // size and theme, never for a new reading.
-    int layerPaintCount() const { return _allLit.paintCount() + _unlit.paintCount(); }
+    // How often the bar's still pictures have been drawn: once for each size
+    // and theme, never for a new reading.
+    int layerPaintCount() const { return _allLit.paintCount() + _unlit.paintCount() + _litEnds.paintCount(); }
 
     QSize sizeHint() const override;
 
@@ -54,6 +54,7 @@ private:
     std::chrono::milliseconds _lastReading{-2 * kReadingsLapse};
     CachedLayer<AppPalette> _allLit;
     CachedLayer<AppPalette> _unlit;
+    CachedLayer<AppPalette> _litEnds;
 };
 
 } // namespace zelvo

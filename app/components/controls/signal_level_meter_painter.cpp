@@ -5,6 +5,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <algorithm>
+#include <cmath>
 
 namespace zelvo {
 
@@ -79,12 +80,18 @@ void SignalLevelMeterPainter::paint(QPainter& p, QSizeF size) const {
     paintPeak(p, size);
 }
 
-void SignalLevelMeterPainter::paintLitEnd(QPainter& p, QSizeF size) const {
-    const int lit = litSegments(level, size);
-    if (lit == 0)
-        return;
-    drawGlow(p, size, palette, lit, lit - 1);
-    drawSegments(p, size, palette, lit, lit - 1);
+void SignalLevelMeterPainter::paintLitEnds(QPainter& p, QSizeF size, const AppPalette& palette, qreal ratio) {
+    const int n = meterSegmentCount(size.width());
+    for (int lit = 1; lit <= n; ++lit) {
+        const double edge = meterLitEdgeOfCount(lit, size.width()) * ratio;
+        if (std::floor(edge) == edge)
+            continue;
+        p.save();
+        p.setClipRect(QRectF(std::floor(edge) / ratio, 0, 1 / ratio, size.height()));
+        drawGlow(p, size, palette, lit, lit - 1);
+        drawSegments(p, size, palette, lit, lit - 1);
+        p.restore();
+    }
 }
 
 void SignalLevelMeterPainter::paintAllLit(QPainter& p, QSizeF size, const AppPalette& palette) {

@@ -18,11 +18,12 @@ struct SignalLevelMeterPainter {
     void paint(QPainter& painter, QSizeF size) const;
     // The bar with every segment lit (and every zone's glow), or with none:
     // left of `meterLitEdge` a bar looks as the first, right of it as the
-    // second. Only where the edge cuts a pixel does it differ from both:
-    // `paintLitEnd` draws what lies there, the last lit segment and its glow.
+    // second. Only the pixel column the edge cuts, if any, differs from
+    // both: `paintLitEnds` draws, for each count of lit segments, that
+    // column as the bar shows it (at `ratio` device pixels a pixel).
     static void paintAllLit(QPainter& painter, QSizeF size, const AppPalette& palette);
     static void paintUnlit(QPainter& painter, QSizeF size, const AppPalette& palette);
-    void paintLitEnd(QPainter& painter, QSizeF size) const;
+    static void paintLitEnds(QPainter& painter, QSizeF size, const AppPalette& palette, qreal ratio);
     // The peak marker with its halo, drawn over the bar.
     void paintPeak(QPainter& painter, QSizeF size) const;
     bool operator==(const SignalLevelMeterPainter& other) const = default;

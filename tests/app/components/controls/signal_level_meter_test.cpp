@@ -129,16 +129,16 @@ TEST_F(SignalLevelMeterTest, MetersUseTheSharedClockAndDrawTheirSegmentsOncePerS
     a.resize(200, 12);
     a.setLevels(0.5);
     a.grab();
-    EXPECT_EQ(a.layerPaintCount(), 2); // every segment lit, and none
+    EXPECT_EQ(a.layerPaintCount(), 3); // every segment lit, none, the lit edges
     a.setLevels(0.6);
     a.grab();
-    EXPECT_EQ(a.layerPaintCount(), 2);
+    EXPECT_EQ(a.layerPaintCount(), 3);
     a.resize(180, 12);
     a.grab();
-    EXPECT_EQ(a.layerPaintCount(), 4);
+    EXPECT_EQ(a.layerPaintCount(), 6);
     applyTheme(a, lightTheme());
     a.grab();
-    EXPECT_EQ(a.layerPaintCount(), 6);
+    EXPECT_EQ(a.layerPaintCount(), 9);
 }
 
 // The meter puts its bar together from two still pictures: it must look as

@@ -113,6 +113,7 @@ PresetLoadError::PresetLoadError(DspPresetLoad load, QWidget* parent) : QWidget(
     icon->setPixmap(appGlyphIcon(AppGlyph::error, toneColor(colors, TextTone::error), kErrorIcon)
                         .pixmap(kErrorIcon, kErrorIcon));
     icon->setAlignment(Qt::AlignCenter);
+    icon->setMinimumHeight(kErrorIcon + 8);
     column->addWidget(icon);
     auto* title = new QLabel(text("Пресет не загружен"), _card);
     title->setObjectName(QStringLiteral("audio-preset-error-title"));

@@ -59,6 +59,7 @@ void BM_FilterPageDragStep(benchmark::State& state) {
 
     const int builds0 = page->graphBuilds();
     int64_t steps = 0;
+    double cpuUs = 0, buildUs = 0, paintUs = 0;
     for (auto _ : state) {
         const double frequency = 200 + static_cast<double>(steps % 400);
         const double gain = static_cast<double>(steps % 20) / 2 - 5;
@@ -66,15 +67,21 @@ void BM_FilterPageDragStep(benchmark::State& state) {
         const auto wall0 = std::chrono::steady_clock::now();
         page->graph()->params().onBandDragged(4, frequency, gain);
         QCoreApplication::sendPostedEvents();
+        const auto built = std::chrono::steady_clock::now();
         page->graph()->repaint();
-        state.SetIterationTime(
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count());
-        state.counters["ui_cpu_us"] += (bench::threadCpuSeconds() - cpu0) * 1e6;
+        const auto painted = std::chrono::steady_clock::now();
+        state.SetIterationTime(std::chrono::duration<double>(painted - wall0).count());
+        buildUs += std::chrono::duration<double, std::micro>(built - wall0).count();
+        paintUs += std::chrono::duration<double, std::micro>(painted - built).count();
+        cpuUs += (bench::threadCpuSeconds() - cpu0) * 1e6;
         ++steps;
         // The platform's read-backs in between, as a drag leaves room for them.
         bench::runFor(std::chrono::milliseconds(2));
     }
-    state.counters["ui_cpu_us"] = state.counters["ui_cpu_us"] / static_cast<double>(steps);
+    const double n = static_cast<double>(steps);
+    state.counters["ui_cpu_us"] = cpuUs / n;
+    state.counters["edit_and_build_us"] = buildUs / n;
+    state.counters["graph_paint_us"] = paintUs / n;
     state.counters["graph_builds_per_step"] =
         static_cast<double>(page->graphBuilds() - builds0) / static_cast<double>(steps);
     usbHid().shutdown();

@@ -12,7 +12,12 @@
 #include "app/pages/audio/backend/dsp_snapshot.h"
 #include "app/pages/audio/view/filter_editor/audio_preset_controls.h"
 #include "app/pages/audio/view/filter_editor/audio_preset_transition.h"
+#include "app/pages/audio/view/filter_editor/channel_output_controls.h"
 #include "app/pages/audio/view/filter_editor/filter_band_card.h"
+#include "app/pages/audio/view/filter_editor/filter_band_controls.h"
+#include "app/pages/audio/view/filter_editor/filter_crossover_panel.h"
+#include "app/pages/audio/view/filter_editor/filter_edit_actions.h"
+#include "app/pages/audio/view/filter_editor/filter_edit_rules.h"
 #include "app/pages/audio/view/filter_editor/filter_page_parts.h"
 #include "app/pages/audio/view/filter_editor/filter_response_graph.h"
 
@@ -48,22 +53,6 @@ QString text(const char* utf8) {
     return QString::fromUtf8(utf8);
 }
 
-// The band's frequency as the band strip shows it.
-QString bandFrequencyText(double hz) {
-    if (hz < 1000)
-        return QString::number(std::lround(hz)) + text(" Гц");
-    const double k = hz / 1000.0;
-    return QString::number(k, 'f', k < 10 ? 1 : 0).replace(QLatin1Char('.'), QLatin1Char(',')) + text(" кГц");
-}
-
-// A slot of the layout whose control is not built yet: an empty panel
-// named after the control.
-QWidget* emptySlot(const char* name, QWidget* parent) {
-    auto* slot = new FilterPanel(parent, 6);
-    slot->setObjectName(QString::fromLatin1(name));
-    return slot;
-}
-
 } // namespace
 
 AudioFiltersPage::AudioFiltersPage(QWidget* parent)
@@ -71,6 +60,9 @@ AudioFiltersPage::AudioFiltersPage(QWidget* parent)
     setObjectName(QStringLiteral("audio-filters-page"));
     for (int o = 0; o < kOutputCount; ++o)
         _previews[static_cast<size_t>(o)] = PreviewChannel::demo(o);
+    _actions = std::make_unique<FilterEditActions>(
+        _container, FilterEditActions::Page{[this] { return _activeChannel; }, [this] { return channel(); },
+                                            [this] { return _selectedBand; }});
 
     _scroll = new QScrollArea(this);
     _scroll->setObjectName(QStringLiteral("filter-preview-scroll"));
@@ -209,6 +201,7 @@ void AudioFiltersPage::buildContent() {
     updateGraph();
     updateBandStrip();
     updateTabs();
+    updateControls();
     applyMetrics();
 }
 
@@ -226,6 +219,9 @@ void AudioFiltersPage::buildLayout() {
     _tabs = nullptr;
     _tabPages = nullptr;
     _tabButtons = {};
+    _outputPanels.clear();
+    _bandPanels.clear();
+    _crossoverPanels.clear();
 
     _columnLayout->addWidget(_graphPanel, 1);
     _columnLayout->addWidget(_bandStrip);
@@ -401,7 +397,7 @@ void AudioFiltersPage::updateBandStrip() {
         const PreviewBandRef& band = current->bands()[static_cast<size_t>(i)];
         FilterBandCard::Params p;
         p.index = i;
-        p.frequencyText = bandFrequencyText(band->frequency);
+        p.frequencyText = filterFrequencyText(band->frequency);
         p.width = card->width() > 0 ? card->width() : p.width;
         p.color = color;
         p.enabled = band->enabled;
@@ -478,22 +474,61 @@ void AudioFiltersPage::updateTabs() {
     }
 }
 
-// Controls of the active output that another part of the page supplies;
-// until then their places in the layout stay empty.
+// The controls of the active output.
 QWidget* AudioFiltersPage::outputControls(bool, QWidget* parent) {
-    return emptySlot("filter-slot-output-controls", parent);
+    auto* panel = new ChannelOutputControls(parent);
+    _outputPanels.emplace_back(panel);
+    return panel;
 }
+
 QWidget* AudioFiltersPage::bandControls(QWidget* parent) {
-    return emptySlot("filter-slot-band-controls", parent);
+    auto* panel = new FilterBandControls(*_actions, parent);
+    _bandPanels.emplace_back(panel);
+    return panel;
 }
-QWidget* AudioFiltersPage::crossoverPanel(bool highPass, bool, QWidget* parent) {
-    return emptySlot(highPass ? "filter-slot-high-pass" : "filter-slot-low-pass", parent);
+
+QWidget* AudioFiltersPage::crossoverPanel(bool highPass, bool compact, QWidget* parent) {
+    auto* panel = new FilterCrossoverPanel(*_actions, highPass, compact, parent);
+    _crossoverPanels.emplace_back(panel);
+    return panel;
 }
+
 QWidget* AudioFiltersPage::gainControl(QWidget* parent) {
-    auto* slot = new QWidget(parent);
-    slot->setObjectName(QStringLiteral("filter-slot-gain"));
-    slot->setFixedWidth(0);
-    return slot;
+    _gain = new FilterGainControl(*_actions, parent);
+    return _gain;
+}
+
+QString AudioFiltersPage::editingName() const {
+    const AudioOutModel& model = outModel();
+    const int g = filterGroupOf(_activeChannel, model.group);
+    if (g != 0 && g < static_cast<int>(model.groupNames.size()))
+        return QString::fromStdString(model.groupNames[static_cast<size_t>(g)]);
+    return name(_activeChannel);
+}
+
+FilterEditView AudioFiltersPage::editView() const {
+    return {channel(), _selectedBand, filterColor(), editingName()};
+}
+
+void AudioFiltersPage::updateControls() {
+    const FilterEditView view = editView();
+    for (const auto& panel : _bandPanels)
+        if (panel)
+            panel->setView(view);
+    for (const auto& panel : _crossoverPanels)
+        if (panel)
+            panel->setView(view);
+    if (_gain)
+        _gain->setView(view);
+    ChannelOutputControls::Params output;
+    output.output = _activeChannel;
+    output.compact = _narrow;
+    output.color = previewChannelColor(_activeChannel, appColors(this));
+    // The narrow layout's meter runs only while its tab is shown.
+    output.active = !_narrow || _mobileTab == 0;
+    for (const auto& panel : _outputPanels)
+        if (panel)
+            panel->setParams(output);
 }
 
 // State changes.

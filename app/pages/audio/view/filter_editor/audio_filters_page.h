@@ -27,6 +27,12 @@ class QStackedWidget;
 namespace zelvo {
 
 class AudioPresetControls;
+class ChannelOutputControls;
+class FilterBandControls;
+class FilterCrossoverPanel;
+class FilterEditActions;
+class FilterGainControl;
+struct FilterEditView;
 class AudioPresetTransition;
 class FilterBandCard;
 class FilterPanel;
@@ -142,6 +148,10 @@ private:
     QWidget* bandControls(QWidget* parent);
     QWidget* crossoverPanel(bool highPass, bool compact, QWidget* parent);
     QWidget* gainControl(QWidget* parent);
+    // What the band, crossover and gain controls show, and their update.
+    FilterEditView editView() const;
+    QString editingName() const;
+    void updateControls();
 
     state::ProviderContainer& _container;
 
@@ -163,6 +173,9 @@ private:
     int _builds = 0;
     std::vector<state::Subscription> _subscriptions;
 
+    // The edits of the active output, shared by every control of the page.
+    std::unique_ptr<FilterEditActions> _actions;
+
     // Widgets.
     AudioPresetTransition* _transition = nullptr;
     QScrollArea* _scroll = nullptr;
@@ -182,6 +195,10 @@ private:
     QStackedWidget* _tabPages = nullptr;
     std::array<QAbstractButton*, 3> _tabButtons{};
     QPointer<QWidget> _visibilityDialog;
+    std::vector<QPointer<ChannelOutputControls>> _outputPanels;
+    std::vector<QPointer<FilterBandControls>> _bandPanels;
+    std::vector<QPointer<FilterCrossoverPanel>> _crossoverPanels;
+    FilterGainControl* _gain = nullptr;
     // What the strip was built from, to rebuild it only when that changed.
     struct StripKey {
         std::vector<int> available, groups;

@@ -15,8 +15,10 @@
 #include "app/pages/audio/backend/available_outputs.h"
 #include "app/pages/audio/backend/channel_labels.h"
 #include "app/pages/audio/view/filter_editor/audio_filters_page.h"
+#include "app/pages/audio/view/filter_editor/channel_output_summary.h"
 #include "app/pages/audio/view/filter_editor/filter_channel_card.h"
 #include "app/pages/audio/view/filter_editor/filter_page_parts.h"
+#include "app/pages/audio/view/filter_editor/mobile_channel_picker.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -349,20 +351,17 @@ void AudioFiltersPage::renameChannel(int output) {
                   });
 }
 
-// Parts that another part of the page supplies; until then empty.
-QWidget* AudioFiltersPage::outputSummary(int output, bool, QWidget* parent) {
-    auto* slot = new QWidget(parent);
-    slot->setObjectName(QStringLiteral("filter-channel-summary-%1").arg(output));
-    return slot;
+QWidget* AudioFiltersPage::outputSummary(int output, bool centred, QWidget* parent) {
+    auto* summary = new ChannelOutputSummary(parent);
+    summary->setObjectName(QStringLiteral("filter-channel-summary-%1").arg(output));
+    summary->setParams({output, centred});
+    return summary;
 }
 
 QWidget* AudioFiltersPage::channelPicker(QWidget* parent) {
-    auto* slot = new FilterLabel(QString::fromStdString(outputChannelLabel(_activeChannel)) +
-                                     QString::fromUtf8(" · ") + name(_activeChannel),
-                                 16, true, previewChannelColor(_activeChannel, appColors(this)), parent);
-    slot->setObjectName(QStringLiteral("filter-slot-channel-picker"));
-    slot->setElide(true);
-    return slot;
+    auto* picker = new MobileChannelPicker(parent);
+    picker->setParams({_activeChannel, [this](int output) { setActiveChannel(output); }});
+    return picker;
 }
 
 } // namespace zelvo

@@ -2,9 +2,10 @@
 
 #include "app/components/theme/app_theme_scope.h"
 #include "app/components/theme/text_styles.h"
+#include "app/pages/audio/view/filter_editor/channel_output_summary.h"
+#include "app/pages/audio/view/filter_editor/filter_panel_frame.h"
 
 #include <QApplication>
-#include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollArea>
@@ -14,10 +15,6 @@
 namespace zelvo {
 
 namespace {
-
-constexpr double kPanelRadius = 12;
-constexpr double kDefaultBorderOpacity = 0.4;
-constexpr double kGradientShade = 0.55;
 
 QColor pick(const AppPalette& palette, QRgb light, QRgb dark) {
     return QColor::fromRgba(palette.isLight() ? light : dark);
@@ -35,7 +32,7 @@ QColor FilterPageColors::accent(const AppPalette& p) {
     return pick(p, 0xFF007580, 0xFF86E3E9);
 }
 QColor FilterPageColors::muted(const AppPalette& p) {
-    return pick(p, 0xFFB72E48, 0xFFFF6B7D);
+    return outputMuteColor(p);
 }
 QColor FilterPageColors::text(const AppPalette& p) {
     return pick(p, 0xFF182C38, 0xFFE3EDF0);
@@ -55,22 +52,12 @@ void FilterPanel::setBorder(const QColor& border) {
 }
 
 QColor FilterPanel::border() const {
-    return _border.isValid()
-               ? _border
-               : withOpacity(FilterPageColors::dimmedLine(appColors(this)), kDefaultBorderOpacity);
+    return _border.isValid() ? _border : filterPanelDefaultBorder(appColors(this));
 }
 
 void FilterPanel::paintEvent(QPaintEvent*) {
-    const AppPalette colors = appColors(this);
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QRectF frame = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    QLinearGradient fill(frame.topLeft(), frame.bottomRight());
-    fill.setColorAt(0, colors.surface());
-    fill.setColorAt(1, mixColors(colors.surface(), kGradientShade, colors.pageBackground()));
-    p.setBrush(fill);
-    p.setPen(QPen(border(), 1));
-    p.drawRoundedRect(frame, kPanelRadius, kPanelRadius);
+    paintFilterPanelFrame(p, QRectF(rect()), border(), appColors(this));
 }
 
 FilterLabel::FilterLabel(const QString& text, double size, bool bold, QColor color, QWidget* parent)

@@ -29,6 +29,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -231,6 +232,26 @@ TEST_F(FilterPageTest, GroupEditorOfTheDigitalOutputOffersNoGroupAndGroupSeven) 
     EXPECT_EQ(noGroup->text(), QString::fromUtf8("Без группы"));
     EXPECT_TRUE(editor->findChild<Chip*>(QStringLiteral("filter-assign-group-7"))->isSelected());
     shoot(QStringLiteral("edit-mode-dark"));
+
+    // Renaming the digital output's left channel: its number is 13 to the user.
+    auto* rename = find<QAbstractButton>(QStringLiteral("filter-rename-channel-12"));
+    ASSERT_NE(rename, nullptr);
+    rename->click();
+    waitForAnimations();
+    auto* title = dialog<QLabel>(QStringLiteral("preview-input-title"));
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->text(), QString::fromUtf8("Название канала 13"));
+    auto* field = dialog<QLineEdit>(QStringLiteral("preview-input-field"));
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->text(), QStringLiteral("SPDIF L"));
+    field->setText(QString::fromUtf8("Центр"));
+    dialog<QPushButton>(QStringLiteral("preview-input-confirm"))->click();
+    ASSERT_TRUE(waitFor([&] {
+        pump();
+        return out().state().channelNames[12] == std::optional<std::string>("Центр");
+    })) << "the platform confirms the name";
+    EXPECT_TRUE(platformGot("4 17=12 Центр"));
+    EXPECT_EQ(find<QLabel>(QStringLiteral("filter-channel-name-12"))->text(), QString::fromUtf8("Центр"));
 }
 
 TEST_F(FilterPageTest, HidingAnOutputInTheDialogHidesItsGroupMate) {

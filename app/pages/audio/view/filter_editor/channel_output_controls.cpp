@@ -85,7 +85,9 @@ void paintButtonBack(QPainter& p, const QAbstractButton& b, const QColor& color,
     paintFocusRing(p, b, box, kButtonRadius);
 }
 
-QFont buttonFont(const QWidget* w) { return scaledPixelFont(w->font(), kButtonPixels, QFont::DemiBold); }
+QFont buttonFont(const QWidget* w) {
+    return scaledPixelFont(w->font(), kButtonPixels, QFont::DemiBold);
+}
 
 } // namespace
 
@@ -97,7 +99,8 @@ QString channelOutputTitle(int output, const std::vector<std::optional<std::stri
         name = QString::fromStdString(*channelNames[at]);
     else
         name = QString::fromStdString(defaultOutputChannelName(output));
-    return name == id ? QStringLiteral("Выход ") + id : QStringLiteral("Выход ") + id + QLatin1Char(' ') + name;
+    return name == id ? QStringLiteral("Выход ") + id
+                      : QStringLiteral("Выход ") + id + QLatin1Char(' ') + name;
 }
 
 QString filterLevelText(double level) {
@@ -110,7 +113,9 @@ int channelOutputVolumeDelta(double entry, int shownVolume) {
     return static_cast<int>(std::lround(entry)) - shownVolume;
 }
 
-double channelOutputDelayTarget(double delay, int detents) { return delay + detents / 100.0; }
+double channelOutputDelayTarget(double delay, int detents) {
+    return delay + detents / 100.0;
+}
 
 // ---- Level
 
@@ -135,7 +140,8 @@ void FilterChannelLevel::setParams(Params params) {
     const QString label = QString::fromStdString(outputChannelLabel(_params.output));
     setAccessibleName(QStringLiteral("Уровень ") + label);
     if (_params.active) {
-        state::ProviderContainer& c = state::ProviderScope::containerOf(parentWidget() ? parentWidget() : this);
+        state::ProviderContainer& c =
+            state::ProviderScope::containerOf(parentWidget() ? parentWidget() : this);
         state::bind(
             _watch, c.read(connectionState),
             [](const ConnectionModel& m) { return m.generalStatus == WorkState::connected; },
@@ -144,7 +150,8 @@ void FilterChannelLevel::setParams(Params params) {
                 refresh();
             });
         state::bind(
-            _watch, c.read(soundSettingsPrdr), [](const SoundSettingsModel& m) { return m.levelDetectorOn(); },
+            _watch, c.read(soundSettingsPrdr),
+            [](const SoundSettingsModel& m) { return m.levelDetectorOn(); },
             [this](bool on) {
                 _detectorOn = on;
                 refresh();
@@ -182,8 +189,9 @@ void FilterChannelLevel::refresh() {
     const size_t at = LevelDetectorBuffer::output(_params.output);
     double level = 0, peak = 0;
     if (_displayOn && _current && _params.output >= 0 && _params.output < kOutputCount && at < kLevelBytes) {
-        const auto& model =
-            state::ProviderScope::containerOf(parentWidget() ? parentWidget() : this).read(levelDetectorPrdr).state();
+        const auto& model = state::ProviderScope::containerOf(parentWidget() ? parentWidget() : this)
+                                .read(levelDetectorPrdr)
+                                .state();
         level = model.levels[at] / kLevelFullScale;
         peak = model.peakAt(static_cast<int64_t>(at)) / kLevelFullScale;
     }
@@ -228,7 +236,8 @@ void OutputToggleButton::paintEvent(QPaintEvent*) {
     p.setFont(buttonFont(this));
     p.setPen(_color);
     const double x = box.right() + kIconGap;
-    p.drawText(QRectF(x, 0, width() - x - kButtonPadding, height()), Qt::AlignVCenter | Qt::AlignLeft, text());
+    p.drawText(QRectF(x, 0, width() - x - kButtonPadding, height()), Qt::AlignVCenter | Qt::AlignLeft,
+               text());
 }
 
 OutputPhaseButton::OutputPhaseButton(QWidget* parent) : OutputToggleButton(parent) {
@@ -259,7 +268,9 @@ void OutputPhaseButton::setState(bool inverted, const QColor& color, int output)
     _animation->start();
 }
 
-QSizeF OutputPhaseButton::iconSize() const { return kWaveSize; }
+QSizeF OutputPhaseButton::iconSize() const {
+    return kWaveSize;
+}
 
 void OutputPhaseButton::paintIcon(QPainter& painter, const QRectF& box) const {
     painter.save();
@@ -268,7 +279,9 @@ void OutputPhaseButton::paintIcon(QPainter& painter, const QRectF& box) const {
     painter.restore();
 }
 
-QString OutputPhaseButton::widestText() const { return QStringLiteral("Фаза 180°"); }
+QString OutputPhaseButton::widestText() const {
+    return QStringLiteral("Фаза 180°");
+}
 
 OutputMuteButton::OutputMuteButton(QWidget* parent) : OutputToggleButton(parent) {
     setObjectName(QStringLiteral("filter-output-mute"));
@@ -280,13 +293,17 @@ void OutputMuteButton::setState(bool muted, const QColor& color) {
     showState(muted, color, muted ? QStringLiteral("Mute •") : QStringLiteral("Mute"));
 }
 
-QSizeF OutputMuteButton::iconSize() const { return {kHeaderIcon, kHeaderIcon}; }
+QSizeF OutputMuteButton::iconSize() const {
+    return {kHeaderIcon, kHeaderIcon};
+}
 
 void OutputMuteButton::paintIcon(QPainter& painter, const QRectF& box) const {
     paintOutputSpeaker(painter, box, color(), _muted);
 }
 
-QString OutputMuteButton::widestText() const { return QStringLiteral("Mute •"); }
+QString OutputMuteButton::widestText() const {
+    return QStringLiteral("Mute •");
+}
 
 // ---- Output controls
 
@@ -352,8 +369,9 @@ ChannelOutputControls::ChannelOutputControls(QWidget* parent) : QWidget(parent) 
     });
     connect(_mute, &QAbstractButton::clicked, this, [this] {
         if (_connected)
-            state::ProviderScope::containerOf(this).read(audioOutPdr).toggleMute(
-                kOutputRegisters[static_cast<size_t>(_params.output)]);
+            state::ProviderScope::containerOf(this)
+                .read(audioOutPdr)
+                .toggleMute(kOutputRegisters[static_cast<size_t>(_params.output)]);
     });
     setParams({});
 }
@@ -367,10 +385,12 @@ void ChannelOutputControls::setParams(Params params) {
     if (rebind) {
         delete _watch;
         _watch = new QObject(this);
-        state::ProviderContainer& c = state::ProviderScope::containerOf(parentWidget() ? parentWidget() : this);
+        state::ProviderContainer& c =
+            state::ProviderScope::containerOf(parentWidget() ? parentWidget() : this);
         const int output = _params.output;
         state::bind(
-            _watch, c.read(audioOutPdr), [output](const AudioOutModel& m) { return channelOutputValues(m, output); },
+            _watch, c.read(audioOutPdr),
+            [output](const AudioOutModel& m) { return channelOutputValues(m, output); },
             [this](const ChannelOutputValues& v) {
                 _values = v;
                 rebuild();
@@ -444,8 +464,8 @@ void ChannelOutputControls::rebuild() {
     if (on)
         delay.onStep = [this, output](int detents) {
             auto& out = state::ProviderScope::containerOf(this).read(audioOutPdr);
-            out.setDelayOnDevice(output,
-                                 channelOutputDelayTarget(channelOutputValues(out.state(), output).delay, detents));
+            out.setDelayOnDevice(
+                output, channelOutputDelayTarget(channelOutputValues(out.state(), output).delay, detents));
         };
     _delayKnob->setParams(delay);
 
@@ -484,12 +504,14 @@ void ChannelOutputControls::openVolume() {
         if (!_connected)
             return;
         auto& out = state::ProviderScope::containerOf(this).read(audioOutPdr);
-        out.adjustOutputVolumes(output, channelOutputVolumeDelta(v, channelOutputValues(out.state(), output).volume));
+        out.adjustOutputVolumes(output,
+                                channelOutputVolumeDelta(v, channelOutputValues(out.state(), output).volume));
     };
     if (_params.volumeEntry)
         _params.volumeEntry(_values.volume, apply);
     else
-        showNumberInput(this, QStringLiteral("Громкость выхода"), _values.volume, 0, kVolumeDialogMax, apply, 0);
+        showNumberInput(this, QStringLiteral("Громкость выхода"), _values.volume, 0, kVolumeDialogMax, apply,
+                        0);
 }
 
 void ChannelOutputControls::openDelay() {
@@ -501,7 +523,8 @@ void ChannelOutputControls::openDelay() {
     if (_params.delayEntry)
         _params.delayEntry(_values.delay, apply);
     else
-        showNumberInput(this, QStringLiteral("Задержка выхода, мс"), _values.delay, 0, kDelayDialogMax, apply, 2);
+        showNumberInput(this, QStringLiteral("Задержка выхода, мс"), _values.delay, 0, kDelayDialogMax, apply,
+                        2);
 }
 
 void ChannelOutputControls::paintEvent(QPaintEvent*) {
@@ -513,7 +536,8 @@ void ChannelOutputControls::paintEvent(QPaintEvent*) {
     if (_values.muted) {
         p.setPen(Qt::NoPen);
         p.setBrush(withOpacity(color, kMutedTint));
-        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kFilterPanelRadius, kFilterPanelRadius);
+        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kFilterPanelRadius,
+                          kFilterPanelRadius);
     }
 }
 

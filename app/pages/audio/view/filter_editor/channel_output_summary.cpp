@@ -130,7 +130,9 @@ private:
     SummaryKind _kind;
 };
 
-SummaryItem* item(QWidget* w) { return static_cast<SummaryItem*>(w); }
+SummaryItem* item(QWidget* w) {
+    return static_cast<SummaryItem*>(w);
+}
 
 } // namespace
 
@@ -173,8 +175,8 @@ void paintOutputSpeaker(QPainter& painter, const QRectF& box, const QColor& colo
     QPen pen(color, kCrossWidth * box.width() / kIconPixels);
     pen.setCapStyle(Qt::RoundCap);
     painter.setPen(pen);
-    const QRectF cross = box.adjusted(box.width() * 0.12, box.height() * 0.12, -box.width() * 0.12,
-                                      -box.height() * 0.12);
+    const QRectF cross =
+        box.adjusted(box.width() * 0.12, box.height() * 0.12, -box.width() * 0.12, -box.height() * 0.12);
     painter.drawLine(cross.topLeft(), cross.bottomRight());
     painter.restore();
 }
@@ -196,7 +198,8 @@ void ChannelOutputSummary::setParams(Params params) {
     if (rebind) {
         delete _watch;
         _watch = new QObject(this);
-        auto& out = state::ProviderScope::containerOf(parentWidget() ? parentWidget() : this).read(audioOutPdr);
+        auto& out =
+            state::ProviderScope::containerOf(parentWidget() ? parentWidget() : this).read(audioOutPdr);
         const int output = _params.output;
         state::bind(
             _watch, out, [output](const AudioOutModel& m) { return channelOutputValues(m, output); },
@@ -238,9 +241,13 @@ double ChannelOutputSummary::scale() const {
     return std::clamp(width() / natural.width(), 0.0, 1.0);
 }
 
-QSize ChannelOutputSummary::sizeHint() const { return naturalSize().toSize() + QSize(1, 1); }
+QSize ChannelOutputSummary::sizeHint() const {
+    return naturalSize().toSize() + QSize(1, 1);
+}
 
-QSize ChannelOutputSummary::minimumSizeHint() const { return {0, static_cast<int>(naturalSize().height()) + 1}; }
+QSize ChannelOutputSummary::minimumSizeHint() const {
+    return {0, static_cast<int>(naturalSize().height()) + 1};
+}
 
 void ChannelOutputSummary::place() {
     const double s = scale();
@@ -266,7 +273,9 @@ void ChannelOutputSummary::paintEvent(QPaintEvent*) {
     }
 }
 
-void ChannelOutputSummary::resizeEvent(QResizeEvent*) { place(); }
+void ChannelOutputSummary::resizeEvent(QResizeEvent*) {
+    place();
+}
 
 void ChannelOutputSummary::changeEvent(QEvent* event) {
     if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange)

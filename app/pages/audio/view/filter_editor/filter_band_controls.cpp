@@ -109,7 +109,9 @@ FilterParameterKnob::FilterParameterKnob(QWidget* parent) : QWidget(parent) {
     setGraphicsEffect(new QGraphicsOpacityEffect(this));
 }
 
-QString FilterParameterKnob::caption() const { return _caption->text(); }
+QString FilterParameterKnob::caption() const {
+    return _caption->text();
+}
 
 void FilterParameterKnob::setParams(Params params) {
     _params = std::move(params);
@@ -191,8 +193,8 @@ void FilterBandControls::changeBand(const PreviewBand::Change& change) {
         _actions.changeBand(b->copyWith(change), _view.selectedBand);
 }
 
-void FilterBandControls::number(const QString& title, double value, double minimum, double maximum, int digits,
-                                std::function<PreviewBand::Change(double)> toChange) {
+void FilterBandControls::number(const QString& title, double value, double minimum, double maximum,
+                                int digits, std::function<PreviewBand::Change(double)> toChange) {
     showNumberInput(
         this, title, value, minimum, maximum,
         [this, toChange = std::move(toChange)](double number) { changeBand(toChange(number)); }, digits);
@@ -213,8 +215,9 @@ void FilterBandControls::rebuild() {
     const std::vector<DspFilterType> options = filterBandTypeOptions(b->type);
     const bool offered = std::find(options.begin(), options.end(), b->type) != options.end();
     _type->setParams(filterSelectorParams<DspFilterType>(
-        QStringLiteral("filter-band-type"), offered ? std::optional<DspFilterType>(b->type) : std::nullopt, options,
-        [](const DspFilterType& t) { return filterTypeText(t); }, [](const DspFilterType& t) { return t; }, {},
+        QStringLiteral("filter-band-type"), offered ? std::optional<DspFilterType>(b->type) : std::nullopt,
+        options, [](const DspFilterType& t) { return filterTypeText(t); },
+        [](const DspFilterType& t) { return t; }, {},
         [this](const DspFilterType& t) { changeBand({.type = t}); }, color, QStringLiteral("Выберите тип"),
         kSelectorHeight));
     _enabled->setChecked(b->enabled);
@@ -233,8 +236,8 @@ void FilterBandControls::rebuild() {
          QStringLiteral("filter-band-gain"), band.gain, -kEditMaxGain, kEditMaxGain, kGainStep,
          filterBandUsesGain(band.type), QStringLiteral("Усиление полосы, дБ"), 1,
          [](double g, int n) { return g + kGainStep * n; }, [](double v) { return Change{.gain = v}; }},
-        {filterBandQLabel(band.type), QStringLiteral("Q"), filterBandQText(band), QStringLiteral("filter-q"), band.q,
-         kEditMinQ, kEditMaxQ, kQStep, filterUsesQ(band.type), QStringLiteral("Добротность Q"), 2,
+        {filterBandQLabel(band.type), QStringLiteral("Q"), filterBandQText(band), QStringLiteral("filter-q"),
+         band.q, kEditMinQ, kEditMaxQ, kQStep, filterUsesQ(band.type), QStringLiteral("Добротность Q"), 2,
          [](double q, int n) { return q + kQStep * n; }, [](double v) { return Change{.q = v}; }},
     }};
     for (size_t i = 0; i < knobs.size(); ++i) {
@@ -260,8 +263,8 @@ void FilterBandControls::rebuild() {
 
 bool FilterBandControls::eventFilter(QObject* watched, QEvent* event) {
     if (watched == _knobRow && event->type() == QEvent::Resize) {
-        const double size =
-            filterBandKnobSize(_knobRow->width(), _knobRow->height(), kCaptionPixels * Responsive::textScale(this));
+        const double size = filterBandKnobSize(_knobRow->width(), _knobRow->height(),
+                                               kCaptionPixels * Responsive::textScale(this));
         if (size != _knobSize)
             rebuild();
     }

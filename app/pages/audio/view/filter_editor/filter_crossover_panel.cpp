@@ -35,7 +35,8 @@ constexpr int kMargin = 8;
 
 } // namespace
 
-FilterCrossoverPanel::FilterCrossoverPanel(FilterEditActions& actions, bool highPass, bool compact, QWidget* parent)
+FilterCrossoverPanel::FilterCrossoverPanel(FilterEditActions& actions, bool highPass, bool compact,
+                                           QWidget* parent)
     : QWidget(parent), _actions(actions), _highPass(highPass), _compact(compact) {
     const QString prefix = highPass ? QStringLiteral("filter-hp") : QStringLiteral("filter-lp");
     setObjectName(prefix + QStringLiteral("-panel"));
@@ -45,7 +46,8 @@ FilterCrossoverPanel::FilterCrossoverPanel(FilterEditActions& actions, bool high
 
     auto* header = new QHBoxLayout;
     header->setSpacing(6);
-    const DspFilterType side = highPass ? DspFilterType::butterworthHighPass : DspFilterType::butterworthLowPass;
+    const DspFilterType side =
+        highPass ? DspFilterType::butterworthHighPass : DspFilterType::butterworthLowPass;
     _icon = new FilterShapeIcon(side, QColor(), kIconWidth, this);
     header->addWidget(_icon);
     _title = new FilterElidedLabel(highPass ? QStringLiteral("ФВЧ") : QStringLiteral("ФНЧ"), this);
@@ -127,7 +129,9 @@ void FilterCrossoverPanel::rebuild() {
     knob.formatter = [](double f) -> std::optional<QString> { return filterFrequencyText(f); };
     knob.showValue = false;
     knob.gestureKey = prefix + QStringLiteral("-knob");
-    knob.onStep = [this, current](int n) { change({.frequency = filterFrequencyStep(current.frequency, n)}); };
+    knob.onStep = [this, current](int n) {
+        change({.frequency = filterFrequencyStep(current.frequency, n)});
+    };
     _knob->setParams(knob);
 
     FilterValueButton::Params value;
@@ -139,7 +143,8 @@ void FilterCrossoverPanel::rebuild() {
     value.action = [this, current] {
         showNumberInput(
             this, _highPass ? QStringLiteral("Частота ФВЧ, Гц") : QStringLiteral("Частота ФНЧ, Гц"),
-            current.frequency, kEditMinFrequency, kEditMaxFrequency, [this](double f) { change({.frequency = f}); }, 0);
+            current.frequency, kEditMinFrequency, kEditMaxFrequency,
+            [this](double f) { change({.frequency = f}); }, 0);
     };
     _value->setParams(value);
 
@@ -155,8 +160,8 @@ void FilterCrossoverPanel::rebuild() {
     const bool listed = std::find(slopes.begin(), slopes.end(), current.slope) != slopes.end();
     _slope->setParams(filterSelectorParams<int>(
         prefix + QStringLiteral("-slope"), listed ? std::optional<int>(current.slope) : std::nullopt, slopes,
-        [](const int& s) { return filterSlopeText(s); }, {}, {}, [this](const int& s) { change({.slope = s}); },
-        color, filterSlopeText(current.slope), kSlopeHeight));
+        [](const int& s) { return filterSlopeText(s); }, {}, {},
+        [this](const int& s) { change({.slope = s}); }, color, filterSlopeText(current.slope), kSlopeHeight));
     update();
 }
 

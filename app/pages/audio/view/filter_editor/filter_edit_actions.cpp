@@ -8,7 +8,8 @@ FilterEditActions::FilterEditActions(state::ProviderContainer& container, Page p
     : _container(container), _page(std::move(page)) {}
 
 void FilterEditActions::change(const PreviewChannel& preview, bool resetCrossovers, bool resetEq) {
-    _container.read(audioFiltersPlatformProvider).apply(_page.activeChannel(), preview, resetCrossovers, resetEq);
+    _container.read(audioFiltersPlatformProvider)
+        .apply(_page.activeChannel(), preview, resetCrossovers, resetEq);
 }
 
 void FilterEditActions::changeBand(const PreviewBandRef& band, std::optional<int> index) {

@@ -18,7 +18,9 @@ const std::vector<int> kLinkwitzRileySlopes = {12, 24, 36, 48};
 const std::vector<int> kOtherSlopes = {6, 12, 18, 24, 30, 36, 42, 48};
 constexpr int kLinkwitzRileyDefaultSlope = 24;
 
-bool isShelf(DspFilterType type) { return type == DspFilterType::lowShelf || type == DspFilterType::highShelf; }
+bool isShelf(DspFilterType type) {
+    return type == DspFilterType::lowShelf || type == DspFilterType::highShelf;
+}
 
 bool neverOffered(DspFilterType type) {
     return type == DspFilterType::linkwitzRileyHighPass || type == DspFilterType::linkwitzRileyLowPass ||
@@ -27,9 +29,13 @@ bool neverOffered(DspFilterType type) {
 
 } // namespace
 
-QString filterFrequencyText(double frequency) { return QString::number(wholeHertz(frequency)) + QStringLiteral(" Гц"); }
+QString filterFrequencyText(double frequency) {
+    return QString::number(wholeHertz(frequency)) + QStringLiteral(" Гц");
+}
 
-QString filterTypeText(DspFilterType type) { return QString::fromUtf8(filterTypeLabel(type)); }
+QString filterTypeText(DspFilterType type) {
+    return QString::fromUtf8(filterTypeLabel(type));
+}
 
 QString filterCrossoverLabel(DspFilterType type) {
     switch (type) {
@@ -48,13 +54,16 @@ QString filterCrossoverLabel(DspFilterType type) {
 }
 
 std::vector<DspFilterType> filterBandTypeOptions(DspFilterType current) {
-    std::vector<DspFilterType> options = {DspFilterType::peak, DspFilterType::lowShelf, DspFilterType::highShelf};
+    std::vector<DspFilterType> options = {DspFilterType::peak, DspFilterType::lowShelf,
+                                          DspFilterType::highShelf};
     if (std::find(options.begin(), options.end(), current) == options.end() && !neverOffered(current))
         options.push_back(current);
     return options;
 }
 
-bool filterBandUsesGain(DspFilterType type) { return type == DspFilterType::peak || isShelf(type); }
+bool filterBandUsesGain(DspFilterType type) {
+    return type == DspFilterType::peak || isShelf(type);
+}
 
 QString filterBandGainText(const PreviewBand& band) {
     return filterBandUsesGain(band.type) ? QString::number(band.gain, 'f', 1) + QStringLiteral(" дБ")
@@ -87,10 +96,11 @@ DspFilterType filterCrossoverType(const PreviewCrossover& crossover, bool highPa
 
 std::vector<DspFilterType> filterCrossoverTypeOptions(bool highPass, DspFilterType current) {
     std::vector<DspFilterType> options =
-        highPass ? std::vector<DspFilterType>{DspFilterType::butterworthHighPass, DspFilterType::besselHighPass,
-                                              DspFilterType::linkwitzRileyHighPass}
-                 : std::vector<DspFilterType>{DspFilterType::butterworthLowPass, DspFilterType::besselLowPass,
-                                              DspFilterType::linkwitzRileyLowPass};
+        highPass
+            ? std::vector<DspFilterType>{DspFilterType::butterworthHighPass, DspFilterType::besselHighPass,
+                                         DspFilterType::linkwitzRileyHighPass}
+            : std::vector<DspFilterType>{DspFilterType::butterworthLowPass, DspFilterType::besselLowPass,
+                                         DspFilterType::linkwitzRileyLowPass};
     if (std::find(options.begin(), options.end(), current) == options.end())
         options.push_back(current);
     return options;
@@ -108,7 +118,9 @@ int filterCrossoverSlopeFor(DspFilterType type, int slope) {
     return own ? slope : kLinkwitzRileyDefaultSlope;
 }
 
-QString filterSlopeText(int slope) { return QString::number(slope) + QStringLiteral(" дБ/окт"); }
+QString filterSlopeText(int slope) {
+    return QString::number(slope) + QStringLiteral(" дБ/окт");
+}
 
 double filterCrossoverKnobSize(double width, double height) {
     return std::clamp(std::min(height - 4, width * 0.5), kCrossoverKnobMin, kCrossoverKnobMax);

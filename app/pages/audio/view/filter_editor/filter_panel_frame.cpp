@@ -18,10 +18,12 @@ constexpr double kShade = 0.5;
 } // namespace
 
 QColor filterPanelDefaultBorder(const AppPalette& palette) {
-    return withOpacity(QColor::fromRgba(palette.isLight() ? kDimmedLineLight : kDimmedLineDark), kDefaultBorderOpacity);
+    return withOpacity(QColor::fromRgba(palette.isLight() ? kDimmedLineLight : kDimmedLineDark),
+                       kDefaultBorderOpacity);
 }
 
-void paintFilterPanelFrame(QPainter& painter, const QRectF& box, const QColor& border, const AppPalette& palette) {
+void paintFilterPanelFrame(QPainter& painter, const QRectF& box, const QColor& border,
+                           const AppPalette& palette) {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF frame = box.adjusted(0.5, 0.5, -0.5, -0.5);

@@ -24,7 +24,8 @@ namespace zelvo {
 inline constexpr double kFilterPanelRadius = 12;
 
 QColor filterPanelDefaultBorder(const AppPalette& palette);
-void paintFilterPanelFrame(QPainter& painter, const QRectF& box, const QColor& border, const AppPalette& palette);
+void paintFilterPanelFrame(QPainter& painter, const QRectF& box, const QColor& border,
+                           const AppPalette& palette);
 QWidget* filterKnobRow(QWidget* parent, QObject* watcher, int spacing);
 
 } // namespace zelvo

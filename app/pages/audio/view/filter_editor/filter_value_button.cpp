@@ -53,7 +53,9 @@ void FilterValueButton::setParams(Params params) {
     update();
 }
 
-QFont FilterValueButton::valueFont() const { return scaledPixelFont(font(), _params.pixels, QFont::DemiBold); }
+QFont FilterValueButton::valueFont() const {
+    return scaledPixelFont(font(), _params.pixels, QFont::DemiBold);
+}
 
 QSize FilterValueButton::sizeHint() const {
     const QFontMetricsF m(valueFont());
@@ -61,7 +63,9 @@ QSize FilterValueButton::sizeHint() const {
                  std::max(_params.minHeight, static_cast<int>(std::ceil(m.height()))));
 }
 
-QSize FilterValueButton::minimumSizeHint() const { return {16, _params.minHeight}; }
+QSize FilterValueButton::minimumSizeHint() const {
+    return {16, _params.minHeight};
+}
 
 void FilterValueButton::paintEvent(QPaintEvent*) {
     QPainter painter(this);
@@ -90,7 +94,9 @@ void FilterElidedLabel::setColor(const QColor& color) {
     setPalette(pal);
 }
 
-QSize FilterElidedLabel::minimumSizeHint() const { return {0, QLabel::minimumSizeHint().height()}; }
+QSize FilterElidedLabel::minimumSizeHint() const {
+    return {0, QLabel::minimumSizeHint().height()};
+}
 
 void FilterElidedLabel::paintEvent(QPaintEvent*) {
     QPainter painter(this);

@@ -229,7 +229,8 @@ MobileChannelPickerTexts mobileChannelPickerTexts(int output, const std::vector<
     t.name = QString::fromStdString(named ? *model.channelNames[at] : defaultOutputChannelName(output));
     const auto g = static_cast<size_t>(t.group);
     t.groupName = t.group == 0 ? kNoGroup
-                               : (g < model.groupNames.size() ? QString::fromStdString(model.groupNames[g]) : QString());
+                               : (g < model.groupNames.size() ? QString::fromStdString(model.groupNames[g])
+                                                              : QString());
     QStringList members;
     for (int o : available)
         if (groupOf(model.group, o) == t.group)
@@ -300,7 +301,8 @@ void MobileChannelPicker::rebindMute() {
     _muteWatch = new QObject(this);
     const int output = _params.activeChannel;
     state::bind(
-        _muteWatch, state::ProviderScope::containerOf(parentWidget() ? parentWidget() : this).read(audioOutPdr),
+        _muteWatch,
+        state::ProviderScope::containerOf(parentWidget() ? parentWidget() : this).read(audioOutPdr),
         [output](const AudioOutModel& m) { return mutedIn(m, output); },
         [this](bool muted) {
             _activeMuted = muted;
@@ -318,13 +320,15 @@ void MobileChannelPicker::refresh() {
     model.channelNames = _names;
     model.groupNames = _groupNames;
     const MobileChannelPickerTexts texts = mobileChannelPickerTexts(o, _available, model);
-    field->first->setText(texts.name == texts.label ? texts.name : texts.label + QStringLiteral(" · ") + texts.name);
+    field->first->setText(texts.name == texts.label ? texts.name
+                                                    : texts.label + QStringLiteral(" · ") + texts.name);
     field->first->setColor(_activeMuted ? outputMuteColor(palette) : previewChannelColor(o, palette));
     field->second->setObjectName(QStringLiteral("filter-picker-description-%1").arg(o));
     field->second->setText(texts.description);
     field->second->setColor(mobileChannelPickerGroupColor(texts.group, palette));
     field->muted = _activeMuted;
-    field->setFixedHeight(static_cast<int>(std::ceil(mobileChannelPickerFieldHeight(Responsive::textScale(this)))));
+    field->setFixedHeight(
+        static_cast<int>(std::ceil(mobileChannelPickerFieldHeight(Responsive::textScale(this)))));
     field->setAccessibleName(field->first->text());
     field->update();
 }

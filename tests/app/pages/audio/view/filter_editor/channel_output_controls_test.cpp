@@ -58,7 +58,8 @@ protected:
         out().setState(out().state().copyWith({.volume = std::make_shared<const VolumeMap>(map)}));
     }
     QString summaryText(const char* item, int output = 0) {
-        return summary->findChild<QWidget*>(QStringLiteral("channel-summary-%1-%2").arg(item).arg(output))->toolTip();
+        return summary->findChild<QWidget*>(QStringLiteral("channel-summary-%1-%2").arg(item).arg(output))
+            ->toolTip();
     }
 
     ChannelOutputControls* controls = nullptr;
@@ -170,8 +171,8 @@ TEST_F(OutputControlsOnLink, TheMeterRunsOnlyWithTheLinkTheDetectorAndAnActivePa
     EXPECT_EQ(level->objectName(), "filter-meter-12-false");
     EXPECT_EQ(level->accessibleName(), QString::fromUtf8("Уровень SPDIF L"));
     connectByHand();
-    appRef.read(soundSettingsPrdr).setState(appRef.read(soundSettingsPrdr).state().setVolume(
-        SoundSettingsModel::kLevelDetector, 1));
+    appRef.read(soundSettingsPrdr)
+        .setState(appRef.read(soundSettingsPrdr).state().setVolume(SoundSettingsModel::kLevelDetector, 1));
     EXPECT_EQ(level->objectName(), "filter-meter-12-true");
     LevelDetectorModel levels;
     levels.sequence = 7;
@@ -212,7 +213,8 @@ TEST_F(OutputControlsOnLink, Screenshots) {
         auto* mutedSummary = view->add(new ChannelOutputSummary(view->page()));
         mutedSummary->setParams({.output = 1});
         waitForAnimations();
-        EXPECT_TRUE(widgetsCutSideways(*window).isEmpty()) << widgetsCutSideways(*window).join(", ").toStdString();
+        EXPECT_TRUE(widgetsCutSideways(*window).isEmpty())
+            << widgetsCutSideways(*window).join(", ").toStdString();
         shoot(QStringLiteral("filter_output_controls_%1").arg(theme));
         window.reset();
     }

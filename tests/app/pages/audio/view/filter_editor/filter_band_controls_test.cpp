@@ -35,11 +35,13 @@ TEST(FilterEditRules, TextsOptionsAndSteps) {
     EXPECT_EQ(filterCrossoverLabel(T::butterworthLowPass), "Butterworth");
     EXPECT_EQ(filterCrossoverLabel(T::lowPassFirst), QString::fromUtf8(filterTypeLabel(T::lowPassFirst)));
 
-    EXPECT_EQ(filterBandTypeOptions(T::lowPass), (std::vector<T>{T::peak, T::lowShelf, T::highShelf, T::lowPass}));
+    EXPECT_EQ(filterBandTypeOptions(T::lowPass),
+              (std::vector<T>{T::peak, T::lowShelf, T::highShelf, T::lowPass}));
     EXPECT_EQ(filterBandTypeOptions(T::bandPass), (std::vector<T>{T::peak, T::lowShelf, T::highShelf}));
     EXPECT_EQ(filterBandTypeOptions(T::highShelf), (std::vector<T>{T::peak, T::lowShelf, T::highShelf}));
-    EXPECT_EQ(filterCrossoverTypeOptions(false, T::lowPassFirst),
-              (std::vector<T>{T::butterworthLowPass, T::besselLowPass, T::linkwitzRileyLowPass, T::lowPassFirst}));
+    EXPECT_EQ(
+        filterCrossoverTypeOptions(false, T::lowPassFirst),
+        (std::vector<T>{T::butterworthLowPass, T::besselLowPass, T::linkwitzRileyLowPass, T::lowPassFirst}));
 
     struct Slope {
         T type;
@@ -87,8 +89,9 @@ protected:
     void open(int width = 1300, int height = 300, const AppTheme& theme = darkTheme()) {
         show(width, height, theme);
         actions = std::make_unique<FilterEditActions>(
-            appRef.container(), FilterEditActions::Page{[this] { return active; }, [this] { return editView.channel; },
-                                                        [this] { return editView.selectedBand; }});
+            appRef.container(),
+            FilterEditActions::Page{[this] { return active; }, [this] { return editView.channel; },
+                                    [this] { return editView.selectedBand; }});
         auto* row = new QWidget(view->page());
         auto* layout = new QHBoxLayout(row);
         layout->setContentsMargins(0, 0, 0, 0);
@@ -187,7 +190,8 @@ TEST_F(FilterControlsOnLink, ATypedBandFrequencyIsWrittenFortyMillisecondsLaterA
     }));
     passSentinel();
     EXPECT_EQ(model().eq[8].frequency, 1000) << "as read back";
-    platform().inspect<sim::SimSound>([](sim::SimSound& s) { EXPECT_EQ(s.state.filters[0].bands[8].frequency, 1000); });
+    platform().inspect<sim::SimSound>(
+        [](sim::SimSound& s) { EXPECT_EQ(s.state.filters[0].bands[8].frequency, 1000); });
 
     // Three detents at 1000 Hz ask for 1000 × 2^(3/48).
     band->frequencyKnob()->knob()->stepBy(3);
@@ -299,7 +303,8 @@ TEST_F(FilterControlsOnLink, Screenshots) {
             connectByHand();
         refresh();
         waitForAnimations(); // knob sizes follow the laid-out rows
-        EXPECT_TRUE(widgetsCutSideways(*window).isEmpty()) << widgetsCutSideways(*window).join(", ").toStdString();
+        EXPECT_TRUE(widgetsCutSideways(*window).isEmpty())
+            << widgetsCutSideways(*window).join(", ").toStdString();
         shoot(QStringLiteral("filter_controls_row_%1").arg(theme));
         window.reset();
 
@@ -319,7 +324,8 @@ TEST_F(FilterControlsOnLink, Screenshots) {
             w->setView(editView);
         narrowBand->setView(editView);
         waitForAnimations();
-        EXPECT_TRUE(widgetsCutSideways(*window).isEmpty()) << widgetsCutSideways(*window).join(", ").toStdString();
+        EXPECT_TRUE(widgetsCutSideways(*window).isEmpty())
+            << widgetsCutSideways(*window).join(", ").toStdString();
         shoot(QStringLiteral("filter_controls_narrow_%1").arg(theme));
         window.reset();
     }

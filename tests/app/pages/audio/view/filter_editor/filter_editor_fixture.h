@@ -56,8 +56,8 @@ protected:
     }
     size_t sentStartingWith(const std::string& head) {
         const auto texts = platformReceived();
-        return static_cast<size_t>(std::count_if(texts.begin(), texts.end(),
-                                                 [&](const std::string& t) { return t.rfind(head, 0) == 0; }));
+        return static_cast<size_t>(std::count_if(
+            texts.begin(), texts.end(), [&](const std::string& t) { return t.rfind(head, 0) == 0; }));
     }
 
     PreviewInputDialog* dialog() { return view->findChild<PreviewInputDialog*>(); }

@@ -97,7 +97,8 @@ TEST_F(MobileChannelPickerTest, TheListRunsByGroupWithAHeadingBeforeEachRun) {
     ASSERT_EQ(headingTexts.size(), 1) << "no member list for the ungrouped";
     EXPECT_EQ(headingTexts[0]->text(), QString::fromUtf8("Нет группы"));
     for (int o : {3, 5, 2, 12, 13})
-        EXPECT_TRUE(entry(o)->findChildren<QWidget*>(QRegularExpression("^filter-picker-group-")).isEmpty()) << o;
+        EXPECT_TRUE(entry(o)->findChildren<QWidget*>(QRegularExpression("^filter-picker-group-")).isEmpty())
+            << o;
     EXPECT_NE(entry(1)->findChild<ChannelOutputSummary*>(), nullptr);
     EXPECT_LT(entry(1)->y(), entry(3)->y());
     EXPECT_LT(entry(5)->y(), entry(0)->y());
@@ -143,7 +144,8 @@ TEST_F(MobileChannelPickerTest, Screenshots) {
         picker->open();
         QApplication::processEvents();
         if (!screenshotDir().isEmpty())
-            picker->list()->grab().save(QDir(screenshotDir()).filePath(QStringLiteral("filter_picker_open_%1.png").arg(theme)));
+            picker->list()->grab().save(
+                QDir(screenshotDir()).filePath(QStringLiteral("filter_picker_open_%1.png").arg(theme)));
         window.reset();
     }
 }

@@ -3,7 +3,9 @@
 // into the window. A cold paint (no layer kept: the first picture a user
 // sees) and one drag step of a band node as the page runs it (the gesture's
 // move, the new record, its response, the repaint over the kept backdrop).
-// Both must stay well inside one 60 Hz frame (16.7 ms). CPU time is the whole
+// Both must stay well inside one 60 Hz frame (16.7 ms). The widget's drag
+// step runs the same through the graph control itself: a mouse move, the
+// page's rebuild with the new record, and a synchronous repaint of the window. CPU time is the whole
 // process's, so work handed to other threads counts.
 //
 // The cold paint runs twice: with buffers the process never touched (as on
@@ -11,11 +13,15 @@
 // touch, which costs far more on some virtual machines than the painting),
 // and with the freed memory kept by the allocator, which leaves the painting.
 #include "app/pages/audio/view/filter_editor/filter_graph_gestures.h"
+#include "app/pages/audio/view/filter_editor/filter_response_graph.h"
 #include "app/pages/audio/view/filter_editor/filter_response_layers.h"
+#include "bench/bench_support.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <QImage>
+#include <QMouseEvent>
 #include <QPainter>
+#include <QWindow>
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
@@ -29,11 +35,11 @@ constexpr QSize kSize(1300, 800);
 constexpr int kActive = 0;
 constexpr int kDraggedBand = 5;
 
-QGuiApplication& app() {
+QApplication& app() {
     static int argc = 1;
     static char name[] = "bench_filter_graph";
     static char* argv[] = {name, nullptr};
-    static QGuiApplication instance(argc, argv);
+    static QApplication instance(argc, argv);
     return instance;
 }
 
@@ -124,6 +130,52 @@ BENCHMARK(BM_BandDragStep)
     ->Unit(benchmark::kMillisecond)
     ->MeasureProcessCPUTime()
     ->UseRealTime();
+
+void sendMouse(QWidget& widget, QEvent::Type type, QPointF at, Qt::MouseButton button,
+               Qt::MouseButtons buttons) {
+    QMouseEvent event(type, at, widget.mapToGlobal(at), button, buttons, Qt::NoModifier);
+    QApplication::sendEvent(&widget, &event);
+}
+
+void BM_WidgetBandDragStep(benchmark::State& state) {
+    app();
+    auto previews = demoPreviews();
+    FilterResponseGraph graph;
+    FilterResponseGraph::Params params{.previews = previews,
+                                       .visible = everyOutput(),
+                                       .activeOutput = kActive,
+                                       .selectedBand = kDraggedBand};
+    // What the page does with a band drag: a new record, and the graph
+    // rebuilt with it.
+    params.onBandDragged = [&](int band, double frequency, double gain) {
+        auto bands = params.previews[kActive]->bands();
+        bands[band] = bands[band]->copyWith({.frequency = frequency, .gain = gain});
+        params.previews[kActive] = params.previews[kActive]->copyWith({.bands = bands});
+        graph.setParams(params);
+    };
+    graph.setParams(params);
+    graph.resize(kSize);
+    graph.show();
+    if (!bench::runUntil([&] { return graph.windowHandle() && graph.windowHandle()->isExposed(); },
+                         std::chrono::seconds(5))) {
+        state.SkipWithError("the window was not shown");
+        return;
+    }
+    graph.repaint();
+    const QPointF start =
+        FilterResponsePainter::nodePosition(*previews[kActive], kDraggedBand, QSizeF(kSize));
+    sendMouse(graph, QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
+    const int painted = graph.paintCount();
+    double dy = 0;
+    for (auto _ : state) {
+        dy = dy < -300 ? -3 : dy - 3;
+        sendMouse(graph, QEvent::MouseMove, start + QPointF(-dy / 2, dy), Qt::NoButton, Qt::LeftButton);
+        graph.repaint();
+    }
+    if (graph.paintCount() - painted != static_cast<int>(state.iterations()))
+        state.SkipWithError("a drag step did not repaint the graph");
+}
+BENCHMARK(BM_WidgetBandDragStep)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 } // namespace
 

@@ -22,7 +22,7 @@
 #include "sim/features/device_information.h"
 #include "sim/features/sound.h"
 #include "sim/simulated_backend.h"
-#include "tests/app/components/navigation/shell_fixture.h"
+#include "tests/app/components/navigation/simulated_shell_fixture.h"
 #include "tests/support/event_loop.h"
 #include "tests/support/exchange_log.h"
 
@@ -32,7 +32,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QToolButton>
 
 #include <algorithm>
@@ -46,32 +45,17 @@ using namespace std::chrono_literals;
 // The whole application on a simulated platform that logs what it
 // receives, connected and with the channel metadata read, the filter page
 // open; the UI clock is a manual clock.
-class FilterPageTest : public ShellTest {
+class FilterPageTest : public SimulatedShellTest {
 protected:
-    void SetUp() override {
-        sim::SimulatedBackendOptions options;
-        options.logPath = _dir.filePath(QStringLiteral("exchange.log")).toStdString();
-        backend = std::make_shared<sim::SimulatedBackend>(std::move(options));
-    }
-    void TearDown() override {
-        if (harness.root)
-            usbHid().shutdown();
-    }
     void connectPlatform(int analogOutputs = 12, const char* theme = "dark", int width = 1300,
                          int height = 800) {
         platform().inspect<sim::SimDeviceInformation>([analogOutputs](sim::SimDeviceInformation& d) {
             d.dac = {2, analogOutputs / 2, 2};
         });
         harness.store->setString(kInterfaceThemeKey, theme);
-        start(width, height,
-              {state::overrideWith(usbCustomHidProvider,
-                                   [this](state::ProviderContainer&) {
-                                       UsbLinkOptions options;
-                                       options.backend = backend;
-                                       return std::make_shared<UsbCustomHid>(options);
-                                   }),
-               state::overrideWithValue(clock::uiClockProvider,
-                                        std::static_pointer_cast<clock::UiClock>(manualClock))});
+        startOnPlatform(width, height,
+                        {state::overrideWithValue(clock::uiClockProvider,
+                                                  std::static_pointer_cast<clock::UiClock>(manualClock))});
         usbHid().connectUsb();
         ASSERT_TRUE(
             waitFor([this] { return read(connectionState).state().generalStatus == WorkState::connected; }));
@@ -102,9 +86,6 @@ protected:
     AudioOutModelNotifier& out() { return read(audioOutPdr); }
     const std::vector<int>& outputs() { return read(availableOutputChannelsProvider).state(); }
     void send(const std::string& text) { read(deviceCommandSenderProvider)(text); }
-    std::vector<std::string> platformReceived() const {
-        return platformReceivedIn(_dir.filePath(QStringLiteral("exchange.log")).toStdString());
-    }
     bool platformGot(const std::string& text) {
         const auto texts = platformReceived();
         return std::find(texts.begin(), texts.end(), text) != texts.end();
@@ -131,11 +112,9 @@ protected:
             harness.root->grab().save(QDir(dir).filePath(QStringLiteral("filter-page-%1.png").arg(name)));
     }
 
-    std::shared_ptr<sim::SimulatedBackend> backend;
     std::shared_ptr<clock::ManualClock> manualClock = std::make_shared<clock::ManualClock>();
 
 private:
-    QTemporaryDir _dir;
     AudioFiltersPage* _page = nullptr;
 };
 

@@ -132,8 +132,9 @@ std::vector<std::string> SimSound::groupList() const {
 }
 
 std::vector<uint8_t> SimSound::levelFrame(uint64_t tick) {
-    std::vector<uint8_t> frame{'4', ' ', '0', ' '};
-    frame.resize(kLevelFrameLength, 0);
+    std::vector<uint8_t> frame(kLevelFrameLength, 0);
+    const char header[] = "4 0 ";
+    std::copy(header, header + 4, frame.begin());
     const double t = static_cast<double>(tick) * 0.05;
     for (size_t i = 8; i < 34; ++i) {
         // Left and right of each source, then each output, drifting apart.

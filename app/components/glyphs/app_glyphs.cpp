@@ -284,6 +284,19 @@ QString glyphBody(AppGlyph glyph) {
         return QStringLiteral(
             "<circle cx='12' cy='12' r='9'/>"
             "<path d='M9.5 9.5a2.5 2.5 0 1 1 3.5 2.3c-.7.3-1 .9-1 1.7'/><path d='M12 16.5h.01'/>");
+    case AppGlyph::visibility:
+        return QStringLiteral("<path d='M2 12s3.6-6.5 10-6.5S22 12 22 12s-3.6 6.5-10 6.5S2 12 2 12z'/>"
+                              "<circle cx='12' cy='12' r='3'/>");
+    case AppGlyph::visibilityOff:
+        return QStringLiteral("<path d='M6.6 6.9C3.7 8.6 2 12 2 12s3.6 6.5 10 6.5c1.9 0 3.5-.6 4.9-1.4'/>"
+                              "<path d='M10 5.7c.6-.1 1.3-.2 2-.2 6.4 0 10 6.5 10 6.5a17 17 0 0 1-2.4 3.2'/>"
+                              "<path d='M9.9 9.9a3 3 0 0 0 4.2 4.2M3 3l18 18'/>");
+    case AppGlyph::save:
+        return QStringLiteral("<path d='M5 4h11l3 3v12a1 1 0 0 1-1 1H6a1 1 0 0 1-1-1z'/>"
+                              "<path d='M8 4v5h7V4M8 20v-6h8v6'/>");
+    case AppGlyph::layers:
+        return QStringLiteral("<path d='M12 3.5l9 4.5-9 4.5-9-4.5z'/><path d='M3 12l9 4.5 9-4.5'/>"
+                              "<path d='M3 16l9 4.5 9-4.5'/>");
     }
     return {};
 }

@@ -109,6 +109,10 @@ enum class AppGlyph {
     inputConnector, // a round socket with an arrow in
     speaker,        // with sound waves
     help,           // question mark in a circle
+    visibility,     // open eye
+    visibilityOff,  // crossed-out eye
+    save,           // floppy disk
+    layers,         // stacked sheets
 };
 
 void paintAppGlyph(QPainter& painter, AppGlyph glyph, const QRectF& box, const QColor& color);

@@ -35,9 +35,10 @@ void GlyphButton::paintEvent(QPaintEvent*) {
     const double side = std::min(width(), height()) * kGlyphShare;
     p.translate(QRectF(rect()).center());
     p.rotate(_rotation);
-    const QColor ink = _alert && isEnabled() ? toneColor(colors, TextTone::error)
-                       : _accent             ? colors.accent()
-                                             : colors.secondaryText();
+    const QColor ink = _ink.isValid()          ? _ink
+                       : _alert && isEnabled() ? toneColor(colors, TextTone::error)
+                       : _accent               ? colors.accent()
+                                               : colors.secondaryText();
     paintAppGlyph(p, _glyph, QRectF(-side / 2, -side / 2, side, side),
                   isEnabled() ? ink : withOpacity(ink, 0.38));
 }
@@ -49,6 +50,11 @@ void GlyphButton::setGlyph(AppGlyph glyph) {
 
 void GlyphButton::setAccent(bool accent) {
     _accent = accent;
+    update();
+}
+
+void GlyphButton::setInk(const QColor& ink) {
+    _ink = ink;
     update();
 }
 

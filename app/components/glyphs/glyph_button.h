@@ -3,6 +3,7 @@
 #include "app/components/glyphs/app_glyphs.h"
 
 #include <QAbstractButton>
+#include <QColor>
 
 namespace zelvo {
 
@@ -20,6 +21,9 @@ public:
     // The alert colour while enabled (a destructive action); the muted one
     // while disabled.
     void setAlert(bool alert);
+    // A colour of the owner's in place of the tone colours; an invalid colour
+    // goes back to them.
+    void setInk(const QColor& ink);
     // A tooltip that changes with the button's state; also its accessible name.
     void setTip(const QString& tooltip);
 
@@ -33,6 +37,7 @@ private:
     double _rotation = 0;
     bool _accent = false;
     bool _alert = false;
+    QColor _ink;
 };
 
 } // namespace zelvo

@@ -2,8 +2,14 @@
 
 #include "app/components/navigation/navigator.h"
 #include "app/components/theme/app_theme_scope.h"
+#include "app/components/theme/text_styles.h"
+#include "app/components/widgets/text_tone.h"
 
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QPainter>
+#include <QPushButton>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -59,6 +65,50 @@ QRect ModalDialog::panelRect() const {
         content()->hasHeightForWidth() ? content()->heightForWidth(w) : content()->sizeHint().height();
     const int h = std::clamp(wanted, 0, limit);
     return {(width() - w) / 2, (height() - h) / 2, w, h};
+}
+
+namespace {
+constexpr int kFramePadding = 22;
+constexpr int kFrameTitleSize = 18;
+} // namespace
+
+DialogFrame dialogFrame(const QString& title, int width, QWidget* root, const QString& titleName) {
+    root->setMinimumWidth(width);
+    auto* outer = new QVBoxLayout(root);
+    outer->setContentsMargins(kFramePadding, kFramePadding, kFramePadding, kFramePadding - 6);
+    outer->setSpacing(14);
+    auto* heading = new QLabel(title, root);
+    heading->setObjectName(titleName);
+    heading->setWordWrap(true);
+    heading->setFont(scaledPixelFont(root->font(), kFrameTitleSize, QFont::DemiBold));
+    setTextTone(heading, TextTone::primary);
+    outer->addWidget(heading);
+    auto* scroll = new QScrollArea(root);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setStyleSheet(
+        QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    auto* inner = new QWidget(scroll);
+    auto* body = new QVBoxLayout(inner);
+    body->setContentsMargins(0, 0, 0, 0);
+    body->setSpacing(8);
+    scroll->setWidget(inner);
+    outer->addWidget(scroll, 1);
+    auto* actions = new QHBoxLayout;
+    actions->setSpacing(8);
+    actions->addStretch(1);
+    outer->addLayout(actions);
+    return {root, body, actions};
+}
+
+QPushButton* dialogAction(const QString& text, const QString& name, bool filled, QWidget* parent) {
+    auto* button = new QPushButton(text, parent);
+    button->setObjectName(name);
+    button->setFlat(!filled);
+    button->setDefault(filled);
+    button->setAutoDefault(false);
+    return button;
 }
 
 } // namespace zelvo

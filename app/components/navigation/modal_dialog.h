@@ -7,6 +7,10 @@
 #include <optional>
 #include <type_traits>
 
+class QHBoxLayout;
+class QPushButton;
+class QVBoxLayout;
+
 namespace zelvo {
 
 // A modal dialog: a route of its own over the page (the page under it is no
@@ -22,6 +26,7 @@ public:
         int maxWidth = 920;              // of the content
         double maxHeightFraction = 0.88; // of the navigator's height
         int radius = 18;
+        bool scrimDismisses = true; // false: only the dialog's own actions and Escape close it
     };
 
     // Shows `content` (the dialog takes it) over the navigator that holds
@@ -61,6 +66,7 @@ public:
 
 protected:
     QRect panelRect() const override;
+    bool scrimDismisses() const override { return _placement.scrimDismisses; }
 
 private:
     ModalDialog(QWidget* content, const Placement& placement);
@@ -77,5 +83,16 @@ public:
 signals:
     void answered(bool value);
 };
+
+// The frame of a dialog body: the title (object name `titleName`), a
+// scrolling column for the body and a row of actions at the end, right-aligned.
+struct DialogFrame {
+    QWidget* root;
+    QVBoxLayout* body;
+    QHBoxLayout* actions;
+};
+DialogFrame dialogFrame(const QString& title, int width, QWidget* root, const QString& titleName);
+// A text button of a dialog's action row; the filled one is the default.
+QPushButton* dialogAction(const QString& text, const QString& name, bool filled, QWidget* parent);
 
 } // namespace zelvo

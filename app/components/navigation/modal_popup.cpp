@@ -67,7 +67,7 @@ void ModalPopup::resizeEvent(QResizeEvent* event) {
 }
 
 void ModalPopup::mousePressEvent(QMouseEvent* event) {
-    if (!panelRect().contains(event->position().toPoint()))
+    if (scrimDismisses() && !panelRect().contains(event->position().toPoint()))
         dismiss();
 }
 

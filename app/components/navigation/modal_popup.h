@@ -37,6 +37,8 @@ protected:
     // Places the panel again (its size rule changed).
     void placePanel();
     QWidget* panel() const { return _panel; }
+    // Whether a tap on the scrim beside the panel closes the popup.
+    virtual bool scrimDismisses() const { return true; }
 
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;

@@ -1,6 +1,11 @@
 #pragma once
 
+#include "app/components/glyphs/app_glyphs.h"
+
 #include <QAbstractButton>
+#include <QColor>
+
+#include <optional>
 
 namespace zelvo {
 
@@ -16,9 +21,27 @@ public:
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
+    // What a chip of a page's own colour shows; the defaults are the
+    // application's accent chip.
+    struct Look {
+        QColor color{};     // selected border and tint; invalid: the accent
+        QColor textColor{}; // invalid: the primary text colour
+        QColor border{};    // the border whatever the selection; invalid: by selection
+        double borderWidth = 1.0;
+        bool checkMark = true;
+        std::optional<AppGlyph> glyph{}; // leading icon, in the text colour
+        double textSize = 13;
+        int height = 34;
+    };
+    void setLook(const Look& look);
+    const Look& look() const { return _look; }
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void nextCheckState() override {}
+
+private:
+    Look _look;
 };
 
 } // namespace zelvo

@@ -524,8 +524,11 @@ protected:
     }
 
     static std::vector<uint8_t> packet(uint8_t type, std::string_view payload) {
-        std::vector<uint8_t> report = {kHidInputReportId, type, static_cast<uint8_t>(payload.size())};
-        report.insert(report.end(), payload.begin(), payload.end());
+        std::vector<uint8_t> report(3 + payload.size());
+        report[0] = kHidInputReportId;
+        report[1] = type;
+        report[2] = static_cast<uint8_t>(payload.size());
+        std::copy(payload.begin(), payload.end(), report.begin() + 3);
         return report;
     }
 

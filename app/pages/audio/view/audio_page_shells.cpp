@@ -3,6 +3,7 @@
 #include "app/components/navigation/page_frame.h"
 #include "app/components/theme/app_palette.h"
 #include "app/components/theme/app_theme_scope.h"
+#include "app/pages/audio/view/filter_editor/audio_filters_page.h"
 #include "app/pages/audio/view/loudness_controls.h"
 
 #include <QPainter>
@@ -26,13 +27,6 @@ protected:
     }
 };
 
-// Where the channel filter editor's content goes; it comes with the editor.
-QWidget* body(QWidget* parent, const char* name) {
-    auto* content = new QWidget(parent);
-    content->setObjectName(QString::fromLatin1(name));
-    return content;
-}
-
 QVBoxLayout* fill(QWidget* page) {
     auto* layout = new QVBoxLayout(page);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -49,7 +43,7 @@ QColor ChannelFilter::background(const AppPalette& palette) {
 ChannelFilter::ChannelFilter(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("channel-filter-page"));
     _frame = new ChannelFilterFrame(this);
-    _frame->setContent(body(_frame, "channel-filter-content"));
+    _frame->setContent(new AudioFiltersPage(_frame));
     fill(this)->addWidget(_frame);
 }
 

@@ -22,8 +22,6 @@ namespace {
 
 constexpr int kDialogWidth = 380;
 constexpr int kHelpWidth = 520;
-constexpr int kPadding = 22;
-constexpr int kTitleSize = 18;
 constexpr int kMaxDigits = 9;
 
 const char* const kHelpParagraphs[] = {
@@ -39,50 +37,12 @@ const char* const kHelpParagraphs[] = {
     "графиком меняет мастер-громкость платформы.",
 };
 
-// An alert's frame: the title, a scrolling body and the actions at the end.
-struct Alert {
-    QWidget* root;
-    QVBoxLayout* body;
-    QHBoxLayout* actions;
-};
-
-Alert alert(const QString& title, int width, QWidget* root) {
-    root->setMinimumWidth(width);
-    auto* outer = new QVBoxLayout(root);
-    outer->setContentsMargins(kPadding, kPadding, kPadding, kPadding - 6);
-    outer->setSpacing(14);
-    auto* heading = new QLabel(title, root);
-    heading->setObjectName(QStringLiteral("loudness-dialog-title"));
-    heading->setWordWrap(true);
-    heading->setFont(scaledPixelFont(root->font(), kTitleSize, QFont::DemiBold));
-    setTextTone(heading, TextTone::primary);
-    outer->addWidget(heading);
-    auto* scroll = new QScrollArea(root);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setStyleSheet(
-        QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
-    auto* inner = new QWidget(scroll);
-    auto* body = new QVBoxLayout(inner);
-    body->setContentsMargins(0, 0, 0, 0);
-    body->setSpacing(8);
-    scroll->setWidget(inner);
-    outer->addWidget(scroll, 1);
-    auto* actions = new QHBoxLayout;
-    actions->setSpacing(8);
-    actions->addStretch(1);
-    outer->addLayout(actions);
-    return {root, body, actions};
+DialogFrame alert(const QString& title, int width, QWidget* root) {
+    return dialogFrame(title, width, root, QStringLiteral("loudness-dialog-title"));
 }
 
 QPushButton* action(const char* text, const char* name, bool filled, QWidget* parent) {
-    auto* button = new QPushButton(loudnessText(text), parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setFlat(!filled);
-    button->setDefault(filled);
-    button->setAutoDefault(false);
-    return button;
+    return dialogAction(loudnessText(text), QString::fromLatin1(name), filled, parent);
 }
 
 } // namespace
@@ -101,7 +61,7 @@ QString loudnessRangeMessage(int min, int max) {
 
 LoudnessNumberDialog::LoudnessNumberDialog(const LoudnessNumberRequest& request, QWidget* parent)
     : QWidget(parent), _request(request) {
-    const Alert frame = alert(request.title, kDialogWidth, this);
+    const DialogFrame frame = alert(request.title, kDialogWidth, this);
     auto* row = new QHBoxLayout;
     row->setSpacing(8);
     _field = new QLineEdit(QString::number(request.value), this);
@@ -161,7 +121,7 @@ void showLoudnessNumberDialog(QWidget* context, const LoudnessNumberRequest& req
 
 void showLoudnessResetDialog(QWidget* context, const QString& sourceLabel, std::function<void(bool)> done) {
     auto* body = new DialogAnswer;
-    const Alert frame =
+    const DialogFrame frame =
         alert(loudnessText("Сбросить ") + sourceLabel + QStringLiteral("?"), kDialogWidth, body);
     auto* text = new QLabel(loudnessText("НЧ: 15 Гц, уровень 50.\nВЧ: 14 000 Гц, уровень 50."), body);
     text->setObjectName(QStringLiteral("loudness-reset-text"));
@@ -179,7 +139,7 @@ void showLoudnessResetDialog(QWidget* context, const QString& sourceLabel, std::
 
 void showLoudnessHelp(QWidget* context) {
     auto* body = new DialogAnswer;
-    const Alert frame = alert(loudnessText("Как работает тонкомпенсация"), kHelpWidth, body);
+    const DialogFrame frame = alert(loudnessText("Как работает тонкомпенсация"), kHelpWidth, body);
     QStringList paragraphs;
     for (const char* p : kHelpParagraphs)
         paragraphs << loudnessText(p);

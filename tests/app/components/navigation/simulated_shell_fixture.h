@@ -30,13 +30,14 @@ protected:
     }
 
     // Starts the application on the simulated platform (the link not yet
-    // connected).
-    void startOnPlatform(int width, int height) {
-        start(width, height, {state::overrideWith(usbCustomHidProvider, [this](state::ProviderContainer&) {
-                  UsbLinkOptions options;
-                  options.backend = backend;
-                  return std::make_shared<UsbCustomHid>(options);
-              })});
+    // connected), with further overrides if given.
+    void startOnPlatform(int width, int height, std::vector<state::Override> more = {}) {
+        more.push_back(state::overrideWith(usbCustomHidProvider, [this](state::ProviderContainer&) {
+            UsbLinkOptions options;
+            options.backend = backend;
+            return std::make_shared<UsbCustomHid>(options);
+        }));
+        start(width, height, std::move(more));
     }
 
     // What the platform received, in order.

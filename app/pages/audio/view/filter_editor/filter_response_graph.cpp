@@ -1,5 +1,6 @@
 #include "app/pages/audio/view/filter_editor/filter_response_graph.h"
 
+#include "app/components/controls/cached_layer.h"
 #include "app/components/theme/app_theme_scope.h"
 
 #include <QEvent>
@@ -52,11 +53,7 @@ const PreviewChannel* FilterResponseGraph::activePreview() const {
 
 void FilterResponseGraph::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    p.drawPixmap(0, 0,
-                 _layer.get(painter(), size(), devicePixelRatioF(),
-                            [this](QPainter& layer, const FilterResponsePainter& graph) {
-                                graph.paint(layer, QSizeF(size()));
-                            }));
+    p.drawImage(0, 0, _layers.picture(painter(), size(), paintPixelRatio(p)));
 }
 
 void FilterResponseGraph::mousePressEvent(QMouseEvent* event) {

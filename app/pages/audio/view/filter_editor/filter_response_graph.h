@@ -1,8 +1,7 @@
 #pragma once
 
-#include "app/components/controls/cached_layer.h"
 #include "app/pages/audio/view/filter_editor/filter_graph_gestures.h"
-#include "app/pages/audio/view/filter_editor/filter_response_painter.h"
+#include "app/pages/audio/view/filter_editor/filter_response_layers.h"
 
 #include <QWidget>
 
@@ -38,7 +37,7 @@ public:
     OutputSet plottedChannels() const;
     const FilterGraphGestures& gestures() const { return _gestures; }
     // How often the picture was painted anew.
-    int paintCount() const { return _layer.paintCount(); }
+    int paintCount() const { return _layers.paintCount(); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -59,7 +58,7 @@ private:
     std::optional<QPointF> _pressAt;
     bool _dragging = false;
     std::optional<int> _selectedOnPress;
-    CachedLayer<FilterResponsePainter> _layer;
+    FilterResponseLayers _layers;
 };
 
 } // namespace zelvo

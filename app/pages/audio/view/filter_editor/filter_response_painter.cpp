@@ -1,14 +1,18 @@
 #include "app/pages/audio/view/filter_editor/filter_response_painter.h"
 
+#include "app/components/controls/cached_layer.h"
+
 #include <QFontMetricsF>
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygonF>
+#include <QRegion>
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace zelvo {
 
@@ -37,7 +41,18 @@ constexpr double kGlowOpacity = 0.2;
 // smooth enlargement blurs it about as a normal blur of sigma 2 would, at a
 // small part of the cost of blurring at full size.
 constexpr double kGlowScale = 0.25;
+// How far from the line the enlarged glow reaches at most (half its width,
+// the edge's antialiasing and the enlargement's smoothing, all at the quarter
+// scale), with room to spare; and the width of the strips that keep its
+// enlargement to the part of the plot that the line passes.
+constexpr double kGlowReach = 16;
+constexpr double kGlowStripWidth = 32;
 constexpr double kActiveCurveWidth = 2.2;
+// The active curve is drawn through the fewest of its points that keep it
+// within this many device pixels of the full path: flat stretches collapse
+// to a few segments, so its wide stroke, fill and glow cost half as much,
+// and the picture changes by a few levels on some edge pixels only.
+constexpr double kActiveCurveTolerance = 0.02;
 // The comparison curves are hairlines: the raster engine strokes a 1-pixel
 // hairline about ten times faster than a 1.2-pixel line, which keeps a repaint
 // with all 14 curves inside one frame.
@@ -79,6 +94,80 @@ const PreviewCrossover* crossoverOf(const PreviewChannel& preview, bool highPass
     return (highPass ? preview.highPass() : preview.lowPass()).get();
 }
 
+// The points of `line` that keep it within `tolerance` of the full path: the
+// point farthest from the chord of each stretch stays while it lies farther
+// than that, and splits the stretch.
+QPolygonF simplifiedLine(const QPolygonF& line, double tolerance) {
+    const int n = static_cast<int>(line.size());
+    if (n < 3)
+        return line;
+    std::vector<char> keep(n, 0);
+    keep.front() = keep.back() = 1;
+    std::vector<std::pair<int, int>> stretches{{0, n - 1}};
+    while (!stretches.empty()) {
+        const auto [from, to] = stretches.back();
+        stretches.pop_back();
+        const QPointF a = line[from];
+        const QPointF chord = line[to] - a;
+        const double length = std::hypot(chord.x(), chord.y());
+        double farthest = 0;
+        int at = -1;
+        for (int i = from + 1; i < to; ++i) {
+            const QPointF d = line[i] - a;
+            const double distance = length > 0 ? std::abs(chord.y() * d.x() - chord.x() * d.y()) / length
+                                               : std::hypot(d.x(), d.y());
+            if (distance > farthest) {
+                farthest = distance;
+                at = i;
+            }
+        }
+        if (at >= 0 && farthest > tolerance) {
+            keep[at] = 1;
+            stretches.push_back({from, at});
+            stretches.push_back({at, to});
+        }
+    }
+    QPolygonF kept;
+    for (int i = 0; i < n; ++i)
+        if (keep[i])
+            kept.append(line[i]);
+    return kept;
+}
+
+// The part of the plot that the glow of `line` can reach: for each strip of
+// the plot's width, the height its segments span near it, widened by the
+// reach. Everything outside is transparent in the glow, so enlarging only this
+// part draws the same picture at a small part of the cost.
+QRegion glowRegion(const QPolygonF& line, const QRectF& plot) {
+    const int strips = std::max(1, static_cast<int>(std::ceil(plot.width() / kGlowStripWidth)));
+    std::vector<double> top(strips, std::numeric_limits<double>::infinity());
+    std::vector<double> bottom(strips, -std::numeric_limits<double>::infinity());
+    auto stripOf = [&](double x) {
+        return std::clamp(static_cast<int>(std::floor((x - plot.left()) / kGlowStripWidth)), 0, strips - 1);
+    };
+    for (qsizetype j = 0; j < line.size(); ++j) {
+        const QPointF a = line[j], b = line[std::min(j + 1, line.size() - 1)];
+        const double high = std::min(a.y(), b.y()) - kGlowReach, low = std::max(a.y(), b.y()) + kGlowReach;
+        for (int i = stripOf(std::min(a.x(), b.x()) - kGlowReach),
+                 last = stripOf(std::max(a.x(), b.x()) + kGlowReach);
+             i <= last; ++i) {
+            top[i] = std::min(top[i], high);
+            bottom[i] = std::max(bottom[i], low);
+        }
+    }
+    QRegion region;
+    for (int i = 0; i < strips; ++i) {
+        if (!(top[i] < bottom[i]))
+            continue;
+        const QRectF strip =
+            QRectF(plot.left() + i * kGlowStripWidth, top[i], kGlowStripWidth, bottom[i] - top[i])
+                .intersected(plot);
+        if (!strip.isEmpty())
+            region += strip.toAlignedRect();
+    }
+    return region;
+}
+
 void paintGlow(QPainter& painter, const QPolygonF& line, const QRectF& plot, const QColor& color) {
     const QSize small(static_cast<int>(std::ceil(plot.width() * kGlowScale)) + 2,
                       static_cast<int>(std::ceil(plot.height() * kGlowScale)) + 2);
@@ -93,6 +182,7 @@ void paintGlow(QPainter& painter, const QPolygonF& line, const QRectF& plot, con
         g.drawPolyline(line);
     }
     painter.save();
+    painter.setClipRegion(glowRegion(line, plot), Qt::IntersectClip);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.drawImage(QRectF(plot.topLeft(), QSizeF(small) / kGlowScale), glow);
     painter.restore();
@@ -170,6 +260,11 @@ void FilterResponsePainter::text(QPainter& painter, const QString& label, QPoint
 }
 
 void FilterResponsePainter::paint(QPainter& painter, QSizeF size) const {
+    paintBackdrop(painter, size);
+    paintActive(painter, size);
+}
+
+void FilterResponsePainter::paintBackdrop(QPainter& painter, QSizeF size) const {
     const QRectF plot = previewPlotRect(size);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
@@ -180,7 +275,24 @@ void FilterResponsePainter::paint(QPainter& painter, QSizeF size) const {
     painter.drawRoundedRect(plot, kPlotRadius, kPlotRadius);
 
     paintGrid(painter, plot);
-    paintCurves(painter, plot);
+    painter.setClipRect(plot);
+    for (const Curve& curve : curves())
+        if (!curve.active)
+            paintCurve(painter, plot, curve);
+    painter.restore();
+}
+
+void FilterResponsePainter::paintActive(QPainter& painter, QSizeF size) const {
+    const QRectF plot = previewPlotRect(size);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.save();
+    painter.setClipRect(plot);
+    for (const Curve& curve : curves())
+        if (curve.active)
+            paintCurve(painter, plot, curve);
+    painter.restore();
     if (const PreviewChannel* active = preview(_activeOutput)) {
         paintCrossoverLines(painter, *active, size);
         paintNodes(painter, *active, size);
@@ -192,6 +304,10 @@ void FilterResponsePainter::paint(QPainter& painter, QSizeF size) const {
 void FilterResponsePainter::paintGrid(QPainter& painter, const QRectF& plot) const {
     const QColor grid = _palette.outline();
     const QColor muted = _palette.secondaryText();
+    painter.save();
+    // Clipped, the raster engine draws hairlines several times faster; the
+    // lines on the plot's edges keep the half that lies outside it.
+    painter.setClipRect(plot.adjusted(-1, -1, 1, 1));
     painter.setBrush(Qt::NoBrush);
     painter.setPen(gridPen(withOpacity(grid, kGridOpacity), kGridWidth));
     for (double f : previewGridFrequencies()) {
@@ -206,6 +322,7 @@ void FilterResponsePainter::paintGrid(QPainter& painter, const QRectF& plot) con
             painter.setPen(gridPen(withOpacity(grid, kGridOpacity), kGridWidth));
         painter.drawLine(QPointF(plot.left(), y), QPointF(plot.right(), y));
     }
+    painter.restore();
     for (const AxisLabel& label : previewLevelLabels())
         text(painter, label.text, QPointF(0, previewLevelY(label.value, plot) - kLevelLabelRise),
              kLevelLabelSize, muted);
@@ -215,42 +332,42 @@ void FilterResponsePainter::paintGrid(QPainter& painter, const QRectF& plot) con
              kFrequencyLabelSize, muted, true);
 }
 
-void FilterResponsePainter::paintCurves(QPainter& painter, const QRectF& plot) const {
-    painter.save();
-    painter.setClipRect(plot);
-    for (const Curve& curve : curves()) {
-        const std::vector<double>& response = preview(curve.output)->response();
-        const int n = static_cast<int>(response.size());
-        if (n < 2)
-            continue;
-        QPolygonF line;
-        line.reserve(n);
-        for (int j = 0; j < n; ++j)
-            line.append(
-                QPointF(plot.left() + double(j) / (n - 1) * plot.width(), previewLevelY(response[j], plot)));
-        if (curve.active) {
-            QPolygonF area = line;
-            area.append(QPointF(plot.right(), plot.bottom()));
-            area.append(QPointF(plot.left(), plot.bottom()));
-            QLinearGradient fill(plot.topLeft(), plot.bottomLeft());
-            fill.setColorAt(0, withOpacity(curve.color, kFillTopOpacity));
-            fill.setColorAt(1, withOpacity(curve.color, kFillBottomOpacity));
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(fill);
-            painter.drawPolygon(area);
-            paintGlow(painter, line, plot, withOpacity(curve.color, kGlowOpacity));
-        }
-        painter.setBrush(Qt::NoBrush);
-        if (curve.active) {
-            painter.setPen(QPen(curve.color, kActiveCurveWidth, Qt::SolidLine, Qt::RoundCap, Qt::BevelJoin));
-        } else {
-            QPen hairline(withOpacity(curve.color, kCurveOpacity), kCurveWidth);
-            hairline.setCosmetic(true);
-            painter.setPen(hairline);
-        }
-        painter.drawPolyline(line);
+void FilterResponsePainter::paintCurve(QPainter& painter, const QRectF& plot, const Curve& curve) const {
+    const std::vector<double>& response = preview(curve.output)->response();
+    const int n = static_cast<int>(response.size());
+    if (n < 2)
+        return;
+    QPolygonF line;
+    line.reserve(n);
+    for (int j = 0; j < n; ++j)
+        line.append(
+            QPointF(plot.left() + double(j) / (n - 1) * plot.width(), previewLevelY(response[j], plot)));
+    if (curve.active) {
+        line = simplifiedLine(line, kActiveCurveTolerance / paintPixelRatio(painter));
+        QPolygonF area = line;
+        area.append(QPointF(plot.right(), plot.bottom()));
+        area.append(QPointF(plot.left(), plot.bottom()));
+        QLinearGradient fill(plot.topLeft(), plot.bottomLeft());
+        fill.setColorAt(0, withOpacity(curve.color, kFillTopOpacity));
+        fill.setColorAt(1, withOpacity(curve.color, kFillBottomOpacity));
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(fill);
+        // The fill's upper edge lies under the opaque core of the line, and
+        // its other edges on the clip: antialiasing would change no pixel.
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        painter.drawPolygon(area);
+        painter.setRenderHint(QPainter::Antialiasing);
+        paintGlow(painter, line, plot, withOpacity(curve.color, kGlowOpacity));
     }
-    painter.restore();
+    painter.setBrush(Qt::NoBrush);
+    if (curve.active) {
+        painter.setPen(QPen(curve.color, kActiveCurveWidth, Qt::SolidLine, Qt::RoundCap, Qt::BevelJoin));
+    } else {
+        QPen hairline(withOpacity(curve.color, kCurveOpacity), kCurveWidth);
+        hairline.setCosmetic(true);
+        painter.setPen(hairline);
+    }
+    painter.drawPolyline(line);
 }
 
 void FilterResponsePainter::paintCrossoverLines(QPainter& painter, const PreviewChannel& active,
@@ -314,6 +431,22 @@ void FilterResponsePainter::paintHandles(QPainter& painter, const PreviewChannel
         text(painter, label, box.center(), kHandleTextSize, outline, true,
              std::max(0.0, box.width() - kHandleTextPadding));
     }
+}
+
+bool FilterResponsePainter::backdropDiffers(const FilterResponsePainter& old) const {
+    if (!(_palette == old._palette) || _fontFamily != old._fontFamily)
+        return true;
+    // The comparison curves: the same outputs in the same order and colours,
+    // from the same records.
+    std::vector<Curve> mine = curves(), theirs = old.curves();
+    std::erase_if(mine, [](const Curve& c) { return c.active; });
+    std::erase_if(theirs, [](const Curve& c) { return c.active; });
+    if (mine != theirs)
+        return true;
+    for (const Curve& c : mine)
+        if (preview(c.output) != old.preview(c.output))
+            return true;
+    return false;
 }
 
 bool FilterResponsePainter::shouldRepaint(const FilterResponsePainter& old) const {

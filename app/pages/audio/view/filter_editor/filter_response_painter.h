@@ -45,14 +45,22 @@ public:
     std::vector<Curve> curves() const;
 
     void paint(QPainter& painter, QSizeF size) const;
+    // `paint` in two layers. The backdrop is what dragging the active
+    // output's nodes and crossovers leaves as it is: plot, grid, labels and
+    // the comparison curves. The active layer goes over it: the active curve
+    // with its fill and glow, the crossovers, the nodes and the handles.
+    void paintBackdrop(QPainter& painter, QSizeF size) const;
+    void paintActive(QPainter& painter, QSizeF size) const;
     // Previews compare by identity, the visible set as a set.
     bool shouldRepaint(const FilterResponsePainter& old) const;
+    // Whether `old`'s backdrop differs from this one's at the same size.
+    bool backdropDiffers(const FilterResponsePainter& old) const;
     bool operator==(const FilterResponsePainter& other) const { return !shouldRepaint(other); }
 
 private:
     const PreviewChannel* preview(int output) const;
     void paintGrid(QPainter& painter, const QRectF& plot) const;
-    void paintCurves(QPainter& painter, const QRectF& plot) const;
+    void paintCurve(QPainter& painter, const QRectF& plot, const Curve& curve) const;
     void paintCrossoverLines(QPainter& painter, const PreviewChannel& active, QSizeF size) const;
     void paintNodes(QPainter& painter, const PreviewChannel& active, QSizeF size) const;
     void paintHandles(QPainter& painter, const PreviewChannel& active, QSizeF size) const;

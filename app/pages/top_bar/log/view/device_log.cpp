@@ -317,7 +317,7 @@ void PlatformLogView::refresh() {
         return;
     _state.modify([](PlatformLogViewModel& m) {
         m.loading = true;
-        m.loadError.reset();
+        m.loadError.clear();
     });
     const QPointer<PlatformLogView> self(this);
     const auto fail = [self] {
@@ -361,8 +361,8 @@ void PlatformLogView::render(const PlatformLogViewModel& m) {
     _subtitle->setText(logSubtitle(m.updatedAt, linked));
     static_cast<LogRefreshButton*>(_refresh)->setLoading(m.loading);
     _refresh->setEnabled(!m.loading && linked);
-    _errorPanel->setVisible(m.loadError.has_value());
-    _errorText->setText(m.loadError.value_or(QString()));
+    _errorPanel->setVisible(!m.loadError.isEmpty());
+    _errorText->setText(m.loadError);
     _summary->set(m.totals);
     _extra->set(m.totals);
     _all->setSelected(!m.errorsOnly);

@@ -39,7 +39,7 @@ struct PlatformLogViewModel {
     std::optional<QTime> updatedAt;
     bool loading = false;
     bool errorsOnly = false;
-    std::optional<QString> loadError;
+    QString loadError; // empty while the last fetch did not fail
 };
 
 // The rows that pass the errors-only filter and contain the query (trimmed,

@@ -32,12 +32,11 @@ protected:
         EXPECT_TRUE(frame()->isDrawerOpen());
         frame()->closeDrawer();
     }
-    // The colour of the body just under the app bar, as drawn.
+    // The colour of the body beside the editor's panels, as drawn.
     QColor bodyColour() {
         QWidget* content = frame()->content();
         const QImage image = harness.root->grab().toImage();
-        const QPoint at =
-            content->mapTo(harness.root.get(), QPoint(content->width() / 2, content->height() / 2));
+        const QPoint at = content->mapTo(harness.root.get(), QPoint(3, content->height() / 2));
         return image.pixelColor(at);
     }
 };

@@ -11,7 +11,7 @@
 #include "app/pages/audio/view/loudness_graph.h"
 #include "sim/features/sound.h"
 #include "sim/simulated_backend.h"
-#include "tests/app/components/navigation/shell_fixture.h"
+#include "tests/app/components/navigation/simulated_shell_fixture.h"
 #include "tests/support/event_loop.h"
 #include "tests/support/exchange_log.h"
 
@@ -20,7 +20,6 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QTemporaryDir>
 
 #include <algorithm>
 
@@ -70,25 +69,11 @@ TEST(LoudnessTexts, ValuesAndTypedNumbers) {
 namespace {
 
 // The application on a simulated platform that logs what it receives.
-class LoudnessPageTest : public zelvo::testing::ShellTest {
+class LoudnessPageTest : public zelvo::testing::SimulatedShellTest {
 protected:
-    void SetUp() override {
-        sim::SimulatedBackendOptions options;
-        options.logPath = _dir.filePath(QStringLiteral("exchange.log")).toStdString();
-        backend = std::make_shared<sim::SimulatedBackend>(std::move(options));
-    }
-    void TearDown() override {
-        if (harness.root)
-            usbHid().shutdown();
-    }
-
     void launch(int width, int height, const char* theme = "dark") {
         harness.store->setString(kInterfaceThemeKey, theme);
-        start(width, height, {state::overrideWith(usbCustomHidProvider, [this](state::ProviderContainer&) {
-                  UsbLinkOptions options;
-                  options.backend = backend;
-                  return std::make_shared<UsbCustomHid>(options);
-              })});
+        startOnPlatform(width, height);
     }
     void connectPlatform() {
         usbHid().connectUsb();
@@ -122,10 +107,7 @@ protected:
                 return w;
         return nullptr;
     }
-    std::vector<std::string> received() {
-        return zelvo::testing::platformReceivedIn(
-            _dir.filePath(QStringLiteral("exchange.log")).toStdString());
-    }
+    std::vector<std::string> received() { return platformReceived(); }
     long count(const std::string& text) {
         const auto all = received();
         return std::count(all.begin(), all.end(), text);
@@ -152,10 +134,7 @@ protected:
         field->insert(QString::fromUtf8(text));
     }
 
-    std::shared_ptr<sim::SimulatedBackend> backend;
-
 private:
-    QTemporaryDir _dir;
     QPointer<LoudnessControls> _controls;
 };
 

@@ -68,8 +68,9 @@ TEST_F(CanReceiverTest, FramesThatNoFileCouldHoldAreDroppedAndTheRestOfTheBatchI
 
 TEST_F(CanReceiverTest, TypesAreKeptApartAndPeriodsComeFromTheMonotonicClock) {
     const auto frameWith = [](uint8_t header, std::vector<uint8_t> id) {
-        std::vector<uint8_t> bytes = {static_cast<uint8_t>(header | 0x20)};
-        bytes.insert(bytes.end(), id.begin(), id.end());
+        std::vector<uint8_t> bytes(1 + id.size());
+        bytes[0] = static_cast<uint8_t>(header | 0x20);
+        std::copy(id.begin(), id.end(), bytes.begin() + 1);
         return bytes;
     };
     receive(batch(frameWith(0x00, {0x00, 0x01}))); // standard 0x100

@@ -138,7 +138,7 @@ TEST_F(LogViewSimTest, ASilentPlatformTimesOutAfterThreeSecondsKeepingTheOldData
     exchangeLog([](sim::SimPlatformLog& l) { l.silent = false; });
     refreshButton()->click();
     ASSERT_TRUE(waitFor([this] { return fetched(); }));
-    EXPECT_FALSE(view->model().loadError.has_value());
+    EXPECT_TRUE(view->model().loadError.isEmpty());
     EXPECT_FALSE(find(QStringLiteral("log-load-error"))->isVisible());
 }
 

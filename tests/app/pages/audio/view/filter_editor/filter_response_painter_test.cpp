@@ -1,4 +1,5 @@
 #include "app/pages/audio/view/filter_editor/filter_response_geometry.h"
+#include "app/pages/audio/view/filter_editor/filter_response_layers.h"
 #include "app/pages/audio/view/filter_editor/filter_response_painter.h"
 #include "app/pages/audio/view/filter_editor/preset_scan_painter.h"
 #include "tests/support/screenshot.h"
@@ -33,8 +34,9 @@ PreviewChannelRef withCrossover(double highPass, double lowPass) {
                            .lowPass = demo->lowPass()->copyWith({.frequency = lowPass})});
 }
 
-QImage render(const FilterResponsePainter& painter, QSize size) {
-    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+QImage render(const FilterResponsePainter& painter, QSize size, qreal dpr = 1) {
+    QImage image(size * dpr, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(dpr);
     image.fill(Qt::transparent);
     QPainter p(&image);
     painter.paint(p, QSizeF(size));
@@ -233,6 +235,41 @@ TEST(FilterResponsePainter, PaintsEvenAtFortyByFortyAndRepaintsOnlyForChangedInp
         FilterResponsePainter(previews, {}, {}, 0, 0, kLightPalette, "DejaVu Sans").shouldRepaint(small));
     EXPECT_TRUE(
         FilterResponsePainter(previews, {}, {}, 0, 1, kDarkPalette, "DejaVu Sans").shouldRepaint(small));
+}
+
+TEST(FilterResponseLayers, ThePictureIsOnePaintAndADragOfTheActiveOutputKeepsTheBackdrop) {
+    auto previews = demoPreviews();
+    const OutputSet visible{3, 0, 7};
+    auto graph = [&](int active, int band) {
+        return FilterResponsePainter(previews, visible, {}, active, band, kDarkPalette, "DejaVu Sans");
+    };
+    const QSize size(700, 360);
+    FilterResponseLayers layers;
+    auto pictureMatches = [&](const FilterResponsePainter& g, qreal dpr = 1) {
+        return layers.picture(g, size, dpr) == render(g, size, dpr);
+    };
+    EXPECT_TRUE(pictureMatches(graph(0, 5)));
+    EXPECT_EQ(layers.backdropPaintCount(), 1);
+
+    // Drag steps of the active output and a new selected band: the active
+    // layer goes over the kept backdrop.
+    for (double gain : {3.0, 6.0}) {
+        previews[0] = withBand(0, 5, {.gain = gain});
+        EXPECT_TRUE(pictureMatches(graph(0, 5))) << gain;
+    }
+    EXPECT_TRUE(pictureMatches(graph(0, 2)));
+    EXPECT_EQ(layers.backdropPaintCount(), 1);
+    EXPECT_EQ(layers.paintCount(), 4);
+    layers.picture(graph(0, 2), size, 1); // unchanged inputs
+    EXPECT_EQ(layers.paintCount(), 4);
+
+    // A comparison curve's new record, another active output and another
+    // pixel ratio each paint the backdrop anew.
+    previews[7] = withBand(7, 9, {.gain = -6.0});
+    EXPECT_TRUE(pictureMatches(graph(0, 2)));
+    EXPECT_TRUE(pictureMatches(graph(3, 2)));
+    EXPECT_TRUE(pictureMatches(graph(3, 2), 2));
+    EXPECT_EQ(layers.backdropPaintCount(), 4);
 }
 
 TEST(FilterResponsePainter, Screenshots) {

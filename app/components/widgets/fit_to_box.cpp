@@ -179,6 +179,14 @@ void FitToBox::syncTheme() {
         applyTheme(*_content, theme);
         _content->setAutoFillBackground(false);
         _content->setProperty("zelvoThemeIsLight", theme.palette.isLight());
+        // The application's new palette may have reached the content's
+        // widgets before this view heard of it, while the content still
+        // carried the old theme; those that derive colours from the theme
+        // look again now.
+        for (QWidget* widget : _content->findChildren<QWidget*>()) {
+            QEvent changed(QEvent::PaletteChange);
+            QCoreApplication::sendEvent(widget, &changed);
+        }
     }
     _content->setFont(font());
 }

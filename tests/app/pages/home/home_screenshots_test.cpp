@@ -11,6 +11,7 @@
 #include "tests/app/components/navigation/shell_fixture.h"
 #include "tests/app/driver/usb_link_fixture.h"
 #include "tests/sim/sim_link.h"
+#include <QLabel>
 
 #include <QDir>
 
@@ -55,6 +56,11 @@ protected:
             HomeDashboard* dashboard = home()->controls()->dashboard();
             EXPECT_TRUE(zelvo::testing::waitFor(
                 [dashboard] { return dashboard->background() == appColors(dashboard).pageBackground(); }));
+            // The panels' titles inside the scaled box follow a live switch.
+            for (auto* title :
+                 dashboard->shownBox()->content()->findChildren<QLabel*>(QStringLiteral("home-panel-title")))
+                EXPECT_EQ(title->palette().color(QPalette::WindowText), appColors(dashboard).primaryText())
+                    << theme << ' ' << title->text().toStdString();
             if (!dir.isEmpty())
                 harness.root->grab().save(QDir(dir).filePath(name + QLatin1Char('_') + theme + ".png"));
         }

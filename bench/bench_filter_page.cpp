@@ -5,20 +5,15 @@
 // UI thread's time per step and how often the graph was given new inputs.
 #include "app/components/navigation/navigator.h"
 #include "app/components/navigation/route_names.h"
-#include "app/components/preferences/preferences_store.h"
 #include "app/components/state/app_ref.h"
-#include "app/components/state/view/provider_scope.h"
 #include "app/driver/usb_custom_hid.h"
-#include "app/engine/view/window_size_service.h"
-#include "app/main.h"
 #include "app/pages/audio/backend/audio_out_notifier.h"
 #include "app/pages/audio/view/filter_editor/audio_filters_page.h"
 #include "app/pages/audio/view/filter_editor/filter_response_graph.h"
 #include "app/zelvo_app.h"
 #include "bench/bench_application.h"
 #include "bench/bench_support.h"
-#include "bench/simulated_link.h"
-#include "sim/simulated_backend.h"
+#include "bench/simulated_app.h"
 
 #include <QApplication>
 #include <benchmark/benchmark.h>
@@ -34,19 +29,14 @@ constexpr std::chrono::milliseconds kLimit{5000};
 
 void BM_FilterPageDragStep(benchmark::State& state) {
     bench::benchApplication("bench_filter_page");
-    auto backend = std::make_shared<sim::SimulatedBackend>(sim::SimulatedBackendOptions{});
-    auto store = std::make_shared<MemoryPreferencesStore>();
-    engine::WindowSizeService windowSize;
-    std::unique_ptr<QWidget> root = runApp(windowSize, store, {bench::simulatedLink(backend)});
-    root->resize(1300, 800);
-    root->show();
-    auto& container = static_cast<state::ProviderScope*>(root.get())->container();
-    if (!bench::connectByHand(container, kLimit) ||
-        !bench::runUntil([&] { return container.read(audioOutPdr).state().metadataReady; }, kLimit)) {
+    bench::SimulatedApp run;
+    if (!run.start(QSize(1300, 800), kLimit) ||
+        !bench::runUntil([&] { return run.container().read(audioOutPdr).state().metadataReady; }, kLimit)) {
         state.SkipWithError("the simulated platform did not connect");
         return;
     }
-    auto* app = static_cast<ZelvoApp*>(static_cast<state::ProviderScope*>(root.get())->child());
+    auto* app = &run.app();
+    auto& root = run.root;
     app->navigator()->pushNamed(QString::fromLatin1(routes::channelFilter));
     bench::runFor(std::chrono::milliseconds(600));
     auto* page = root->findChild<AudioFiltersPage*>();

@@ -11,15 +11,11 @@
 //   which must stay at or under the publication rate.
 #include "app/components/controls/signal_level_meter.h"
 #include "app/components/navigation/navigator.h"
-#include "app/components/preferences/preferences_store.h"
 #include "app/components/state/app_ref.h"
-#include "app/components/state/view/provider_scope.h"
 #include "app/components/widgets/fit_to_box.h"
 #include "app/driver/connection_state.h"
 #include "app/driver/interface_connection.h"
 #include "app/driver/usb_custom_hid.h"
-#include "app/engine/view/window_size_service.h"
-#include "app/main.h"
 #include "app/pages/audio/backend/level_detector.h"
 #include "app/pages/audio/backend/sound_settings.h"
 #include "app/pages/home/view/home_dashboard.h"
@@ -28,8 +24,7 @@
 #include "app/zelvo_app.h"
 #include "bench/bench_support.h"
 #include "bench/level_stream.h"
-#include "bench/simulated_link.h"
-#include "sim/simulated_backend.h"
+#include "bench/simulated_app.h"
 
 #include "bench/bench_application.h"
 
@@ -93,18 +88,13 @@ private:
 
 void BM_HomePageStreaming(benchmark::State& state) {
     application();
-    auto backend = std::make_shared<sim::SimulatedBackend>(sim::SimulatedBackendOptions{});
-    auto store = std::make_shared<MemoryPreferencesStore>();
-    engine::WindowSizeService windowSize;
-    std::unique_ptr<QWidget> root = runApp(windowSize, store, {bench::simulatedLink(backend)});
-    root->resize(1300, 800);
-    root->show();
-    auto& container = static_cast<state::ProviderScope*>(root.get())->container();
-    if (!bench::connectByHand(container, kLimit)) {
+    bench::SimulatedApp run;
+    if (!run.start(QSize(1300, 800), kLimit)) {
         state.SkipWithError("the simulated platform did not connect");
         return;
     }
-    auto* app = static_cast<ZelvoApp*>(static_cast<state::ProviderScope*>(root.get())->child());
+    auto& container = run.container();
+    auto* app = &run.app();
     auto* home = qobject_cast<Home*>(app->navigator()->pageOf(app->navigator()->current()));
     if (!home) {
         state.SkipWithError("the first page is not the home page");
@@ -131,7 +121,7 @@ void BM_HomePageStreaming(benchmark::State& state) {
 
     // The platform's own 20 ms stream stays on; this one tops it up.
     {
-        bench::CeilingLevelStream stream(backend->platform());
+        bench::CeilingLevelStream stream(run.backend->platform());
         for (auto _ : state) {
             const int64_t received0 = container.read(usbHidProvider).state().succesIn;
             const int64_t publications0 = publications;
@@ -154,7 +144,7 @@ void BM_HomePageStreaming(benchmark::State& state) {
     }
     subscription.cancel();
     usbHid().shutdown();
-    root.reset();
+    run.root.reset();
     appRef.releaseForTests();
     resetAppInitializationForTests();
 }

@@ -27,8 +27,12 @@ struct SimulatedApp {
         root->show();
         return connectByHand(container(), limit);
     }
-    state::ProviderContainer& container() { return static_cast<state::ProviderScope*>(root.get())->container(); }
-    ZelvoApp& app() { return *static_cast<ZelvoApp*>(static_cast<state::ProviderScope*>(root.get())->child()); }
+    state::ProviderContainer& container() {
+        return static_cast<state::ProviderScope*>(root.get())->container();
+    }
+    ZelvoApp& app() {
+        return *static_cast<ZelvoApp*>(static_cast<state::ProviderScope*>(root.get())->child());
+    }
 
     std::shared_ptr<sim::SimulatedBackend> backend =
         std::make_shared<sim::SimulatedBackend>(sim::SimulatedBackendOptions{});

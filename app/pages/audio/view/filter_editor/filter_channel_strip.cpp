@@ -38,11 +38,9 @@ namespace {
 constexpr int kClusterGap = 6;
 constexpr int kCardGap = 2;
 constexpr int kGroupNamePerMember = 70;
-constexpr int kEyeIcon = 17;
 constexpr double kBorderIdle = 0.4;
 constexpr double kChipText = 11;
 constexpr double kGroupChipText = 14;
-constexpr double kGroupChipTint = 0.12;
 constexpr double kActiveBorder = 1.6;
 constexpr int kDialogWidth = 320;
 constexpr int kDialogHeight = 360;

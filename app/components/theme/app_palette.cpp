@@ -105,6 +105,14 @@ QColor mixColors(const QColor& top, double opacity, const QColor& under) {
                             static_cast<float>(top.blueF() * opacity + under.blueF() * (1 - opacity)));
 }
 
+QColor interpolateColors(const QColor& from, const QColor& to, double t) {
+    const auto towards = [t](float a, float b) { return static_cast<float>(a + (b - a) * t); };
+    const QColor a = from.toRgb();
+    const QColor b = to.toRgb();
+    return QColor::fromRgbF(towards(a.redF(), b.redF()), towards(a.greenF(), b.greenF()),
+                            towards(a.blueF(), b.blueF()), towards(a.alphaF(), b.alphaF()));
+}
+
 int resolvedColorCount() {
     return static_cast<int>(lightCounterparts().size());
 }

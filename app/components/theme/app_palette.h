@@ -40,6 +40,9 @@ inline constexpr AppPalette kDarkPalette{false};
 QColor withOpacity(QColor color, double opacity);
 // The opaque colour that `top` at `opacity` (0..1) makes over `under`.
 QColor mixColors(const QColor& top, double opacity, const QColor& under);
+// The colour a fraction `t` (0..1) of the way from `from` to `to`, opacity
+// included.
+QColor interpolateColors(const QColor& from, const QColor& to, double t);
 
 // Number of dark design colours that have a light counterpart.
 int resolvedColorCount();

@@ -1,16 +1,10 @@
 #include "app/components/theme/color_fade.h"
 
+#include "app/components/theme/app_palette.h"
+
 #include <algorithm>
 
 namespace zelvo {
-
-namespace {
-
-float towards(float from, float to, double t) {
-    return static_cast<float>(from + (to - from) * t);
-}
-
-} // namespace
 
 ColorFade::ColorFade(clock::UiClock& clock, clock::Duration duration, std::function<void()> changed)
     : _clock(clock), _duration(duration), _changed(std::move(changed)) {}
@@ -41,10 +35,7 @@ QColor ColorFade::current() const {
     if (!_timer.active())
         return _to;
     const double t = std::clamp(std::chrono::duration<double>(_clock.now() - _start) / _duration, 0.0, 1.0);
-    const QColor from = _from.toRgb();
-    const QColor to = _to.toRgb();
-    return QColor::fromRgbF(towards(from.redF(), to.redF(), t), towards(from.greenF(), to.greenF(), t),
-                            towards(from.blueF(), to.blueF(), t), towards(from.alphaF(), to.alphaF(), t));
+    return interpolateColors(_from, _to, t);
 }
 
 void ColorFade::step() {

@@ -1,5 +1,6 @@
 #include "app/pages/can_bus/view/can_frame_style.h"
 
+#include "app/components/theme/app_palette.h"
 #include "app/components/theme/text_styles.h"
 
 #include <QLabel>
@@ -11,13 +12,6 @@
 namespace zelvo {
 
 namespace {
-
-QColor blend(const QColor& a, const QColor& b, double t) {
-    const auto mix = [t](double x, double y) { return x + (y - x) * t; };
-    return QColor::fromRgbF(
-        static_cast<float>(mix(a.redF(), b.redF())), static_cast<float>(mix(a.greenF(), b.greenF())),
-        static_cast<float>(mix(a.blueF(), b.blueF())), static_cast<float>(mix(a.alphaF(), b.alphaF())));
-}
 
 QColor alpha(QColor c, double opacity) {
     c.setAlphaF(static_cast<float>(opacity));
@@ -36,8 +30,9 @@ CanColors canColors(bool light) {
 
 CanHexByteLook canHexByteLook(const CanColors& colors, double activity, bool matched) {
     const double t = std::clamp(activity, 0.0, 1.0);
-    return {blend(alpha(colors.line, 0.09), alpha(colors.alert, 0.19), t),
-            blend(colors.text, colors.alert, t), matched ? colors.accent : QColor(Qt::transparent)};
+    return {interpolateColors(alpha(colors.line, 0.09), alpha(colors.alert, 0.19), t),
+            interpolateColors(colors.text, colors.alert, t),
+            matched ? colors.accent : QColor(Qt::transparent)};
 }
 
 std::vector<QRect> canByteCellRects(int count, int width, QSize cell) {

@@ -1,5 +1,5 @@
-# Fails when a source of a Qt-Core-only library names a header of another Qt
-# module. The library's include path already refuses `#include <QWidget>`;
+# Fails when a source of a library without a user interface names a header of
+# a Qt module other than Qt Core and Qt Network. The library's include path already refuses `#include <QWidget>`;
 # this catches the module-qualified form (`<QtGui/QColor>`), which the Qt
 # include root would otherwise resolve.
 # Arguments: SOURCES_FILE (one path a line), STAMP.
@@ -8,7 +8,7 @@ set(found "")
 foreach(source ${sources})
     file(STRINGS "${source}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]Qt[A-Za-z]+/")
     foreach(line ${lines})
-        if(NOT line MATCHES "[<\"]QtCore/")
+        if(NOT line MATCHES "[<\"]Qt(Core|Network)/")
             string(APPEND found "\n  ${source}: ${line}")
         endif()
     endforeach()

@@ -13,6 +13,7 @@
 #include <fcntl.h>
 #include <map>
 #include <memory>
+#include <optional>
 #include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -23,7 +24,8 @@
 namespace zelvo::testing {
 
 // Notes every system call of the file operations it hands out and makes the
-// one numbered `failAt` (from 0) fail with `error`. A call in `unsupported`
+// one numbered `failAt` (from 0), or the first of the kind `failFirst`, fail
+// with `error`. A call in `unsupported`
 // always fails with its errno, as on a file system that lacks it. `onCall`,
 // when set, runs before each call (to change a file from outside midway).
 class SystemCallFaults {
@@ -34,7 +36,7 @@ public:
             calls.push_back(call);
             if (onCall)
                 onCall(call);
-            if (index == failAt)
+            if (index == failAt || (failFirst == call && count(call) == 1))
                 return error;
             const auto missing = unsupported.find(call);
             return missing == unsupported.end() ? 0 : missing->second;
@@ -47,6 +49,7 @@ public:
 
     std::vector<runner::SystemCall> calls;
     int failAt = -1;
+    std::optional<runner::SystemCall> failFirst;
     int error = EIO;
     std::map<runner::SystemCall, int> unsupported;
     std::function<void(runner::SystemCall)> onCall;

@@ -1,7 +1,7 @@
 #include "app/pages/firmware_maker/backend/firmware_catalog.h"
 
-#include "app/pages/firmware_maker/backend/firmware_format_error.h"
 #include "app/pages/firmware_maker/backend/release_url.h"
+#include "app/pages/top_bar/update/backend/firmware_failure.h"
 
 #include <nlohmann/json.hpp>
 
@@ -51,7 +51,7 @@ FirmwareCatalog::FirmwareCatalog(std::shared_ptr<const Data> data) : _data(std::
 
 FirmwareCatalog FirmwareCatalog::read(const QString& location, std::span<const uint8_t> bytes) {
     if (bytes.empty() || bytes.size() > kFirmwareCatalogLimit)
-        throw FirmwareFormatError(QStringLiteral("JSON должен быть не больше 2 МБ и не быть пустым."));
+        throw formatFailure("JSON должен быть не больше 2 МБ и не быть пустым.");
     auto data = std::make_shared<Data>();
     data->location = location;
     data->bytes.assign(bytes.begin(), bytes.end());
@@ -65,14 +65,12 @@ FirmwareCatalog FirmwareCatalog::read(const QString& location, std::span<const u
     try {
         data->object = Json::parse(bytes.begin(), bytes.end(), limitDepth);
     } catch (const Json::exception& e) {
-        throw FirmwareFormatError(QString::fromUtf8(e.what()));
+        throw formatFailure(e.what());
     } catch (const CatalogTooDeep&) {
-        throw FirmwareFormatError(
-            QStringLiteral("JSON вложен глубже %1 уровней.").arg(kFirmwareCatalogDepthLimit));
+        throw formatFailure("JSON вложен глубже " + std::to_string(kFirmwareCatalogDepthLimit) + " уровней.");
     }
     if (!hasCatalogShape(data->object))
-        throw FirmwareFormatError(
-            QStringLiteral("Ожидается каталог Zelvo: Type, Device, Release и FrimwareList."));
+        throw formatFailure("Ожидается каталог Zelvo: Type, Device, Release и FrimwareList.");
     return FirmwareCatalog(std::move(data));
 }
 

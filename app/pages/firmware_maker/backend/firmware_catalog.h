@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/pages/top_bar/update/backend/firmware_failure.h"
+
 #include <nlohmann/json_fwd.hpp>
 
 #include <QString>
@@ -33,7 +35,7 @@ class FirmwareCatalog {
 public:
     // Accepts a catalog of up to 2 MiB in strict UTF-8 (one leading byte
     // order mark allowed) with the catalog's shape; members it does not know
-    // are kept. Throws FirmwareFormatError.
+    // are kept. Throws a format failure.
     static FirmwareCatalog read(const QString& location, std::span<const uint8_t> bytes);
 
     const QString& location() const;

@@ -1,7 +1,7 @@
 #include "app/pages/firmware_maker/backend/firmware_files.h"
 
 #include "app/engine/file_channels.h"
-#include "app/pages/firmware_maker/backend/firmware_format_error.h"
+#include "app/pages/top_bar/update/backend/firmware_failure.h"
 
 #include <stdexcept>
 
@@ -55,8 +55,8 @@ engine::MethodCallback replyTo(FirmwareFilesCallback<T> done, Decode decode) {
                 outcome.value = decode(success->value);
             } catch (const ReplyTypeError& e) {
                 outcome.error = {FirmwareFilesError::Kind::type, {}, QString::fromUtf8(e.what())};
-            } catch (const FirmwareFormatError& e) {
-                outcome.error = {FirmwareFilesError::Kind::format, {}, e.message()};
+            } catch (const FirmwareFailure& e) {
+                outcome.error = {FirmwareFilesError::Kind::format, {}, QString::fromStdString(e.message())};
             }
         } else {
             outcome.error = channelError(result);
@@ -129,7 +129,7 @@ void FirmwareFiles::publishRelease(const FirmwareReleasePlan& plan, const QStrin
         "publishRelease", arguments,
         replyTo(std::move(done), [](const EncodableValue& reply) -> std::optional<FirmwareReleaseResult> {
             if (reply.isNull())
-                throw FirmwareFormatError(QStringLiteral("Выпуск не был завершён."));
+                throw formatFailure("Выпуск не был завершён.");
             return FirmwareReleaseResult{textMember(reply, "firmware"), textMember(reply, "catalog"),
                                          textMember(reply, "backup")};
         }));

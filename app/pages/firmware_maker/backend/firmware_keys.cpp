@@ -1,6 +1,6 @@
 #include "app/pages/firmware_maker/backend/firmware_keys.h"
 
-#include "app/pages/firmware_maker/backend/firmware_format_error.h"
+#include "app/pages/top_bar/update/backend/firmware_failure.h"
 
 #include <QByteArray>
 
@@ -50,10 +50,8 @@ std::array<uint8_t, N> readEntry(const PreferencesStore& store, const std::strin
     std::array<uint8_t, N> bytes{};
     const std::optional<std::string> stored = store.getString(entry);
     if (!decodeHex(stored.value_or(fallback), bytes))
-        throw FirmwareFormatError(
-            QStringLiteral("Настройка %1 повреждена: нужна строка из %2 шестнадцатеричных цифр.")
-                .arg(QString::fromStdString(entry))
-                .arg(N * 2));
+        throw formatFailure("Настройка " + entry + " повреждена: нужна строка из " + std::to_string(N * 2) +
+                            " шестнадцатеричных цифр.");
     return bytes;
 }
 

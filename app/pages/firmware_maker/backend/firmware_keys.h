@@ -19,8 +19,8 @@ namespace zelvo {
 std::string legacyFirmwareKeyEntry(FirmwareTarget target);
 std::string legacyFirmwareIvEntry(FirmwareTarget target);
 
-// Throw FirmwareFormatError, naming the entry and not its value, when an entry
-// is not 64 (key) or 32 (IV) hexadecimal digits; std::invalid_argument for the
+// Throw a format failure that names the entry, not its value, when an entry is
+// not 64 (key) or 32 (IV) hexadecimal digits; std::invalid_argument for the
 // newer model, which has no entry.
 std::array<uint8_t, kFirmwareKeySize> legacyFirmwareKey(const PreferencesStore& store, FirmwareTarget target);
 std::array<uint8_t, kFirmwareIvSize> legacyFirmwareIv(const PreferencesStore& store, FirmwareTarget target);

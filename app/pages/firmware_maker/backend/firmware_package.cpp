@@ -1,7 +1,8 @@
 #include "app/pages/firmware_maker/backend/firmware_package.h"
 
-#include "app/pages/firmware_maker/backend/firmware_format_error.h"
 #include "app/pages/top_bar/update/backend/crc32.h"
+#include "app/pages/top_bar/update/backend/firmware_failure.h"
+#include "app/pages/top_bar/update/backend/q40_firmware_package.h"
 
 #include <openssl/evp.h>
 
@@ -58,9 +59,8 @@ void checkText(const QString& text, const char* label, int limit) {
     for (QChar c : text)
         ok = ok && c.unicode() >= 0x20 && c.unicode() <= 0x7E && c != QLatin1Char('*');
     if (!ok)
-        throw FirmwareFormatError(
-            QString::fromUtf8(label) +
-            QStringLiteral(": используйте 1…%1 символов ASCII без звёздочки.").arg(limit));
+        throw formatFailure(std::string(label) + ": используйте 1…" + std::to_string(limit) +
+                            " символов ASCII без звёздочки.");
 }
 
 class HeaderWriter {
@@ -135,32 +135,42 @@ FirmwarePackage buildLegacyPackage(const FirmwarePackageRequest& request) {
     return package;
 }
 
+// The newer model's package around the program, whose own version must be the
+// one given for the package.
+FirmwarePackage buildQ40Package(const FirmwarePackageRequest& request) {
+    const Q40FirmwarePackage q40 = Q40FirmwarePackage::fromBin(request.bin);
+    const std::string version = q40.versionText();
+    if (request.options.version.toStdString() != version)
+        throw formatFailure("Версия BIN: " + version + ". Укажите её при подготовке пакета.");
+    return {q40.bytes(), firmwareCrc32(request.bin), firmwareCrc32(q40.bytes()), request.options};
+}
+
 } // namespace
 
 void FirmwarePackageOptions::validate(size_t binLength) const {
     if (binLength < 1 || binLength > kFirmwareBinLimit)
-        throw FirmwareFormatError(QStringLiteral("Размер BIN должен быть от 1 байта до 1 МБ."));
+        throw formatFailure("Размер BIN должен быть от 1 байта до 1 МБ.");
     checkText(revision, "Ревизия", kFirmwareRevisionLimit);
     checkText(version, "Версия", kFirmwareVersionLimit);
     checkText(date, "Дата", kFirmwareDateLimit);
     if (target == FirmwareTarget::zelvoQ40)
         return;
     if (address < kFirmwareAddressFirst || address > kFirmwareAddressLast || address % 256 != 0)
-        throw FirmwareFormatError(
-            QStringLiteral("Адрес должен быть в диапазоне 0x08008000…0x080FFF00 и кратен 256."));
+        throw formatFailure("Адрес должен быть в диапазоне 0x08008000…0x080FFF00 и кратен 256.");
     if (firstSector < 2 || firstSector > 11 || sectorCount < 1 || sectorCount > 10 ||
         firstSector + sectorCount > 12)
-        throw FirmwareFormatError(
-            QStringLiteral("Проверьте секторы: начало 2…11, количество 1…10, последний не выше 11."));
+        throw formatFailure("Проверьте секторы: начало 2…11, количество 1…10, последний не выше 11.");
     const int64_t start = kFirmwareFlashBase + kFirmwareSectorOffsets[size_t(firstSector)];
     const int64_t end = kFirmwareFlashBase + kFirmwareSectorOffsets[size_t(firstSector + sectorCount)];
     if (address != start || end < address + int64_t(paddedLength(binLength)))
-        throw FirmwareFormatError(QStringLiteral("Адрес программы должен совпадать с началом стираемого "
-                                                 "сектора, а область стирания — вмещать BIN."));
+        throw formatFailure("Адрес программы должен совпадать с началом стираемого "
+                            "сектора, а область стирания — вмещать BIN.");
 }
 
 FirmwarePackage buildFirmwarePackage(const FirmwarePackageRequest& request) {
     request.options.validate(request.bin.size());
+    if (request.options.target == FirmwareTarget::zelvoQ40)
+        return buildQ40Package(request);
     return buildLegacyPackage(request);
 }
 

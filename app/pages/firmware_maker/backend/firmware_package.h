@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/pages/top_bar/update/backend/firmware_failure.h"
+
 #include <QString>
 
 #include <array>
@@ -57,8 +59,8 @@ struct FirmwarePackageOptions {
     int64_t firstSector = 0;
     int64_t sectorCount = 0;
 
-    // Runs the checks in order and throws FirmwareFormatError with the first
-    // one's message. The newer model's address and sectors are not examined.
+    // Runs the checks in order; the first that fails throws its format
+    // failure. The newer model's address and sectors are not examined.
     void validate(size_t binLength) const;
 
     bool operator==(const FirmwarePackageOptions&) const = default;
@@ -91,8 +93,8 @@ struct FirmwarePackage {
 };
 
 // Builds the update file (or the newer model's package). A pure function of
-// the request: the same request gives the same bytes. Throws
-// FirmwareFormatError when the options or the program are refused.
+// the request: the same request gives the same bytes. Throws a format
+// failure when the options or the program are refused.
 FirmwarePackage buildFirmwarePackage(const FirmwarePackageRequest& request);
 
 // The CRC-32 of IEEE 802.3 that the update files and the catalogs carry.

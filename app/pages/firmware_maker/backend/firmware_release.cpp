@@ -1,7 +1,7 @@
 #include "app/pages/firmware_maker/backend/firmware_release.h"
 
-#include "app/pages/firmware_maker/backend/firmware_format_error.h"
 #include "app/pages/firmware_maker/backend/release_url.h"
+#include "app/pages/top_bar/update/backend/firmware_failure.h"
 
 #include <QRegularExpression>
 #include <QUrl>
@@ -41,16 +41,14 @@ void checkDevice(const FirmwareCatalog& catalog, const FirmwarePackage& package)
     if (jsonText(object.at(kCatalogDevice)).toLower() !=
             firmwareTargetDevice(package.options.target).toLower() ||
         jsonText(object.at(kCatalogType)).toLower() != QString::fromLatin1(kFirmwareDeviceType).toLower())
-        throw FirmwareFormatError(
-            QStringLiteral("Устройство в JSON не соответствует подготовленной прошивке."));
+        throw formatFailure("Устройство в JSON не соответствует подготовленной прошивке.");
 }
 
 void checkNewVersion(const FirmwareCatalog& catalog, const QString& version) {
     for (const Json& entry : catalog.entries())
         if (jsonText(entry.at("Version")).trimmed().toLower() == version.toLower())
-            throw FirmwareFormatError(
-                QStringLiteral("Версия ") + version +
-                QStringLiteral(" уже есть в JSON. Подготовьте прошивку с новым номером версии."));
+            throw formatFailure("Версия " + version.toStdString() +
+                                " уже есть в JSON. Подготовьте прошивку с новым номером версии.");
 }
 
 QUrl releaseFolder(const QString& text) {
@@ -61,16 +59,14 @@ QUrl releaseFolder(const QString& text) {
     // An empty "?" or "#" still counts, and so does an "@" with nothing before it.
     if (!isReleaseDownloadUrl(url) || url.hasQuery() || url.hasFragment() ||
         url.authority(QUrl::FullyEncoded).contains(QLatin1Char('@')))
-        throw FirmwareFormatError(
-            QStringLiteral("Укажите HTTP(S)-адрес папки на сайте без имени файла, запроса и пароля."));
+        throw formatFailure("Укажите HTTP(S)-адрес папки на сайте без имени файла, запроса и пароля.");
     return url;
 }
 
 void checkReleaseTexts(const QString& releaseName, const QString& description) {
     if (releaseName.trimmed().isEmpty() || description.trimmed().isEmpty() ||
         releaseName.size() > kReleaseNameLimit || description.size() > kReleaseDescriptionLimit)
-        throw FirmwareFormatError(
-            QStringLiteral("Укажите название (до 200 символов) и описание изменений (до 20 000 символов)."));
+        throw formatFailure("Укажите название (до 200 символов) и описание изменений (до 20 000 символов).");
 }
 
 // The file name as one path segment below the folder: what RFC 3986 allows in
@@ -83,8 +79,7 @@ QString entryUrl(const QUrl& folder, const QString& fileName) {
 void checkNewUrl(const FirmwareCatalog& catalog, const QString& url) {
     for (const Json& entry : catalog.entries())
         if (jsonText(entry.at("Url")) == url)
-            throw FirmwareFormatError(
-                QStringLiteral("Этот URL уже используется в JSON. Выберите новое имя файла."));
+            throw formatFailure("Этот URL уже используется в JSON. Выберите новое имя файла.");
 }
 
 bool isLeapYear(int year) {
@@ -103,12 +98,12 @@ QString releaseDate(const QString& date) {
         QRegularExpression::UseUnicodePropertiesOption);
     const QRegularExpressionMatch match = pattern.match(date);
     if (!match.hasMatch())
-        throw FirmwareFormatError(QStringLiteral("Для выпуска используйте дату ДД.ММ.ГГГГ или ДД/ММ/ГГГГ."));
+        throw formatFailure("Для выпуска используйте дату ДД.ММ.ГГГГ или ДД/ММ/ГГГГ.");
     const int day = match.captured(1).toInt();
     const int month = match.captured(2).toInt();
     const int year = match.captured(3).toInt();
     if (month < 1 || month > 12 || day < 1 || day > daysInMonth(year, month))
-        throw FirmwareFormatError(QStringLiteral("Дата прошивки не существует."));
+        throw formatFailure("Дата прошивки не существует.");
     return match.captured(1) + QLatin1Char('.') + match.captured(2) + QLatin1Char('.') + match.captured(3);
 }
 
@@ -135,11 +130,9 @@ QString firmwareFilename(const QString& text) {
     const QString name = text.trimmed();
     if (name.isEmpty() || name.size() > kFirmwareFilenameLimit ||
         std::any_of(name.begin(), name.end(), isForbiddenInFilename) || name.endsWith(QLatin1Char('.')))
-        throw FirmwareFormatError(
-            QStringLiteral("Введите имя файла без символов < > : \" / \\ | ? *, длиной до 180 символов."));
+        throw formatFailure("Введите имя файла без символов < > : \" / \\ | ? *, длиной до 180 символов.");
     if (isReservedDeviceName(name.section(QLatin1Char('.'), 0, 0)))
-        throw FirmwareFormatError(
-            QStringLiteral("Это имя зарезервировано Windows. Выберите другое имя файла."));
+        throw formatFailure("Это имя зарезервировано Windows. Выберите другое имя файла.");
     const QString extension = QString::fromLatin1(kFirmwareFileExtension);
     return name.toLower().endsWith(extension) ? name : name + extension;
 }
@@ -174,7 +167,7 @@ FirmwareReleasePlan prepareFirmwareRelease(const QString& folderUrl, const Firmw
 
     std::vector<uint8_t> text = catalogText(updated, hasCrLf(catalog.bytes()));
     if (text.size() > kFirmwareCatalogLimit)
-        throw FirmwareFormatError(QStringLiteral("Обновлённый JSON превышает 2 МБ."));
+        throw formatFailure("Обновлённый JSON превышает 2 МБ.");
     return {catalog, std::move(text), package.bytes, name};
 }
 

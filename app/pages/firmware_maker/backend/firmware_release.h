@@ -25,15 +25,15 @@ struct FirmwareReleasePlan {
     QString name;
 };
 
-// The trimmed name with ".zfw" added unless it ends so in any case. Throws
-// FirmwareFormatError for a name that is empty, longer than 180 characters,
-// holds a character a file name may not have, ends with a full stop, or
-// starts with a reserved device name.
+// The trimmed name with ".zfw" added unless it ends so in any case. Throws a
+// format failure for a name that is empty, longer than 180 characters, holds
+// a character a file name may not have, ends with a full stop, or starts with
+// a reserved device name.
 QString firmwareFilename(const QString& text);
 
 // Checks the release against the catalog and writes the catalog's new text
 // with the release's entry first; nothing else of the catalog changes. Throws
-// FirmwareFormatError at the first check that fails. Touches no file.
+// the format failure of the first check that fails. Touches no file.
 FirmwareReleasePlan prepareFirmwareRelease(const QString& folderUrl, const FirmwareCatalog& catalog,
                                            const QString& description, const QString& fileName,
                                            const QString& releaseName, const FirmwarePackage& package);

@@ -1,7 +1,6 @@
 #include "app/engine/file_channels.h"
 #include "app/engine/method_channel.h"
 #include "app/pages/firmware_maker/backend/firmware_files.h"
-#include "app/pages/firmware_maker/backend/firmware_format_error.h"
 #include "tests/support/event_loop.h"
 
 #include <gtest/gtest.h>

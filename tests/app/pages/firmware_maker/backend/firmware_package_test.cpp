@@ -1,7 +1,8 @@
-#include "app/pages/firmware_maker/backend/firmware_format_error.h"
 #include "app/pages/firmware_maker/backend/firmware_keys.h"
 #include "app/pages/firmware_maker/backend/firmware_package.h"
 #include "app/pages/top_bar/update/backend/crc32.h"
+#include "tests/app/pages/top_bar/update/q40_test_packages.h"
+#include "tests/support/firmware_failures.h"
 
 // The reference cipher uses the low-level AES calls, apart from the EVP path
 // the builder takes.
@@ -17,6 +18,7 @@
 #include <mutex>
 
 using namespace zelvo;
+using zelvo::testing::formatFailureText;
 
 namespace {
 
@@ -42,15 +44,6 @@ std::vector<uint8_t> program(size_t length) {
 FirmwarePackage build(const std::vector<uint8_t>& bin, const FirmwarePackageOptions& options,
                       const PreferencesStore& store = MemoryPreferencesStore()) {
     return buildFirmwarePackage(firmwarePackageRequest(bin, options, store));
-}
-
-QString refusal(const FirmwarePackageOptions& options, size_t binLength) {
-    try {
-        options.validate(binLength);
-    } catch (const FirmwareFormatError& e) {
-        return e.message();
-    }
-    return QStringLiteral("accepted");
 }
 
 std::string headerText(const FirmwarePackage& package) {
@@ -230,7 +223,7 @@ TEST(FirmwarePackage, ValidationRefusesWithTheFirstFailingChecksText) {
     for (const Case& c : cases) {
         FirmwarePackageOptions options = baseOptions();
         c.change(options);
-        EXPECT_EQ(refusal(options, c.binLength), c.expected) << c.what;
+        EXPECT_EQ(formatFailureText([&] { options.validate(c.binLength); }), c.expected) << c.what;
     }
 }
 
@@ -239,8 +232,35 @@ TEST(FirmwarePackage, BuilderValidatesFirstAndARevisionOfNineteenFillsItsField) 
     options.revision = QString(19, 'r');
     EXPECT_EQ(headerText(build(program(10), options)).substr(40, 21), "*" + std::string(19, 'r') + "*");
     options.revision += 'r';
-    EXPECT_THROW(build(program(10), options), FirmwareFormatError);
-    EXPECT_THROW(build(program(16385), baseOptions()), FirmwareFormatError);
+    EXPECT_THROW(build(program(10), options), FirmwareFailure);
+    EXPECT_THROW(build(program(16385), baseOptions()), FirmwareFailure);
+}
+
+TEST(FirmwarePackage, NewerModelGetsItsOwnPackageWhenTheVersionsAgree) {
+    const std::vector<uint8_t> bin = zelvo::testing::q40Bin(1000, 6012);
+    FirmwarePackageOptions options = baseOptions();
+    options.target = FirmwareTarget::zelvoQ40;
+    options.version = "6.012";
+    const FirmwarePackage package = build(bin, options);
+    EXPECT_EQ(package.bytes, Q40FirmwarePackage::fromBin(bin).bytes());
+    EXPECT_EQ(package.crcPadded, crc32Ieee(bin));
+    EXPECT_EQ(package.crcFile, crc32Ieee(package.bytes));
+
+    struct Case {
+        const char* version;
+        std::vector<uint8_t> bin;
+        QString expected;
+    };
+    const QString otherVersion = "Версия BIN: 6.012. Укажите её при подготовке пакета.";
+    const std::vector<Case> cases = {
+        {"6.0120", bin, otherVersion},
+        {" 6.012", bin, otherVersion},
+        {"6.012", zelvo::testing::q40Bin(543), "Нужна программа Q40 размером до 224 КБ."},
+    };
+    for (const Case& c : cases) {
+        options.version = c.version;
+        EXPECT_EQ(formatFailureText([&] { build(c.bin, options); }), c.expected) << c.version;
+    }
 }
 
 namespace {
@@ -281,12 +301,7 @@ TEST(FirmwareKeys, ComeFromThePreferencesAndStayOutOfLogsAndMessages) {
     // A damaged entry is named, its value is not.
     const std::string damaged = std::string(otherKey).substr(0, 62) + "zz";
     store.setString(legacyFirmwareKeyEntry(FirmwareTarget::zelvoRBase), damaged);
-    QString message;
-    try {
-        build(bin, baseOptions(), store);
-    } catch (const FirmwareFormatError& e) {
-        message = e.message();
-    }
+    const QString message = formatFailureText([&] { build(bin, baseOptions(), store); });
     EXPECT_EQ(message,
               "Настройка firmware.zelvoRBase.key повреждена: нужна строка из 64 шестнадцатеричных цифр.");
 

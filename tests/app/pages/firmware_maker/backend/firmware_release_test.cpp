@@ -1,7 +1,7 @@
 #include "app/pages/firmware_maker/backend/firmware_catalog.h"
-#include "app/pages/firmware_maker/backend/firmware_format_error.h"
 #include "app/pages/firmware_maker/backend/firmware_release.h"
 #include "app/pages/top_bar/update/backend/crc32.h"
+#include "tests/support/firmware_failures.h"
 
 #include <nlohmann/json.hpp>
 
@@ -11,6 +11,7 @@
 #include <string>
 
 using namespace zelvo;
+using zelvo::testing::formatFailureText;
 
 namespace {
 
@@ -20,15 +21,6 @@ std::vector<uint8_t> bytesOf(const std::string& text) {
 
 std::string textOf(const std::vector<uint8_t>& bytes) {
     return {bytes.begin(), bytes.end()};
-}
-
-template <class F> QString refusal(F&& f) {
-    try {
-        f();
-    } catch (const FirmwareFormatError& e) {
-        return e.message();
-    }
-    return QStringLiteral("accepted");
 }
 
 std::string entry(const std::string& version, const std::string& url, const std::string& name = "Old") {
@@ -68,14 +60,6 @@ struct Release {
         return prepareFirmwareRelease(folder, c, description, fileName, name, firmware);
     }
 };
-
-QString filenameOrRefusal(const QString& name) {
-    try {
-        return firmwareFilename(name);
-    } catch (const FirmwareFormatError& e) {
-        return e.message();
-    }
-}
 
 const std::string kSizeMessage = "JSON должен быть не больше 2 МБ и не быть пустым.";
 const std::string kShapeMessage = "Ожидается каталог Zelvo: Type, Device, Release и FrimwareList.";
@@ -119,7 +103,7 @@ TEST(FirmwareCatalogRead, AcceptsOnlyACatalogOfTheRightSizeEncodingAndShape) {
          "JSON вложен глубже 256 уровней."},
     };
     for (const Case& c : cases) {
-        const QString message = refusal([&] { catalog(c.bytes); });
+        const QString message = formatFailureText([&] { catalog(c.bytes); });
         EXPECT_TRUE(message.contains(QString::fromStdString(c.expected)))
             << c.what << ": " << message.toStdString();
     }
@@ -170,8 +154,11 @@ TEST(FirmwareFilename, TrimsRefusesWhatAFileNameCannotBeAndAddsTheExtension) {
         {"COM10", "COM10.zfw"},
         {"console", "console.zfw"},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(filenameOrRefusal(c.name), c.expected) << c.name.toStdString();
+    for (const Case& c : cases) {
+        QString name;
+        const QString refused = formatFailureText([&] { name = firmwareFilename(c.name); });
+        EXPECT_EQ(refused == "accepted" ? name : refused, c.expected) << c.name.toStdString();
+    }
 }
 
 TEST(FirmwareRelease, PutsTheNewEntryFirstAndKeepsEverythingElseInItsOrder) {
@@ -342,7 +329,7 @@ TEST(FirmwareRelease, RefusesAtTheFirstCheckThatFails) {
         Release release;
         c.change(release);
         const FirmwareCatalog read = catalog(c.catalog);
-        EXPECT_EQ(refusal([&] { release.prepare(read); }), c.expected) << c.what;
+        EXPECT_EQ(formatFailureText([&] { release.prepare(read); }), c.expected) << c.what;
     }
 }
 
@@ -377,7 +364,8 @@ TEST(FirmwareRelease, RefusesANewCatalogOverTwoMebibytes) {
     const std::string filler(kFirmwareCatalogLimit - small.size() - 40, 'x');
     const std::string large = R"({"Filler": ")" + filler + "\"," + small.substr(1);
     ASSERT_LE(large.size(), kFirmwareCatalogLimit);
-    EXPECT_EQ(refusal([&] { Release().prepare(catalog(large)); }), "Обновлённый JSON превышает 2 МБ.");
+    EXPECT_EQ(formatFailureText([&] { Release().prepare(catalog(large)); }),
+              "Обновлённый JSON превышает 2 МБ.");
 }
 
 TEST(FirmwareRelease, PublicationMessagesAreTranslatedWhenKnown) {

@@ -1,5 +1,6 @@
 #include "app/pages/firmware_maker/backend/firmware_catalog.h"
 
+#include "app/engine/file_channels.h"
 #include "app/pages/firmware_maker/backend/release_url.h"
 #include "app/pages/top_bar/update/backend/firmware_failure.h"
 
@@ -50,7 +51,7 @@ QString text(const Json& entry, const char* member) {
 FirmwareCatalog::FirmwareCatalog(std::shared_ptr<const Data> data) : _data(std::move(data)) {}
 
 FirmwareCatalog FirmwareCatalog::read(const QString& location, std::span<const uint8_t> bytes) {
-    if (bytes.empty() || bytes.size() > kFirmwareCatalogLimit)
+    if (bytes.empty() || bytes.size() > engine::kFirmwareCatalogLimit)
         throw formatFailure("JSON должен быть не больше 2 МБ и не быть пустым.");
     auto data = std::make_shared<Data>();
     data->location = location;

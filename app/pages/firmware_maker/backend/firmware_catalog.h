@@ -15,7 +15,6 @@
 
 namespace zelvo {
 
-inline constexpr size_t kFirmwareCatalogLimit = 2'097'152;
 // Deeper JSON is refused: copying and writing a value recurse once per level.
 inline constexpr int kFirmwareCatalogDepthLimit = 256;
 

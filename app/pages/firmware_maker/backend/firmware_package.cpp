@@ -1,5 +1,6 @@
 #include "app/pages/firmware_maker/backend/firmware_package.h"
 
+#include "app/engine/file_channels.h"
 #include "app/pages/top_bar/update/backend/crc32.h"
 #include "app/pages/top_bar/update/backend/firmware_failure.h"
 #include "app/pages/top_bar/update/backend/q40_firmware_package.h"
@@ -148,7 +149,7 @@ FirmwarePackage buildQ40Package(const FirmwarePackageRequest& request) {
 } // namespace
 
 void FirmwarePackageOptions::validate(size_t binLength) const {
-    if (binLength < 1 || binLength > kFirmwareBinLimit)
+    if (binLength < 1 || binLength > engine::kFirmwareBinLimit)
         throw formatFailure("Размер BIN должен быть от 1 байта до 1 МБ.");
     checkText(revision, "Ревизия", kFirmwareRevisionLimit);
     checkText(version, "Версия", kFirmwareVersionLimit);

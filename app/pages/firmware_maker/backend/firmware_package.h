@@ -28,7 +28,6 @@ QString firmwareTargetLabel(FirmwareTarget target);
 
 inline constexpr const char* kFirmwareDeviceType = "PLATFORM";
 
-inline constexpr size_t kFirmwareBinLimit = 0x100000;
 inline constexpr size_t kFirmwareHeaderSize = 256;
 // The update file's body is filled to and enciphered in blocks of this size.
 inline constexpr size_t kFirmwareBlockSize = 256;

@@ -1,5 +1,6 @@
 #include "app/pages/firmware_maker/backend/firmware_release.h"
 
+#include "app/engine/file_channels.h"
 #include "app/pages/firmware_maker/backend/release_url.h"
 #include "app/pages/top_bar/update/backend/firmware_failure.h"
 
@@ -166,7 +167,7 @@ FirmwareReleasePlan prepareFirmwareRelease(const QString& folderUrl, const Firmw
     updated[kCatalogList] = std::move(list);
 
     std::vector<uint8_t> text = catalogText(updated, hasCrLf(catalog.bytes()));
-    if (text.size() > kFirmwareCatalogLimit)
+    if (text.size() > engine::kFirmwareCatalogLimit)
         throw formatFailure("Обновлённый JSON превышает 2 МБ.");
     return {catalog, std::move(text), package.bytes, name};
 }

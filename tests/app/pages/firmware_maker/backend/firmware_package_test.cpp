@@ -2,7 +2,7 @@
 #include "app/pages/firmware_maker/backend/firmware_package.h"
 #include "app/pages/top_bar/update/backend/crc32.h"
 #include "tests/app/pages/top_bar/update/q40_test_packages.h"
-#include "tests/support/firmware_failures.h"
+#include "tests/support/firmware_packaging.h"
 
 // The reference cipher uses the low-level AES calls, apart from the EVP path
 // the builder takes.
@@ -19,20 +19,9 @@
 
 using namespace zelvo;
 using zelvo::testing::formatFailureText;
+using zelvo::testing::olderLineOptions;
 
 namespace {
-
-FirmwarePackageOptions baseOptions() {
-    FirmwarePackageOptions o;
-    o.target = FirmwareTarget::zelvoRBase;
-    o.revision = "r2";
-    o.version = "1.000";
-    o.date = "05.03.2027 09:07:02";
-    o.address = 0x08008000;
-    o.firstSector = 2;
-    o.sectorCount = 1;
-    return o;
-}
 
 std::vector<uint8_t> program(size_t length) {
     std::vector<uint8_t> bin(length);
@@ -78,14 +67,14 @@ const char* kBaseIv = "3f8a1c6e9d2b5f704a1e8c3d6b9f2a57";
 } // namespace
 
 TEST(FirmwarePackage, OneByteProgramGivesOneFilledBlockBehindTheHeader) {
-    const FirmwarePackage package = build({0x5A}, baseOptions());
+    const FirmwarePackage package = build({0x5A}, olderLineOptions());
     ASSERT_EQ(package.bytes.size(), 512u);
 
     std::vector<uint8_t> filled(256, 0xFF);
     filled[0] = 0x5A;
     EXPECT_EQ(package.crcPadded, crc32Ieee(filled));
     EXPECT_EQ(package.crcFile, crc32Ieee(package.bytes));
-    EXPECT_EQ(package.options, baseOptions());
+    EXPECT_EQ(package.options, olderLineOptions());
 
     const std::string header = headerText(package);
     EXPECT_EQ(header.substr(0, 20), "*PLATFORM           ");
@@ -110,7 +99,7 @@ TEST(FirmwarePackage, BodyIsEachBlockEncipheredOnItsOwnWithTheTargetsKey) {
     // across blocks would make the second copy differ.
     std::vector<uint8_t> bin = program(3 * 256 + 10);
     std::copy(bin.begin(), bin.begin() + 256, bin.begin() + 512);
-    const FirmwarePackage package = build(bin, baseOptions());
+    const FirmwarePackage package = build(bin, olderLineOptions());
     ASSERT_EQ(package.bytes.size(), 256u + 4 * 256);
 
     std::vector<uint8_t> filled = bin;
@@ -125,7 +114,7 @@ TEST(FirmwarePackage, BodyIsEachBlockEncipheredOnItsOwnWithTheTargetsKey) {
 
     // A program of whole blocks is not filled, and the sound card has a key
     // of its own.
-    FirmwarePackageOptions sound = baseOptions();
+    FirmwarePackageOptions sound = olderLineOptions();
     sound.target = FirmwareTarget::zelvoRSound;
     const std::vector<uint8_t> whole = program(512);
     const FirmwarePackage soundPackage = build(whole, sound);
@@ -140,7 +129,7 @@ TEST(FirmwarePackage, BodyIsEachBlockEncipheredOnItsOwnWithTheTargetsKey) {
 
 TEST(FirmwarePackage, SameRequestGivesTheSameBytes) {
     const std::vector<uint8_t> bin = program(70'000);
-    FirmwarePackageOptions options = baseOptions();
+    FirmwarePackageOptions options = olderLineOptions();
     options.sectorCount = 4;
     const FirmwarePackage first = build(bin, options);
     const FirmwarePackage second = build(bin, options);
@@ -221,24 +210,24 @@ TEST(FirmwarePackage, ValidationRefusesWithTheFirstFailingChecksText) {
          100, date},
     };
     for (const Case& c : cases) {
-        FirmwarePackageOptions options = baseOptions();
+        FirmwarePackageOptions options = olderLineOptions();
         c.change(options);
         EXPECT_EQ(formatFailureText([&] { options.validate(c.binLength); }), c.expected) << c.what;
     }
 }
 
 TEST(FirmwarePackage, BuilderValidatesFirstAndARevisionOfNineteenFillsItsField) {
-    FirmwarePackageOptions options = baseOptions();
+    FirmwarePackageOptions options = olderLineOptions();
     options.revision = QString(19, 'r');
     EXPECT_EQ(headerText(build(program(10), options)).substr(40, 21), "*" + std::string(19, 'r') + "*");
     options.revision += 'r';
     EXPECT_THROW(build(program(10), options), FirmwareFailure);
-    EXPECT_THROW(build(program(16385), baseOptions()), FirmwareFailure);
+    EXPECT_THROW(build(program(16385), olderLineOptions()), FirmwareFailure);
 }
 
 TEST(FirmwarePackage, NewerModelGetsItsOwnPackageWhenTheVersionsAgree) {
     const std::vector<uint8_t> bin = zelvo::testing::q40Bin(1000, 6012);
-    FirmwarePackageOptions options = baseOptions();
+    FirmwarePackageOptions options = olderLineOptions();
     options.target = FirmwareTarget::zelvoQ40;
     options.version = "6.012";
     const FirmwarePackage package = build(bin, options);
@@ -283,13 +272,13 @@ TEST(FirmwareKeys, ComeFromThePreferencesAndStayOutOfLogsAndMessages) {
 
     MemoryPreferencesStore store;
     const std::vector<uint8_t> bin = program(300);
-    const FirmwarePackage shipped = build(bin, baseOptions(), store);
+    const FirmwarePackage shipped = build(bin, olderLineOptions(), store);
 
     const char* otherKey = "00112233445566778899aabbccddeeff00112233445566778899aabbccddeeff";
     const char* otherIv = "0f0e0d0c0b0a09080706050403020100";
     store.setString(legacyFirmwareKeyEntry(FirmwareTarget::zelvoRBase), otherKey);
     store.setString(legacyFirmwareIvEntry(FirmwareTarget::zelvoRBase), otherIv);
-    const FirmwarePackage changed = build(bin, baseOptions(), store);
+    const FirmwarePackage changed = build(bin, olderLineOptions(), store);
     EXPECT_EQ(std::vector<uint8_t>(changed.bytes.begin(), changed.bytes.begin() + 256),
               std::vector<uint8_t>(shipped.bytes.begin(), shipped.bytes.begin() + 256));
     std::vector<uint8_t> filled = bin;
@@ -301,7 +290,7 @@ TEST(FirmwareKeys, ComeFromThePreferencesAndStayOutOfLogsAndMessages) {
     // A damaged entry is named, its value is not.
     const std::string damaged = std::string(otherKey).substr(0, 62) + "zz";
     store.setString(legacyFirmwareKeyEntry(FirmwareTarget::zelvoRBase), damaged);
-    const QString message = formatFailureText([&] { build(bin, baseOptions(), store); });
+    const QString message = formatFailureText([&] { build(bin, olderLineOptions(), store); });
     EXPECT_EQ(message,
               "Настройка firmware.zelvoRBase.key повреждена: нужна строка из 64 шестнадцатеричных цифр.");
 

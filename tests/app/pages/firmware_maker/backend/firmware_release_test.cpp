@@ -1,7 +1,8 @@
+#include "app/engine/file_channels.h"
 #include "app/pages/firmware_maker/backend/firmware_catalog.h"
 #include "app/pages/firmware_maker/backend/firmware_release.h"
 #include "app/pages/top_bar/update/backend/crc32.h"
-#include "tests/support/firmware_failures.h"
+#include "tests/support/firmware_packaging.h"
 
 #include <nlohmann/json.hpp>
 
@@ -68,7 +69,7 @@ const std::string kShapeMessage = "Ожидается каталог Zelvo: Type
 
 TEST(FirmwareCatalogRead, AcceptsOnlyACatalogOfTheRightSizeEncodingAndShape) {
     const std::string valid = catalogText(entry("0.9", "https://h/a.zfw"));
-    const std::string atLimit = valid + std::string(kFirmwareCatalogLimit - valid.size(), ' ');
+    const std::string atLimit = valid + std::string(engine::kFirmwareCatalogLimit - valid.size(), ' ');
     struct Case {
         const char* what;
         std::string bytes;
@@ -361,9 +362,9 @@ TEST(FirmwareRelease, EntryUrlIsTheNormalFormWithTheNameAsOneEncodedSegment) {
 
 TEST(FirmwareRelease, RefusesANewCatalogOverTwoMebibytes) {
     const std::string small = catalogText("");
-    const std::string filler(kFirmwareCatalogLimit - small.size() - 40, 'x');
+    const std::string filler(engine::kFirmwareCatalogLimit - small.size() - 40, 'x');
     const std::string large = R"({"Filler": ")" + filler + "\"," + small.substr(1);
-    ASSERT_LE(large.size(), kFirmwareCatalogLimit);
+    ASSERT_LE(large.size(), engine::kFirmwareCatalogLimit);
     EXPECT_EQ(formatFailureText([&] { Release().prepare(catalog(large)); }),
               "Обновлённый JSON превышает 2 МБ.");
 }

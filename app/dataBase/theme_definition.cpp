@@ -100,10 +100,6 @@ QPalette AppTheme::qtPalette() const {
 QString AppTheme::styleSheet() const {
     const ColorScheme& s = colorScheme;
     QString sheet;
-    sheet += QStringLiteral(
-                 "QFrame[card=\"true\"] { background: %1; border: 1px solid %2; border-radius: %3px; }\n")
-                 .arg(css(cardColor), css(cardBorder))
-                 .arg(cardRadius);
     sheet += QStringLiteral("QLineEdit, QPlainTextEdit, QTextEdit { background: %1; "
                             "color: %2; border: 1px solid %3; border-radius: %4px; padding: 4px 8px; }\n")
                  .arg(css(s.surface), css(s.onSurface), css(s.outline))

@@ -10,18 +10,17 @@ namespace zelvo {
 
 namespace {
 
-constexpr double kIdleBorderOpacity = 0.35;
 constexpr double kHighlightOpacity = 0.50;
 constexpr double kDividerOpacity = 0.40;
 
 } // namespace
 
-PanelStyle cardStyle(int radius) {
-    return [radius](const AppPalette& colors, bool highlighted) {
+PanelStyle cardStyle(int radius, double outlineOpacity) {
+    return [radius, outlineOpacity](const AppPalette& colors, bool highlighted) {
         PanelLook look;
         look.radius = radius;
         look.border = highlighted ? withOpacity(colors.accent(), kHighlightOpacity)
-                                  : withOpacity(colors.outline(), kIdleBorderOpacity);
+                                  : withOpacity(colors.outline(), outlineOpacity);
         look.fill = colors.surface();
         return look;
     };

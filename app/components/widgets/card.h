@@ -6,9 +6,10 @@ class QScrollArea;
 
 namespace zelvo {
 
-// The card's style: the surface colour inside a thin outline, in the accent
-// while highlighted.
-PanelStyle cardStyle(int radius);
+// The card's style: the surface colour inside a thin outline (the outline
+// colour at `outlineOpacity`), in the accent while highlighted.
+inline constexpr double kCardOutlineOpacity = 0.35;
+PanelStyle cardStyle(int radius, double outlineOpacity = kCardOutlineOpacity);
 
 // The application's card: a framed panel in the card's style, its content
 // `padding` in from the border.

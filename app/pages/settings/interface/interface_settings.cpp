@@ -216,8 +216,4 @@ void InterfaceSettings::resizeEvent(QResizeEvent* event) {
     FramedPanel::resizeEvent(event);
 }
 
-void InterfaceSettings::changeEvent(QEvent* event) {
-    FramedPanel::changeEvent(event);
-}
-
 } // namespace zelvo

@@ -35,7 +35,8 @@ namespace {
 constexpr int kCardMaxWidth = 360;
 constexpr int kCardMargin = 24;
 constexpr int kCardRadius = 20;
-constexpr int kCardPadding = 22;
+// From the card's edge to its content: the padding inside the one-pixel outline.
+constexpr int kCardInset = 22 + 1;
 constexpr int kErrorIcon = 40;
 constexpr double kTitleSize = 18;
 constexpr double kBorderOpacity = 0.45;
@@ -105,7 +106,7 @@ PresetLoadError::PresetLoadError(DspPresetLoad load, QWidget* parent) : QWidget(
             look.fill = palette.surface();
             return look;
         },
-        QMargins(kCardPadding, kCardPadding, kCardPadding, kCardPadding), 12, centre);
+        QMargins(kCardInset, kCardInset, kCardInset, kCardInset), 12, centre);
     _card = card;
     _card->setObjectName(QStringLiteral("audio-preset-error-card"));
     _card->setMaximumWidth(kCardMaxWidth);

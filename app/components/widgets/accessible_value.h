@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAccessible>
 #include <QString>
 
 class QWidget;
@@ -11,5 +12,10 @@ namespace zelvo {
 // checked state. A leaf node hides the widget's children (a row whose parts
 // are read as one).
 void setAccessibleValue(QWidget* widget, const QString& value, bool leaf = false);
+
+// The text under which an accessible node that has no widget of its own (a
+// row or cell a delegate paints) gives its element key: the key a widget
+// carries as its objectName.
+inline constexpr QAccessible::Text kAccessibleKeyText = QAccessible::UserText;
 
 } // namespace zelvo

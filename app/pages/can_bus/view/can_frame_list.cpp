@@ -318,10 +318,10 @@ CanFrameList::CanFrameList(QWidget* parent) : QWidget(parent) {
     layout->setContentsMargins(1, kCanPanelRadius / 2, 1, kCanPanelRadius / 2);
     layout->setSpacing(0);
     _header = new CanFrameHeader(this);
-    installCanFrameListAccessible();
     _view = new QListView(this);
     _view->setObjectName(QStringLiteral("can-frame-list"));
     _view->setModel(&_model);
+    installCanFrameListAccessible(_view);
     _view->setItemDelegate(new CanFrameRowDelegate(&_model, _view));
     _view->setFrameShape(QFrame::NoFrame);
     _view->setUniformItemSizes(false);

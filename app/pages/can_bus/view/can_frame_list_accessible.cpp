@@ -185,12 +185,18 @@ QAccessibleInterface* frameListFactory(const QString&, QObject* object) {
 
 } // namespace
 
-void installCanFrameListAccessible() {
+void installCanFrameListAccessible(QListView* view) {
     static const bool installed = [] {
         QAccessible::installFactory(frameListFactory);
         return true;
     }();
     (void)installed;
+    // A node made for the view before it had its model (an assistive tool
+    // asking early) is the stock one; it gives way to ours.
+    if (QAccessible::isActive())
+        if (QAccessibleInterface* node = QAccessible::queryAccessibleInterface(view);
+            node && !dynamic_cast<ListAccessible*>(node))
+            QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(node));
 }
 
 } // namespace zelvo

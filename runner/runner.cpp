@@ -7,9 +7,21 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QPointer>
 #include <cstdio>
 
 namespace zelvo::runner {
+
+std::unique_ptr<HostWindow> openHostWindow(engine::Engine& engine) {
+    auto window = std::make_unique<HostWindow>(&engine);
+    registerCanFilesChannel(engine.messenger(), window.get());
+    registerFirmwareFilesChannel(engine.messenger(), window.get());
+    engine.setNextFrameCallback([shown = QPointer<HostWindow>(window.get())]() {
+        if (shown)
+            shown->show();
+    });
+    return window;
+}
 
 int runZelvo(int argc, char** argv) {
     QApplication application(argc, argv);
@@ -31,11 +43,7 @@ int runZelvo(int argc, char** argv) {
 
     int code;
     {
-        HostWindow window(module.engine.get());
-        registerCanFilesChannel(module.engine->messenger(), &window);
-        registerFirmwareFilesChannel(module.engine->messenger(), &window);
-        // The window appears once the first frame is drawn.
-        module.engine->setNextFrameCallback([&window]() { window.show(); });
+        const std::unique_ptr<HostWindow> window = openHostWindow(*module.engine);
         code = application.exec();
     }
     module.engine.reset();

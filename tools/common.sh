@@ -33,6 +33,23 @@ install_missing() {
         as_root env DEBIAN_FRONTEND=noninteractive apt-get update -qq
         as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
     fi
+    generate_locale
+}
+
+# The users' own locale, in which the test suite runs a second time.
+TEST_LOCALE=ru_RU.UTF-8
+
+generate_locale() {
+    if locale -a 2>/dev/null | grep -qix 'ru_RU\.utf-\?8'; then
+        return
+    fi
+    echo "zelvo: generating the locale $TEST_LOCALE"
+    if grep -q '^# *ru_RU\.UTF-8 UTF-8' /etc/locale.gen; then
+        as_root sed -i 's/^# *\(ru_RU\.UTF-8 UTF-8\)/\1/' /etc/locale.gen
+    elif ! grep -q '^ru_RU\.UTF-8 UTF-8' /etc/locale.gen; then
+        echo 'ru_RU.UTF-8 UTF-8' | as_root tee -a /etc/locale.gen >/dev/null
+    fi
+    as_root locale-gen >/dev/null
 }
 
 build() {

@@ -1,9 +1,11 @@
 #include "sim/features/fm_radio.h"
 
+#include "app/driver/decimal_words.h"
 #include "app/pages/fm_radio/backend/radio_model.h"
 #include "app/pages/fm_radio/backend/scan_model.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 namespace zelvo::sim {
@@ -21,11 +23,10 @@ std::string mhz(int channel) {
 
 // "7.95" or "101.3" in 10 kHz units, or nothing.
 std::optional<int> channelOf(const std::string& word) {
-    char* end = nullptr;
-    const double value = std::strtod(word.c_str(), &end);
-    if (word.empty() || end != word.c_str() + word.size())
+    const std::optional<double> value = readDecimal(word);
+    if (!value || !std::isfinite(*value))
         return std::nullopt;
-    const int channel = static_cast<int>(value * 100 + 0.5);
+    const int channel = static_cast<int>(*value * 100 + 0.5);
     if (channel < kFmScanFirstChannel || channel > kFmScanLastChannel)
         return std::nullopt;
     return channel;

@@ -1,8 +1,9 @@
 #include "sim/features/general_settings.h"
 
+#include "app/driver/decimal_words.h"
+
 #include <chrono>
 #include <cstdint>
-#include <cstdio>
 #include <ctime>
 #include <string>
 
@@ -34,9 +35,7 @@ std::string words(std::initializer_list<int64_t> numbers) {
 }
 
 std::string celsius(double t) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.2f", t);
-    return text;
+    return formatDecimal(t, 2).value_or("0.00");
 }
 
 // The PC's local time now, as the platform's zone-less clock counts it.

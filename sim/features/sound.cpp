@@ -1,6 +1,7 @@
 #include "sim/features/sound.h"
 
-#include <charconv>
+#include "app/driver/decimal_words.h"
+
 #include <cmath>
 #include <optional>
 #include <string>
@@ -36,12 +37,10 @@ std::string delayText(int hundredths) {
 
 // "1.5" → 150 hundredths; nothing for text that is not a plain decimal.
 std::optional<int> readHundredths(const std::string& word) {
-    double value = 0;
-    const auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), value);
-    if (ec != std::errc() || end != word.data() + word.size() || !std::isfinite(value) ||
-        std::fabs(value) > 1e6)
+    const std::optional<double> value = readDecimal(word);
+    if (!value || !std::isfinite(*value) || std::fabs(*value) > 1e6)
         return std::nullopt;
-    return static_cast<int>(std::lround(value * 100.0));
+    return static_cast<int>(std::lround(*value * 100.0));
 }
 
 bool inRange(std::optional<int64_t> v, int64_t low, int64_t high) {
@@ -51,18 +50,14 @@ bool inRange(std::optional<int64_t> v, int64_t low, int64_t high) {
 std::optional<double> readNumber(const std::vector<std::string>& args, size_t index) {
     if (index >= args.size())
         return std::nullopt;
-    double value = 0;
-    const std::string& word = args[index];
-    const auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), value);
-    if (ec != std::errc() || end != word.data() + word.size() || !std::isfinite(value))
+    const std::optional<double> value = readDecimal(args[index]);
+    if (!value || !std::isfinite(*value))
         return std::nullopt;
     return value;
 }
 
 std::string twoDecimals(double value) {
-    char text[64];
-    const auto [end, ec] = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 2);
-    return ec == std::errc() ? std::string(text, end) : std::string("0.00");
+    return formatDecimal(value, 2).value_or("0.00");
 }
 
 // The arguments from `from` on, as they were written.

@@ -1,8 +1,16 @@
 #include "runner/host_window.h"
 #include "runner/module_loader.h"
+#include "runner/runner.h"
+#include "tests/support/event_loop.h"
+#include "tests/support/screenshot.h"
 
 #include <QApplication>
+#include <QGraphicsProxyWidget>
+#include <QGraphicsScene>
+#include <QGraphicsView>
 #include <QLabel>
+#include <QScreen>
+#include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -54,4 +62,78 @@ TEST(Runner, MissingModuleIsReportedNotCrashed) {
     EXPECT_FALSE(module.engine);
     EXPECT_TRUE(module.error.contains(QStringLiteral("модуль приложения не найден")));
     EXPECT_TRUE(module.error.contains(empty.path()));
+}
+
+namespace {
+
+// The content a fit-to-box view shows: it lies in the view's scene, not under
+// the window. Found through Qt's own classes, since the module brings its own
+// copy of ours.
+QWidget* boxContent(QWidget* box) {
+    auto* view = qobject_cast<QGraphicsView*>(box);
+    if (!view || !view->scene())
+        return nullptr;
+    for (QGraphicsItem* item : view->scene()->items())
+        if (auto* proxy = dynamic_cast<QGraphicsProxyWidget*>(item))
+            return proxy->widget();
+    return nullptr;
+}
+
+// Where `widget` inside the content of `box` appears in `window`.
+QRect rectInWindow(QWidget* window, QWidget* box, QWidget* widget) {
+    auto* view = qobject_cast<QGraphicsView*>(box);
+    QWidget* content = boxContent(box);
+    const QRectF inContent(widget->mapTo(content, QPoint(0, 0)), widget->size());
+    const QRect inViewport = view->mapFromScene(inContent).boundingRect();
+    return QRect(view->viewport()->mapTo(window, inViewport.topLeft()), inViewport.size());
+}
+
+// How many different colours a part of a picture holds: the bare background
+// holds one or two, a drawn knob or meter dozens.
+int coloursIn(const QImage& image, const QRect& rect) {
+    QSet<QRgb> colours;
+    const QRect inside = rect & image.rect();
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            colours.insert(image.pixel(x, y));
+    return colours.size();
+}
+
+} // namespace
+
+TEST(Runner, TheFirstFrameTheWindowShowsHasTheHomeDashboardDrawn) {
+    QStandardPaths::setTestModeEnabled(true);
+    runner::LoadedModule module = runner::loadModule(ZELVO_TEST_DATA_DIR, {});
+    ASSERT_TRUE(module.engine) << module.error.toStdString();
+    {
+        const std::unique_ptr<runner::HostWindow> window = runner::openHostWindow(*module.engine);
+        // Shown by the module's first frame, then exposed.
+        ASSERT_TRUE(zelvo::testing::waitFor([&] { return window->isVisible(); }));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get(), 5000));
+        QWidget* box = window->findChild<QWidget*>(QStringLiteral("home-desktop-fit"));
+        ASSERT_NE(box, nullptr);
+        QWidget* content = boxContent(box);
+        ASSERT_NE(content, nullptr);
+        QWidget* knob = content->findChild<QWidget*>(QStringLiteral("home-volume-master"));
+        QWidget* meter = content->findChild<QWidget*>(QStringLiteral("home-meter-L"));
+        ASSERT_NE(knob, nullptr);
+        ASSERT_NE(meter, nullptr);
+
+        // What the screen holds once the window's first expose is painted.
+        QCoreApplication::processEvents();
+        const QImage shown = window->screen()->grabWindow(window->winId()).toImage();
+        zelvo::testing::saveScreenshot(shown, QStringLiteral("runner_first_frame.png"));
+        EXPECT_GT(coloursIn(shown, rectInWindow(window.get(), box, knob)), 20);
+        EXPECT_GT(coloursIn(shown, rectInWindow(window.get(), box, meter)), 3);
+
+        // Nor is any other widget left unable to paint by the drawing off
+        // screen: held updates only where a widget or its parent asked.
+        for (QWidget* widget : QApplication::allWidgets()) {
+            if (!widget->updatesEnabled() && !widget->testAttribute(Qt::WA_ForceUpdatesDisabled) &&
+                !widget->isWindow()) {
+                EXPECT_FALSE(widget->parentWidget()->updatesEnabled()) << widget->objectName().toStdString();
+            }
+        }
+    }
+    module.engine.reset();
 }

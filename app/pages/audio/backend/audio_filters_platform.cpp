@@ -1,11 +1,11 @@
 #include "app/pages/audio/backend/audio_filters_platform.h"
 
 #include "app/driver/connection_state.h"
+#include "app/driver/decimal_words.h"
 #include "app/driver/transmitter.h"
 #include "app/pages/audio/backend/available_outputs.h"
 #include "app/pages/audio/backend/dsp_snapshot.h"
 #include "app/pages/audio/backend/sound_settings.h"
-#include "app/pages/audio/backend/sound_words.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,10 +1,10 @@
 #include "app/pages/audio/backend/audio_out_notifier.h"
 
 #include "app/components/state/app_ref.h"
+#include "app/driver/decimal_words.h"
 #include "app/pages/audio/backend/audio_out_preferences.h"
 #include "app/pages/audio/backend/channel_labels.h"
 #include "app/pages/audio/backend/sound_settings.h"
-#include "app/pages/audio/backend/sound_words.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "app/pages/audio/backend/dsp_aux.h"
 
-#include "app/pages/audio/backend/sound_words.h"
+#include "app/driver/decimal_words.h"
 
 #include <cmath>
 #include <limits>

@@ -1,7 +1,7 @@
 #include "app/pages/audio/backend/dsp_filter.h"
 
 #include "app/components/state/copy_with.h"
-#include "app/pages/audio/backend/sound_words.h"
+#include "app/driver/decimal_words.h"
 
 #include <cmath>
 

@@ -10,6 +10,7 @@
 #include "app/components/theme/app_theme_scope.h"
 #include "app/components/theme/text_styles.h"
 #include "app/components/utilities/responsive.h"
+#include "app/components/widgets/accessible_value.h"
 #include "app/components/widgets/fit_to_box.h"
 #include "app/components/widgets/flow_layout.h"
 #include "app/components/widgets/text_tone.h"
@@ -158,9 +159,11 @@ LoudnessValueButton::LoudnessValueButton(Params params, QWidget* parent) : QAbst
 
 void LoudnessValueButton::setParams(Params params) {
     _params = std::move(params);
+    // The value first: it decides which accessible node the button gets.
+    setAccessibleValue(this, _params.value, true);
     setObjectName(_params.key);
     setEnabled(static_cast<bool>(_params.action));
-    setAccessibleName(_params.label + QStringLiteral(": ") + _params.value);
+    setAccessibleName(_params.label);
     updateGeometry();
     update();
 }

@@ -1,10 +1,9 @@
 #include "app/pages/can_bus/backend/can_frame_text.h"
 
+#include "app/driver/decimal_words.h"
 #include "app/pages/can_bus/backend/can_snapshot.h"
 
 #include <QDateTime>
-
-#include <cstdio>
 
 namespace zelvo {
 
@@ -31,9 +30,7 @@ std::string canFramePeriod(const CanFrame& frame) {
     const int64_t us = frame.period.count();
     if (us % 1000 == 0)
         return std::to_string(us / 1000);
-    char text[32];
-    std::snprintf(text, sizeof text, "%.1f", static_cast<double>(us) / 1000.0);
-    return text;
+    return *formatDecimal(static_cast<double>(us) / 1000.0, 1);
 }
 
 std::string canFrameCopyText(const CanFrame& frame) {

@@ -1,8 +1,9 @@
 #include "app/pages/can_bus/backend/can_timing_filter.h"
 
+#include "app/driver/decimal_words.h"
+
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <numeric>
 #include <unordered_set>
 
@@ -27,9 +28,7 @@ size_t dataLength(const CanFrame& frame) {
 } // namespace
 
 std::string canSeconds(double seconds) {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.2f", seconds);
-    std::string text = buffer;
+    std::string text = formatDecimal(seconds, 2).value_or("—");
     const size_t point = text.find('.');
     if (point != std::string::npos) {
         size_t end = text.size();

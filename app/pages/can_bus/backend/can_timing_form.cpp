@@ -1,8 +1,9 @@
 #include "app/pages/can_bus/backend/can_timing_form.h"
 
+#include "app/driver/decimal_words.h"
+
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <limits>
 
 namespace zelvo {
@@ -42,11 +43,7 @@ double readCanTimingField(const std::string& text) {
         return std::numeric_limits<double>::quiet_NaN();
     std::string number = text.substr(begin, text.find_last_not_of(" \t\r\n") - begin + 1);
     std::replace(number.begin(), number.end(), ',', '.');
-    char* end = nullptr;
-    const double value = std::strtod(number.c_str(), &end);
-    if (end != number.c_str() + number.size())
-        return std::numeric_limits<double>::quiet_NaN();
-    return value;
+    return readDecimal(number).value_or(std::numeric_limits<double>::quiet_NaN());
 }
 
 std::optional<std::string> validateCanTimingField(const std::string& name, const CanTimingTexts& texts) {

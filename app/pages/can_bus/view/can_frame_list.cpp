@@ -7,6 +7,7 @@
 #include "app/components/widgets/text_tone.h"
 #include "app/pages/can_bus/backend/can_frame_text.h"
 #include "app/pages/can_bus/backend/can_snapshot.h"
+#include "app/pages/can_bus/view/can_frame_list_accessible.h"
 #include "app/pages/can_bus/view/can_frame_style.h"
 
 #include <QEvent>
@@ -87,28 +88,49 @@ int rowHeight(const CanFrame& frame, bool compact, bool hasTiming, int width) {
            (bytes > 0 ? kCardLineGap : 0) + QFontMetrics(pixelFont(QFont(), 12)).height();
 }
 
-void paintBytes(QPainter& p, const QPoint& origin, int width, const CanFrame& frame,
+QString byteText(uint8_t value) {
+    return QStringLiteral("%1").arg(value, 2, 16, QLatin1Char('0')).toUpper();
+}
+
+void paintBytes(QPainter& p, const std::vector<QRect>& rects, const CanFrame& frame,
                 const CanFrameListData& data, const std::string& key, const CanColors& colors) {
     const auto levels = data.activity.find(key);
     const auto timing = data.timing.find(key);
-    const auto rects = canByteCellRects(frame.dlc, width, byteCellSize());
     p.setFont(byteFont());
-    for (size_t j = 0; j < rects.size() && j < frame.data.size(); ++j) {
+    for (size_t j = 0; j < rects.size(); ++j) {
         const double level =
             levels != data.activity.end() && levels->second.size() > j ? levels->second[j] : 0.0;
         const bool matched = timing != data.timing.end() && timing->second.matches.count(static_cast<int>(j));
         const CanHexByteLook look = canHexByteLook(colors, level, matched);
-        const QRectF cell = QRectF(rects[j].translated(origin)).adjusted(0.5, 0.5, -0.5, -0.5);
+        const QRectF cell = QRectF(rects[j]).adjusted(0.5, 0.5, -0.5, -0.5);
         p.setPen(look.border.alpha() ? QPen(look.border, 1) : Qt::NoPen);
         p.setBrush(look.fill);
         p.drawRoundedRect(cell, 5, 5);
         p.setPen(look.text);
-        p.drawText(cell, Qt::AlignCenter,
-                   QStringLiteral("%1").arg(frame.data[j], 2, 16, QLatin1Char('0')).toUpper());
+        p.drawText(cell, Qt::AlignCenter, byteText(frame.data[j]));
     }
 }
 
 } // namespace
+
+std::vector<QRect> canRowByteRects(const CanFrame& frame, bool compact, const QRect& row) {
+    QPoint origin;
+    int width = 0;
+    if (compact) {
+        origin = QPoint(row.left() + kCanRowInset,
+                        row.top() + kCanCardRowPadding + QFontMetrics(idFont(true)).height() + kCardLineGap);
+        width = row.width() - 2 * kCanRowInset;
+    } else {
+        const QRect data = canTableColumnRects(row.width(), row.height() - 2 * kCanTableRowPadding)[3];
+        origin = data.topLeft() + QPoint(row.left(), row.top() + kCanTableRowPadding);
+        width = data.width();
+    }
+    const int count = std::clamp(frame.dlc, 0, static_cast<int>(frame.data.size()));
+    std::vector<QRect> rects = canByteCellRects(count, width, byteCellSize());
+    for (QRect& rect : rects)
+        rect.translate(origin);
+    return rects;
+}
 
 int CanFrameListModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : static_cast<int>(_data->frames.size());
@@ -118,11 +140,36 @@ QVariant CanFrameListModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= rowCount())
         return {};
     const CanFrame& frame = _data->frames[static_cast<size_t>(index.row())];
-    if (role == keyRole)
+    switch (role) {
+    case keyRole:
         return QString::fromStdString("can-row-" + canFrameKey(frame));
-    if (role == Qt::DisplayRole)
+    case byteKeysRole: {
+        QStringList keys;
+        const std::string prefix = "can-byte-" + canFrameKey(frame) + "-";
+        for (size_t j = 0; j < frame.data.size(); ++j)
+            keys << QString::fromStdString(prefix + std::to_string(j));
+        return keys;
+    }
+    case byteTextsRole: {
+        QStringList texts;
+        for (uint8_t value : frame.data)
+            texts << byteText(value);
+        return texts;
+    }
+    case Qt::DisplayRole:
         return QString::fromStdString("0x" + canHexId(frame) + " " + canHexData(frame));
-    return {};
+    case Qt::AccessibleTextRole: {
+        const RowTexts t = rowTexts(frame, _data->compact, _data->timing);
+        QString text = t.id + QStringLiteral(", ") + t.type + QStringLiteral(", DLC ") +
+                       QString::number(frame.dlc) + QStringLiteral(", ") + t.frames +
+                       QString::fromUtf8(" кадров, ") + t.ms + QString::fromUtf8(" мс, ") + t.time;
+        if (t.hasTiming)
+            text += QStringLiteral(", ") + t.timing;
+        return text;
+    }
+    default:
+        return {};
+    }
 }
 
 void CanFrameListModel::setListData(std::shared_ptr<const CanFrameListData> data) {
@@ -192,7 +239,7 @@ void CanFrameRowDelegate::paint(QPainter* p, const QStyleOptionViewItem& option,
         cell(5, t.ms, text13, colors.primaryText());
         cell(6, t.time, text13, colors.primaryText());
         const QRect dataColumn = columns[3].translated(r.left(), top);
-        paintBytes(*p, dataColumn.topLeft(), dataColumn.width(), frame, data, t.key, colors);
+        paintBytes(*p, canRowByteRects(frame, false, r), frame, data, t.key, colors);
         drawTiming(dataColumn.left(), dataColumn.top() + bytesHeight(frame.dlc, dataColumn.width()),
                    dataColumn.width());
     } else {
@@ -211,7 +258,7 @@ void CanFrameRowDelegate::paint(QPainter* p, const QStyleOptionViewItem& option,
         lineX += small.horizontalAdvance(t.type) + 12;
         p->drawText(QPoint(lineX, baseline), t.dlc);
         y += idMetrics.height() + kCardLineGap;
-        paintBytes(*p, QPoint(x, y), width, frame, data, t.key, colors);
+        paintBytes(*p, canRowByteRects(frame, true, r), frame, data, t.key, colors);
         const int bytes = bytesHeight(frame.dlc, width);
         drawTiming(x, y + bytes, width);
         y += bytes + timingHeight(t.hasTiming) + (bytes > 0 ? kCardLineGap : 0);
@@ -270,6 +317,7 @@ CanFrameList::CanFrameList(QWidget* parent) : CanPanel(nullptr, parent) {
     _view = new QListView(this);
     _view->setObjectName(QStringLiteral("can-frame-list"));
     _view->setModel(&_model);
+    installCanFrameListAccessible(_view);
     _view->setItemDelegate(new CanFrameRowDelegate(&_model, _view));
     _view->setFrameShape(QFrame::NoFrame);
     _view->setUniformItemSizes(false);

@@ -27,12 +27,22 @@ struct CanFrameListData {
     CanTimingResults timing;
 };
 
+// Where the byte cells of a row painted in `row` (view coordinates) stand,
+// one per data byte.
+std::vector<QRect> canRowByteRects(const CanFrame& frame, bool compact, const QRect& row);
+
 // The rows of the list; the delegate paints each from the data. Updating
-// with as many rows as before keeps the view where it is.
+// with as many rows as before keeps the view where it is. Beside the row's
+// read-out (Qt::AccessibleTextRole) every row answers with the element keys
+// of what the delegate paints for it, as a widget carries its objectName:
+// - keyRole: the row's, "can-row-" + frame key;
+// - byteKeysRole: its byte cells', "can-byte-" + frame key + "-" + j;
+// - byteTextsRole: the bytes as the cells show them, two hexadecimal digits.
+// The view's accessible node offers the same rows and cells as its children.
 class CanFrameListModel : public QAbstractListModel {
     Q_OBJECT
 public:
-    enum Role { keyRole = Qt::UserRole + 1 };
+    enum Role { keyRole = Qt::UserRole + 1, byteKeysRole, byteTextsRole };
 
     using QAbstractListModel::QAbstractListModel;
     int rowCount(const QModelIndex& parent = {}) const override;

@@ -2,7 +2,7 @@
 
 #include "app/components/state/app_ref.h"
 
-#include <cstdio>
+#include <charconv>
 #include <type_traits>
 #include <variant>
 
@@ -24,9 +24,11 @@ std::string textOf(const engine::EncodableValue& value) {
             } else if constexpr (std::is_same_v<T, int32_t> || std::is_same_v<T, int64_t>) {
                 return std::to_string(v);
             } else if constexpr (std::is_same_v<T, double>) {
+                // Seventeen significant digits, as "%.17g" in the C locale.
                 char text[32];
-                std::snprintf(text, sizeof text, "%.17g", v);
-                std::string s = text;
+                const auto end =
+                    std::to_chars(text, text + sizeof text, v, std::chars_format::general, 17).ptr;
+                std::string s(text, end);
                 if (s.find_first_of(".eEn") == std::string::npos)
                     s += ".0";
                 return s;

@@ -1,10 +1,10 @@
 #include "app/pages/fm_radio/backend/radio_provider.h"
 
 #include "app/driver/connection_state.h"
+#include "app/driver/decimal_words.h"
 #include "app/pages/fm_radio/backend/rds_decoder.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <utility>
 
@@ -24,13 +24,6 @@ bool inBand(double mhz) {
     return std::isfinite(mhz) && mhz >= kFmMinFrequency && mhz <= kFmMaxFrequency;
 }
 
-// Frequencies travel with exactly two decimals, whatever the C locale says.
-std::string twoDecimals(double mhz) {
-    char text[32];
-    const auto end = std::to_chars(text, text + sizeof text, mhz, std::chars_format::fixed, 2).ptr;
-    return std::string(text, end);
-}
-
 // Every word after the command as an integer, or nothing when one is not.
 std::optional<std::vector<int64_t>> integerValues(const std::vector<std::string>& words) {
     std::vector<int64_t> values;
@@ -45,7 +38,7 @@ std::optional<std::vector<int64_t>> integerValues(const std::vector<std::string>
 
 // The frequency of a station reply: 0 (none) or within the band.
 std::optional<double> stationFrequency(const std::string& word) {
-    const auto mhz = readFmDecimal(word);
+    const auto mhz = readDecimal(word);
     if (!mhz || !std::isfinite(*mhz) || (*mhz != 0.0 && !inBand(*mhz)))
         return std::nullopt;
     return mhz;
@@ -170,7 +163,7 @@ void FmRadioModelNotifier::setFreqency(double mhz) {
     _debounce = _clock.singleShot(kTuneDebounce, [this, snapped] {
         if (!_available())
             return;
-        send("7 5=" + twoDecimals(snapped));
+        send("7 5=" + *formatDecimal(snapped, 2));
         _watchCompletion();
     });
 }
@@ -262,7 +255,7 @@ void FmRadioModelNotifier::receive(const CommandMsg& msg) {
             setState(state().copyWith({.rds = std::move(*snapshot)}));
         return;
     case fmFrequency:
-        if (const auto mhz = readFmDecimal(words[2]))
+        if (const auto mhz = readDecimal(words[2]))
             getFreqency(*mhz);
         return;
     case fmCurrentStation: {

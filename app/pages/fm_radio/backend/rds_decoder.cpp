@@ -4,7 +4,6 @@
 #include "app/driver/reply_words.h"
 
 #include <array>
-#include <charconv>
 
 namespace zelvo {
 
@@ -63,14 +62,6 @@ std::optional<std::string> strictText(const std::vector<uint8_t>& bytes, size_t 
 
 std::vector<std::string> fmReplyWords(std::string_view text) {
     return replyWords(text);
-}
-
-std::optional<double> readFmDecimal(std::string_view word) {
-    double value = 0.0;
-    const auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), value);
-    if (word.empty() || ec != std::errc() || end != word.data() + word.size())
-        return std::nullopt;
-    return value;
 }
 
 bool rdsFlagsConsistent(int64_t flags, int64_t psLength, int64_t radioTextLength) {

@@ -20,9 +20,6 @@ namespace zelvo {
 // removed, trimmed, split on runs of white space.
 std::vector<std::string> fmReplyWords(std::string_view text);
 
-// A decimal number filling the whole word, or nothing.
-std::optional<double> readFmDecimal(std::string_view word);
-
 // A value of a reply within its documented range, both ends included.
 constexpr bool fmWithin(int64_t value, int64_t low, int64_t high) {
     return value >= low && value <= high;

@@ -5,6 +5,7 @@
 #include "app/components/theme/app_theme_scope.h"
 #include "app/components/theme/text_styles.h"
 #include "app/components/utilities/responsive.h"
+#include "app/components/widgets/accessible_value.h"
 #include "app/components/widgets/card.h"
 #include "app/components/widgets/fit_to_box.h"
 #include "app/components/widgets/flow_layout.h"
@@ -107,6 +108,10 @@ class FrequencyDisplay : public QFrame {
 public:
     explicit FrequencyDisplay(QWidget* parent) : QFrame(parent) {
         setObjectName(QStringLiteral("fm-frequency-display"));
+        // It answers with the frequency it shows; the value comes first, as
+        // it decides which accessible node the widget gets.
+        setAccessibleValue(this, QString());
+        setAccessibleName(QString::fromUtf8("Частота, МГц"));
     }
     FmScanBackground* background = nullptr;
 
@@ -135,6 +140,7 @@ protected:
 class BigFrequency : public QWidget {
 public:
     explicit BigFrequency(QWidget* parent) : QWidget(parent) {
+        setAccessibleValue(this, QString(), true);
         setObjectName(QStringLiteral("fm-frequency-text"));
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     }
@@ -143,6 +149,7 @@ public:
             return;
         _text = text;
         _pixels = pixels;
+        setAccessibleValue(this, text, true);
         updateGeometry();
         update();
     }
@@ -209,6 +216,8 @@ public:
             return;
         _text = text;
         _active = active;
+        setAccessibleName(text);
+        setAccessibleDescription(QString::fromUtf8(active ? "активно" : "неактивно"));
         updateGeometry();
         update();
     }
@@ -791,6 +800,7 @@ void FmRadioDashboard::apply() {
     _topSpace->setFixedHeight(withBackground ? (_layout.compact ? 12 : 22) : 6);
     _frequency->set(known || data.tuning ? fmFrequencyText(shown) : QStringLiteral("—.—"),
                     _layout.frequencyPixels);
+    setAccessibleValue(_display, _frequency->text());
     _badges[0]->set(QStringLiteral("FM"), available);
     _badges[1]->set(fmStereoBadge(data), fmStereoActive(data, connected));
     _badges[2]->set(QStringLiteral("RDS"), available && data.rds.synced);

@@ -2,6 +2,7 @@
 
 #include "app/components/theme/app_theme_scope.h"
 #include "app/components/theme/text_styles.h"
+#include "app/components/widgets/accessible_value.h"
 
 #include <QEvent>
 #include <QFontMetricsF>
@@ -198,12 +199,23 @@ VehicleOverview::VehicleOverview(VehicleOverviewFields fields, QWidget* parent)
     : VehiclePanel(kInset, parent), _fields(fields), _drawing(new Drawing(this)) {
     setObjectName(QStringLiteral("vehicle-overview"));
     _drawing->setFields(painterFields());
+    announceTexts();
 }
 
 void VehicleOverview::setFields(const VehicleOverviewFields& fields) {
     _fields = fields;
     _drawing->setFields(painterFields());
+    announceTexts();
     update();
+}
+
+void VehicleOverview::announceTexts() {
+    // The three painted texts: the title names the panel, the status line is
+    // its value, the caption describes it.
+    // The value first: it decides which accessible node the widget gets.
+    setAccessibleValue(this, status());
+    setAccessibleName(title());
+    setAccessibleDescription(caption());
 }
 
 VehiclePainterFields VehicleOverview::painterFields() const {

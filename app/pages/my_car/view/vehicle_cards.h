@@ -115,6 +115,7 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    void announceTexts();
     class Drawing;
     VehicleOverviewFields _fields;
     Drawing* _drawing;

@@ -392,7 +392,7 @@ void SettingsContent::settingsChanged() {
 QWidget* SettingsContent::buildSectionPanel(const SettingsListPlan::Shown& shown, QWidget* parent) {
     const SettingsSection& s = *shown.section;
     QFrame* panel = settingsPanel(parent);
-    panel->setObjectName(QStringLiteral("settings-section-") + s.id);
+    panel->setObjectName(QStringLiteral("settings-panel-") + s.id);
     auto* column = static_cast<QVBoxLayout*>(panel->layout());
     auto* header = new QHBoxLayout;
     header->addWidget(settingsGlyph(s.icon, panel), 0, Qt::AlignTop);

@@ -11,6 +11,7 @@
 #include "app/pages/my_car/view/vehicle_parameters.h"
 #include "tests/support/app_harness.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDir>
 #include <QImage>
@@ -125,6 +126,11 @@ TEST(VehicleParameters, LightingSwitchAndQuickPresets) {
     EXPECT_EQ(view.lighting().footwell, 40);
     auto* overview = view.findChildren<VehicleOverview*>().back();
     EXPECT_EQ(overview->status(), "Подсветка выключена");
+    // The painted texts reach assistive tools: title, status, caption.
+    QAccessibleInterface* node = QAccessible::queryAccessibleInterface(overview);
+    EXPECT_EQ(node->text(QAccessible::Name), QString::fromUtf8("Зоны освещения"));
+    EXPECT_EQ(node->text(QAccessible::Value), QString::fromUtf8("Подсветка выключена"));
+    EXPECT_EQ(node->text(QAccessible::Description), QString::fromUtf8("Предпросмотр освещения"));
     EXPECT_EQ(overview->painterFields().footwell, 0);
     toggle->click();
     EXPECT_TRUE(footwell->isEnabled());

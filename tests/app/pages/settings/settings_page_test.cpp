@@ -82,8 +82,8 @@ protected:
     std::vector<QString> panelIds() {
         std::vector<QString> ids;
         for (auto* w : page()->findChildren<QFrame*>()) {
-            if (w->objectName().startsWith(QStringLiteral("settings-section-")))
-                ids.push_back(w->objectName().mid(17));
+            if (w->objectName().startsWith(QStringLiteral("settings-panel-")))
+                ids.push_back(w->objectName().mid(15));
         }
         std::sort(ids.begin(), ids.end());
         return ids;
@@ -103,6 +103,9 @@ TEST_F(SettingsPageTest, ListsTheSectionsAndSearchesTitlesDescriptionsAndOptions
                                 "tablet",   "triggers", "usb",      "camera"};
     std::sort(all.begin(), all.end());
     EXPECT_EQ(panelIds(), all);
+    // The content panels carry keys of their own, none of the menu's rows'.
+    EXPECT_NE(shown<QFrame>(QStringLiteral("settings-panel-camera")), nullptr);
+    EXPECT_EQ(content()->findChild<QWidget*>(QStringLiteral("settings-section-camera")), nullptr);
     EXPECT_NE(shown(QStringLiteral("settings-platform-status")), nullptr);
     EXPECT_NE(page()->findChild<InterfaceSettings*>(), nullptr);
     EXPECT_EQ(shown(QStringLiteral("settings-hits")), nullptr);

@@ -13,6 +13,7 @@
 #include "app/pages/audio/backend/audio_filters_platform.h"
 #include "app/pages/audio/view/filter_editor/preset_scan_painter.h"
 
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QEasingCurve>
 #include <QHBoxLayout>
@@ -81,6 +82,46 @@ private:
     QPixmap _snapshot;
     int _paints = 0;
 };
+
+// The transition as assistive tools see it: while the cover is up the content
+// under it is left out, so they can neither read nor change what the user
+// cannot reach either; the cover and the error card stay.
+class TransitionAccessible : public QAccessibleWidget {
+public:
+    explicit TransitionAccessible(AudioPresetTransition* transition) : QAccessibleWidget(transition) {}
+
+    int childCount() const override { return static_cast<int>(shown().size()); }
+    QAccessibleInterface* child(int index) const override { return shown().value(index); }
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        return static_cast<int>(shown().indexOf(const_cast<QAccessibleInterface*>(child)));
+    }
+    QAccessibleInterface* childAt(int x, int y) const override {
+        const QList<QAccessibleInterface*> children = shown();
+        // The last child is the topmost.
+        for (auto it = children.crbegin(); it != children.crend(); ++it)
+            if ((*it)->rect().contains(x, y))
+                return *it;
+        return nullptr;
+    }
+
+private:
+    QList<QAccessibleInterface*> shown() const {
+        const auto* transition = static_cast<const AudioPresetTransition*>(widget());
+        QList<QAccessibleInterface*> children;
+        for (int i = 0; i < QAccessibleWidget::childCount(); ++i) {
+            QAccessibleInterface* child = QAccessibleWidget::child(i);
+            if (child && !(transition->busy() && child->object() == transition->content()))
+                children << child;
+        }
+        return children;
+    }
+};
+
+QAccessibleInterface* transitionFactory(const QString&, QObject* object) {
+    if (auto* transition = qobject_cast<AudioPresetTransition*>(object))
+        return new TransitionAccessible(transition);
+    return nullptr;
+}
 
 } // namespace
 
@@ -173,6 +214,11 @@ AudioPresetTransition::AudioPresetTransition(QWidget* content, std::optional<Dsp
     : QWidget(parent), _content(content), _controller(new QVariantAnimation(this)),
       _pulse(new QVariantAnimation(this)) {
     setObjectName(QStringLiteral("audio-preset-transition"));
+    static const bool accessibleInstalled = [] {
+        QAccessible::installFactory(transitionFactory);
+        return true;
+    }();
+    (void)accessibleInstalled;
     _content->setParent(this);
     _content->show();
     _cover = new ScanCover(this, this);
@@ -350,6 +396,11 @@ void AudioPresetTransition::setLoad(std::optional<DspPresetLoad> load) {
 void AudioPresetTransition::syncLayers() {
     _content->setGeometry(rect());
     _cover->setGeometry(rect());
+    if (_cover->isVisibleTo(this) != _busy && QAccessible::isActive()) {
+        // The content leaves or rejoins the accessible tree.
+        QAccessibleEvent event(this, QAccessible::ObjectReorder);
+        QAccessible::updateAccessibility(&event);
+    }
     _cover->setVisible(_busy);
     if (_busy) {
         _cover->raise();

@@ -15,6 +15,7 @@
 #include "tests/support/event_loop.h"
 #include "tests/support/exchange_log.h"
 
+#include <QAccessible>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -170,6 +171,11 @@ TEST_F(LoudnessPageTest, OpeningWhileConnectedReadsOnceAndShowsWhatThePlatformHo
     LoudnessBandPanel* high = controls()->band(false);
     ASSERT_TRUE(waitFor([&] { return high->levelButton()->params().value == QStringLiteral("40"); }));
     EXPECT_EQ(high->frequencyButton()->params().value, QString::fromUtf8("12000 Гц"));
+    // The painted value reaches assistive tools as the button's value.
+    QAccessibleInterface* button = QAccessible::queryAccessibleInterface(high->frequencyButton());
+    EXPECT_EQ(button->text(QAccessible::Value), QString::fromUtf8("12000 Гц"));
+    EXPECT_EQ(button->text(QAccessible::Name), high->frequencyButton()->params().label);
+    EXPECT_EQ(button->role(), QAccessible::Button);
     EXPECT_EQ(controls()->band(true)->frequencyButton()->params().value, QString::fromUtf8("20 Гц"));
     EXPECT_EQ(controls()->band(true)->levelKnob()->params().value, 60);
     settle();

@@ -4,6 +4,7 @@
 #include "app/pages/can_bus/view/can_frame_list.h"
 #include "app/pages/can_bus/view/can_frame_style.h"
 #include "app/pages/can_bus/view/can_timing_dialog.h"
+#include "tests/support/accessible_tree.h"
 #include "tests/support/event_loop.h"
 
 #include <QApplication>
@@ -122,7 +123,21 @@ TEST(CanFrameViewsTest, ListRowsReportTapsAndRenderInBothThemes) {
             const QRect row = list->view().visualRect(list->model().index(1));
             ASSERT_TRUE(row.isValid());
             EXPECT_GT(row.height(), compact ? 32 : 24);
-            emit list->view().clicked(list->model().index(1));
+            // A tool outside the program finds the painted row and its byte
+            // cell by their keys, with what they show and where.
+            QAccessibleInterface* rowNode = zelvo::testing::findAccessible(&host, "can-row-1:416940273");
+            ASSERT_TRUE(rowNode);
+            EXPECT_TRUE(rowNode->text(QAccessible::Name).startsWith("0x18DA00F1"))
+                << rowNode->text(QAccessible::Name).toStdString();
+            EXPECT_EQ(rowNode->childCount(), 2);
+            QAccessibleInterface* cell = zelvo::testing::findAccessible(&host, "can-byte-1:416940273-1");
+            ASSERT_TRUE(cell);
+            EXPECT_EQ(cell->text(QAccessible::Value), "FF");
+            EXPECT_EQ(cell->parent(), rowNode);
+            EXPECT_TRUE(rowNode->rect().contains(cell->rect())) << "the cell lies within its row";
+            EXPECT_TRUE(rowNode->state().selected);
+            EXPECT_EQ(zelvo::testing::findAccessible(&host, "can-byte-1:416940273-2"), nullptr);
+            rowNode->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
             ASSERT_TRUE(tapped);
             EXPECT_EQ(tapped->id, 0x18DA00F1u);
             save(host,

@@ -1,6 +1,7 @@
 #include "app/pages/fm_radio/backend/radio_provider.h"
 
 #include "app/driver/connection_state.h"
+#include "app/driver/decimal_words.h"
 
 #include <gtest/gtest.h>
 
@@ -36,7 +37,7 @@ protected:
     const FmRadioModel& model() const { return tuner->state(); }
     // Tunes to `mhz` and lets the platform confirm it.
     void tuneTo(const std::string& mhz) {
-        tuner->setFreqency(std::stod(mhz));
+        tuner->setFreqency(*readDecimal(mhz));
         clock.advance(FmRadioModelNotifier::kTuneDebounce);
         take("7 5 " + mhz);
         sent.clear();

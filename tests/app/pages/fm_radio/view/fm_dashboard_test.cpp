@@ -9,6 +9,7 @@
 #include "app/pages/fm_radio/view/fm_dashboard.h"
 
 #include "tests/app/pages/fm_radio/backend/fm_platform_fixture.h"
+#include "tests/support/accessible_tree.h"
 
 #include <QApplication>
 #include <QDir>
@@ -252,6 +253,16 @@ TEST_F(FmDashboardOnPlatform, QuickKnobDetentsTuneOnceAndShowTheTargetUntilConfi
     FmRadioDashboard& d = show(1300, 800);
     ASSERT_EQ(model().freqency, 101.3);
     EXPECT_EQ(d.frequencyText(), "101.30");
+    // A tool outside the program reads the shown frequency from the display
+    // it finds by its key, and the badges by theirs.
+    const auto shownFrequency = [&] {
+        QAccessibleInterface* display = zelvo::testing::findAccessible(window.get(), "fm-frequency-display");
+        return display ? display->text(QAccessible::Value) : QString();
+    };
+    EXPECT_EQ(shownFrequency(), "101.30");
+    QAccessibleInterface* rds = zelvo::testing::findAccessible(window.get(), "fm-badge-rds");
+    ASSERT_TRUE(rds);
+    EXPECT_EQ(rds->text(QAccessible::Name), "RDS");
     const int before = tuneCommands();
 
     auto* knob = find<EncoderKnob>("fm-encoder");
@@ -259,6 +270,7 @@ TEST_F(FmDashboardOnPlatform, QuickKnobDetentsTuneOnceAndShowTheTargetUntilConfi
     for (int i = 0; i < 3; ++i)
         knob->stepBy(1);
     EXPECT_EQ(d.frequencyText(), "101.45");
+    EXPECT_EQ(shownFrequency(), "101.45");
     EXPECT_EQ(d.badges().back(), (std::pair<QString, bool>{QString::fromUtf8("НАСТРОЙКА…"), true}));
     EXPECT_FALSE(find<QPushButton>("fm-seek-up")->isEnabled()) << "no search while tuning";
     EXPECT_TRUE(find<QSlider>("fm-frequency")->isEnabled());

@@ -23,6 +23,7 @@
 #include "sim/features/sound.h"
 #include "sim/simulated_backend.h"
 #include "tests/app/components/navigation/simulated_shell_fixture.h"
+#include "tests/support/accessible_tree.h"
 #include "tests/support/event_loop.h"
 #include "tests/support/exchange_log.h"
 
@@ -117,6 +118,22 @@ protected:
 private:
     AudioFiltersPage* _page = nullptr;
 };
+
+// The nodes of the accessible tree, from the page's window down, that stand
+// for a control of `content` an assistive tool could change.
+static int contentNodes(QWidget& page, QWidget* content) {
+    int count = 0;
+    zelvo::testing::forEachAccessible(
+        QAccessible::queryAccessibleInterface(page.window()), [&](QAccessibleInterface* node) {
+            auto* widget = qobject_cast<QWidget*>(node->object());
+            const bool editable =
+                node->valueInterface() || node->state().editable ||
+                (node->actionInterface() && !node->actionInterface()->actionNames().isEmpty());
+            if (widget && content->isAncestorOf(widget) && editable)
+                ++count;
+        });
+    return count;
+}
 
 TEST_F(FilterPageTest, FourAnalogOutputsMoveTheActiveOutputAndTheVisibleSet) {
     connectPlatform();
@@ -401,6 +418,9 @@ TEST_F(FilterPageTest, SilentPresetLoadShowsTheCoverThenTheErrorCard) {
     EXPECT_EQ(transition->presetNumber(), 2);
     EXPECT_EQ(PresetScanPainter::title(transition->presetNumber()), QString::fromUtf8("ПРЕСЕТ 02"));
     EXPECT_FALSE(page.presetControls()->chip(1)->isEnabled()) << "a pending load disables the strip";
+    // Assistive tools find nothing of the covered content, so they can
+    // neither read nor change it.
+    EXPECT_EQ(contentNodes(page, content), 0);
 
     // Animation frames repaint the cover alone.
     int contentPaints = 0;
@@ -436,6 +456,7 @@ TEST_F(FilterPageTest, SilentPresetLoadShowsTheCoverThenTheErrorCard) {
     EXPECT_EQ(transition->errorCard(), nullptr);
     ASSERT_TRUE(waitForAnimations());
     EXPECT_FALSE(transition->busy()) << "the cover withdraws at once, without a hold";
+    EXPECT_GT(contentNodes(page, content), 0) << "the content is back in the accessible tree";
 }
 
 TEST_F(FilterPageTest, PresetLoadThatSucceedsHoldsTheCoverThenShowsTheNewFilters) {

@@ -1,4 +1,4 @@
-#include "app/pages/audio/backend/sound_words.h"
+#include "app/driver/decimal_words.h"
 
 #include <charconv>
 #include <cmath>
@@ -25,7 +25,6 @@ std::optional<double> readDecimal(std::string_view word) {
 std::optional<std::string> formatDecimal(double value, int decimals) {
     if (!std::isfinite(value))
         return std::nullopt;
-    // to_chars, unlike printf, never takes the user's decimal comma.
     char text[400];
     const auto [end, ec] = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals);
     if (ec != std::errc())

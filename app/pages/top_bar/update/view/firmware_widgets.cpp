@@ -144,6 +144,10 @@ void FirmwareValue::setValue(const QString& value) {
     _value->setText(shown(value));
 }
 
+void FirmwareValue::setLabel(const QString& label) {
+    _label->setText(label);
+}
+
 QString FirmwareValue::label() const {
     return _label->text();
 }

@@ -81,6 +81,7 @@ public:
     FirmwareValue(const QString& label, const QString& value, QWidget* parent = nullptr);
 
     void setValue(const QString& value);
+    void setLabel(const QString& label);
     QString label() const;
     // As shown.
     QString value() const;

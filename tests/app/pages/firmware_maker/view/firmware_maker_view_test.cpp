@@ -129,6 +129,8 @@ protected:
         auto* text = find<QWidget>(QStringLiteral("maker-result-text"));
         std::pair<QString, QString> shownText{title ? title->text() : QString(),
                                               text ? text->property("plainText").toString() : QString()};
+        EXPECT_TRUE(zelvo::testing::waitForAnimations());
+        zelvo::testing::keepScreenshot(*window, QStringLiteral("maker-dialog-") + shownText.first.left(4));
         EXPECT_TRUE(click("maker-result-close"));
         EXPECT_TRUE(zelvo::testing::waitForAnimations());
         EXPECT_EQ(find(QStringLiteral("maker-result-dialog")), nullptr);
@@ -425,6 +427,7 @@ TEST_F(FirmwareMakerViewTest, PanelsStandInTwoColumnsFromTheirBreakpointAndNothi
             zelvo::testing::keepScreenshot(*window, name);
             // And once with the number fields hidden for the newer model.
             find<QComboBox>(QStringLiteral("maker-target"))->setCurrentIndex(2);
+            zelvo::testing::drainPostedEvents();
             QApplication::processEvents();
             zelvo::testing::keepScreenshot(*window, name + QStringLiteral("-q40"));
         }

@@ -382,10 +382,12 @@ void FirmwareMakerView::_publish() {
                 plan, *folder.value, [self, plan](const FirmwareFilesOutcome<FirmwareReleaseResult>& done) {
                     if (!self)
                         return;
-                    if (done.error)
+                    if (done.value)
+                        self->published(plan, *done.value);
+                    else if (done.error)
                         self->publicationFailed(self->_failure(*done.error));
                     else
-                        self->published(plan, *done.value);
+                        self->endBusy();
                 });
         }
     });

@@ -375,6 +375,8 @@ TEST_F(FirmwareMakerViewTest, TheBuildRunsOffTheUiThreadWhileTheScreenStaysLive)
     ASSERT_TRUE(click("maker-build"));
     EXPECT_EQ(view->state().busy, QStringLiteral("Подготовка и шифрование…"));
     EXPECT_TRUE(shown("maker-busy"));
+    QApplication::processEvents();
+    zelvo::testing::keepScreenshot(*window, QStringLiteral("maker-busy"));
     for (const char* name : {"maker-open", "maker-build", "maker-catalog", "maker-version", "maker-target",
                              "maker-release-name"})
         EXPECT_FALSE(find(QString::fromLatin1(name))->isEnabled()) << name;

@@ -49,19 +49,14 @@ const QString kNoValue = QStringLiteral("—");
 
 FirmwarePanel::FirmwarePanel(QWidget* parent, bool highlighted) : Card(parent, kPadding) {
     content()->setSpacing(kSpacing);
+    // The card's look; highlighted, its surface also takes the accent's tint.
+    setStyle([card = cardStyle(kDefaultRadius)](const AppPalette& colors, bool lit) {
+        PanelLook look = card(colors, lit);
+        if (lit)
+            look.fill = mixColors(colors.accent(), kHighlightFill, colors.surface());
+        return look;
+    });
     setHighlighted(highlighted);
-}
-
-void FirmwarePanel::paintEvent(QPaintEvent* event) {
-    Card::paintEvent(event);
-    if (!highlighted())
-        return;
-    // The accent over the card's surface, inside its outline.
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(withOpacity(appColors(this).accent(), kHighlightFill));
-    p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), radius() - 1, radius() - 1);
 }
 
 FirmwareLogo::FirmwareLogo(QWidget* parent) : QWidget(parent) {

@@ -29,9 +29,6 @@ public:
     static constexpr int kSpacing = 12;
 
     explicit FirmwarePanel(QWidget* parent = nullptr, bool highlighted = false);
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
 };
 
 // The product's mark (object name "firmware-logo"), 240 × 72, drawn from its

@@ -72,7 +72,8 @@ constexpr int kFramePadding = 22;
 constexpr int kFrameTitleSize = 18;
 } // namespace
 
-DialogFrame dialogFrame(const QString& title, int width, QWidget* root, const QString& titleName) {
+DialogFrame dialogFrame(const QString& title, int width, QWidget* root, const QString& titleName,
+                        QWidget* titleIcon) {
     root->setMinimumWidth(width);
     auto* outer = new QVBoxLayout(root);
     outer->setContentsMargins(kFramePadding, kFramePadding, kFramePadding, kFramePadding - 6);
@@ -82,7 +83,16 @@ DialogFrame dialogFrame(const QString& title, int width, QWidget* root, const QS
     heading->setWordWrap(true);
     heading->setFont(scaledPixelFont(root->font(), kFrameTitleSize, QFont::DemiBold));
     setTextTone(heading, TextTone::primary);
-    outer->addWidget(heading);
+    if (titleIcon) {
+        auto* row = new QHBoxLayout;
+        row->setSpacing(10);
+        titleIcon->setParent(root);
+        row->addWidget(titleIcon, 0, Qt::AlignVCenter);
+        row->addWidget(heading, 1);
+        outer->addLayout(row);
+    } else {
+        outer->addWidget(heading);
+    }
     auto* scroll = new QScrollArea(root);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);

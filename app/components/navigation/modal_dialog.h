@@ -84,14 +84,16 @@ signals:
     void answered(bool value);
 };
 
-// The frame of a dialog body: the title (object name `titleName`), a
-// scrolling column for the body and a row of actions at the end, right-aligned.
+// The frame of a dialog body: the title (object name `titleName`) after an
+// optional icon (the frame takes it), a scrolling column for the body and a
+// row of actions at the end, right-aligned.
 struct DialogFrame {
     QWidget* root;
     QVBoxLayout* body;
     QHBoxLayout* actions;
 };
-DialogFrame dialogFrame(const QString& title, int width, QWidget* root, const QString& titleName);
+DialogFrame dialogFrame(const QString& title, int width, QWidget* root, const QString& titleName,
+                        QWidget* titleIcon = nullptr);
 // A text button of a dialog's action row; the filled one is the default.
 QPushButton* dialogAction(const QString& text, const QString& name, bool filled, QWidget* parent);
 

@@ -14,7 +14,7 @@ namespace zelvo {
 
 SelectableText::SelectableText(const QString& text, const QFont& font, TextTone tone, double lineHeight,
                                QWidget* parent)
-    : QTextEdit(parent), _tone(tone) {
+    : QTextEdit(parent), _tone(tone), _lineHeight(lineHeight) {
     setReadOnly(true);
     setTabChangesFocus(true);
     setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
@@ -31,14 +31,29 @@ SelectableText::SelectableText(const QString& text, const QFont& font, TextTone 
     document()->setDefaultFont(font);
     document()->setDocumentMargin(0);
     setPlainText(text);
-    if (lineHeight != 1.0) {
-        QTextCursor all(document());
-        all.select(QTextCursor::Document);
-        QTextBlockFormat format;
-        format.setLineHeight(lineHeight * 100, QTextBlockFormat::ProportionalHeight);
-        all.mergeBlockFormat(format);
-    }
+    applyLineHeight();
     applyTone();
+}
+
+void SelectableText::setText(const QString& text) {
+    if (text == toPlainText())
+        return;
+    setPlainText(text);
+    applyLineHeight();
+    // New text starts without the colour.
+    _color = QColor();
+    applyTone();
+    updateGeometry();
+}
+
+void SelectableText::applyLineHeight() {
+    if (_lineHeight == 1.0)
+        return;
+    QTextCursor all(document());
+    all.select(QTextCursor::Document);
+    QTextBlockFormat format;
+    format.setLineHeight(_lineHeight * 100, QTextBlockFormat::ProportionalHeight);
+    all.mergeBlockFormat(format);
 }
 
 int SelectableText::heightForWidth(int width) const {

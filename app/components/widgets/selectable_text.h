@@ -18,6 +18,8 @@ public:
                    QWidget* parent = nullptr);
 
     QString text() const { return toPlainText(); }
+    // Replaces the text, keeping the line height and the colour role.
+    void setText(const QString& text);
     TextTone tone() const { return _tone; }
 
     bool hasHeightForWidth() const override { return true; }
@@ -31,8 +33,10 @@ protected:
 
 private:
     void applyTone();
+    void applyLineHeight();
 
     TextTone _tone;
+    double _lineHeight;
     QColor _color;
     int _lastWidth = -1;
 };

@@ -1,6 +1,7 @@
 #include "app/pages/platform_tools/settings_tool_pages.h"
 
 #include "app/components/navigation/placeholder_page.h"
+#include "app/pages/firmware_maker/view/firmware_maker_view.h"
 #include "app/pages/top_bar/connection/view/connection_dashboard.h"
 #include "app/pages/top_bar/console/view/console_view.h"
 #include "app/pages/top_bar/device_info/view/information_view.h"
@@ -17,6 +18,7 @@ SettingsToolPages::SettingsToolPages() {
         };
     _views[SettingsTool::connection] = [](QWidget* parent) { return new ConnectionView(parent); };
     _views[SettingsTool::console] = [](QWidget* parent) { return new ConsoleView(parent); };
+    _views[SettingsTool::firmwareMaker] = [](QWidget* parent) { return new FirmwareMakerView(parent); };
     _views[SettingsTool::information] = [](QWidget* parent) { return new InformationView(parent); };
     _views[SettingsTool::log] = [](QWidget* parent) { return new PlatformLogView(parent); };
     _views[SettingsTool::registers] = [](QWidget* parent) { return new RegisterView(parent); };

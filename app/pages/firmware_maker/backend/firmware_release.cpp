@@ -28,10 +28,6 @@ std::string utf8(const QString& text) {
     return text.toStdString();
 }
 
-bool isForbiddenInFilename(QChar c) {
-    return c.unicode() < 0x20 || QStringLiteral("<>:\"/\\|?*").contains(c);
-}
-
 bool isReservedDeviceName(const QString& stem) {
     static const QRegularExpression reserved(QStringLiteral("^(CON|PRN|AUX|NUL|COM[1-9]|LPT[1-9])$"));
     return reserved.match(stem.toUpper()).hasMatch();
@@ -127,10 +123,15 @@ std::vector<uint8_t> catalogText(const Json& object, bool crlf) {
 
 } // namespace
 
+bool isForbiddenInFirmwareFilename(QChar c) {
+    return c.unicode() < 0x20 || QStringLiteral("<>:\"/\\|?*").contains(c);
+}
+
 QString firmwareFilename(const QString& text) {
     const QString name = text.trimmed();
     if (name.isEmpty() || name.size() > kFirmwareFilenameLimit ||
-        std::any_of(name.begin(), name.end(), isForbiddenInFilename) || name.endsWith(QLatin1Char('.')))
+        std::any_of(name.begin(), name.end(), isForbiddenInFirmwareFilename) ||
+        name.endsWith(QLatin1Char('.')))
         throw formatFailure("Введите имя файла без символов < > : \" / \\ | ? *, длиной до 180 символов.");
     if (isReservedDeviceName(name.section(QLatin1Char('.'), 0, 0)))
         throw formatFailure("Это имя зарезервировано Windows. Выберите другое имя файла.");

@@ -25,6 +25,10 @@ struct FirmwareReleasePlan {
     QString name;
 };
 
+// The characters a file name may not hold: < > : " / \ | ? * and the
+// control characters.
+bool isForbiddenInFirmwareFilename(QChar c);
+
 // The trimmed name with ".zfw" added unless it ends so in any case. Throws a
 // format failure for a name that is empty, longer than 180 characters, holds
 // a character a file name may not have, ends with a full stop, or starts with

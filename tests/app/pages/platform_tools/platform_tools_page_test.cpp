@@ -1,8 +1,10 @@
 #include "app/components/navigation/open_app_section.h"
 #include "app/components/navigation/route_names.h"
+#include "app/pages/firmware_maker/view/firmware_maker_view.h"
 #include "app/pages/platform_tools/platform_tools_page.h"
 #include "app/pages/platform_tools/settings_tool_pages.h"
 #include "tests/app/components/navigation/shell_fixture.h"
+#include "tests/support/layout_checks.h"
 
 #include <QLabel>
 #include <QLayout>
@@ -129,4 +131,16 @@ TEST_F(PlatformToolsPageTest, InsetAndDrawerFollowTheLayout) {
     harness.root->resize(900, 800);
     QCoreApplication::processEvents();
     EXPECT_FALSE(tools->frame()->isDrawerOpen());
+}
+
+TEST_F(PlatformToolsPageTest, TheFirmwareMakerToolShowsThePackagingScreen) {
+    start();
+    PlatformToolsPage* tools = open(routes::platform, SettingsTool(SettingsTool::firmwareMaker));
+    ASSERT_NE(tools, nullptr);
+    EXPECT_EQ(tools->tool(), SettingsTool::firmwareMaker);
+    ASSERT_NE(tools->toolView(), nullptr);
+    EXPECT_TRUE(tools->toolView()->findChild<FirmwareMakerView*>() ||
+                qobject_cast<FirmwareMakerView*>(tools->toolView()));
+    settle();
+    zelvo::testing::keepScreenshot(*harness.root, QStringLiteral("maker-in-tools"));
 }

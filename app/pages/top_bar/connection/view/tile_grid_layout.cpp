@@ -63,13 +63,18 @@ int TileGridLayout::arrange(const QRect& rect, bool apply) const {
     const int columns = std::max(1, _columns(rect.width()));
     if (apply)
         _columnsShown = columns;
+    // Hidden items take no tile.
+    std::vector<QLayoutItem*> shown;
+    for (QLayoutItem* item : _items)
+        if (!item->isEmpty())
+            shown.push_back(item);
     const double tile = std::max(0.0, (rect.width() - (columns - 1) * _gap) / static_cast<double>(columns));
     int y = rect.y();
-    for (size_t first = 0; first < _items.size(); first += static_cast<size_t>(columns)) {
-        const size_t last = std::min(_items.size(), first + static_cast<size_t>(columns));
+    for (size_t first = 0; first < shown.size(); first += static_cast<size_t>(columns)) {
+        const size_t last = std::min(shown.size(), first + static_cast<size_t>(columns));
         int line = _minItemHeight;
         for (size_t i = first; i < last; ++i) {
-            QLayoutItem* item = _items[i];
+            QLayoutItem* item = shown[i];
             const int h = item->hasHeightForWidth() ? item->heightForWidth(static_cast<int>(tile))
                                                     : item->sizeHint().height();
             line = std::max(line, h);
@@ -79,12 +84,12 @@ int TileGridLayout::arrange(const QRect& rect, bool apply) const {
                 const int column = static_cast<int>(i - first);
                 const int x0 = rect.x() + static_cast<int>(column * (tile + _gap));
                 const int x1 = rect.x() + static_cast<int>(column * (tile + _gap) + tile);
-                _items[i]->setGeometry(QRect(x0, y, x1 - x0, line));
+                shown[i]->setGeometry(QRect(x0, y, x1 - x0, line));
             }
         }
         y += line + _gap;
     }
-    return _items.empty() ? 0 : y - _gap - rect.y();
+    return shown.empty() ? 0 : y - _gap - rect.y();
 }
 
 } // namespace zelvo

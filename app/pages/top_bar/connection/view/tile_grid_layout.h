@@ -9,7 +9,8 @@ namespace zelvo {
 
 // Lays its items out in equal columns, line after line, with one gap between
 // columns and lines. The number of columns follows the width it is given;
-// each line is as high as its tallest item (at least a minimum).
+// each line is as high as its tallest item (at least a minimum). Hidden
+// items take no tile.
 class TileGridLayout : public QLayout {
 public:
     using Columns = std::function<int(int width)>;

@@ -1,0 +1,232 @@
+#include "app/pages/top_bar/update/view/firmware_widgets.h"
+
+#include "app/components/theme/app_theme_scope.h"
+#include "app/components/theme/text_styles.h"
+#include "app/components/widgets/selectable_text.h"
+#include "app/components/widgets/text_tone.h"
+#include "app/components/widgets/tone_label.h"
+
+#include <QApplication>
+#include <QBoxLayout>
+#include <QPainter>
+#include <QSvgRenderer>
+
+#include <cmath>
+
+// Qt's resource macro must stand outside every namespace.
+static void initFirmwareWidgetsResource() {
+    Q_INIT_RESOURCE(firmware_widgets);
+}
+
+namespace zelvo {
+
+namespace {
+
+constexpr const char* kLogoResource = ":/firmware/solstice_logo.svg";
+
+constexpr double kHighlightFill = 0.08;
+constexpr double kMessageFill = 0.08;
+constexpr double kMessageBorder = 0.35;
+constexpr int kMessageRadius = 12;
+constexpr int kMessagePadding = 14;
+constexpr int kMessageIconSize = 22;
+
+constexpr double kHeadingSize = 17;
+constexpr int kHeadingIconSize = 22;
+constexpr double kValueLabelSize = 12;
+constexpr double kValueSize = 14;
+constexpr double kMessageTitleSize = 15;
+constexpr double kMessageTextSize = 13;
+constexpr double kBrandTitleSize = 22;
+constexpr double kBrandSubtitleSize = 14;
+
+constexpr qint64 kKibi = 1024;
+constexpr qint64 kMebi = 1024 * 1024;
+
+const QString kNoValue = QStringLiteral("—");
+
+} // namespace
+
+FirmwarePanel::FirmwarePanel(QWidget* parent, bool highlighted) : Card(parent, kPadding) {
+    content()->setSpacing(kSpacing);
+    // The card's look; highlighted, its surface also takes the accent's tint.
+    setStyle([card = cardStyle(kDefaultRadius)](const AppPalette& colors, bool lit) {
+        PanelLook look = card(colors, lit);
+        if (lit)
+            look.fill = mixColors(colors.accent(), kHighlightFill, colors.surface());
+        return look;
+    });
+    setHighlighted(highlighted);
+}
+
+FirmwareLogo::FirmwareLogo(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("firmware-logo"));
+    setFixedSize(kSize);
+}
+
+QImage FirmwareLogo::render(const QColor& color, const QSize& size) {
+    initFirmwareWidgetsResource();
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QSvgRenderer renderer{QString::fromLatin1(kLogoResource)};
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    renderer.render(&p, QRectF(QPointF(), QSizeF(size)));
+    // The mark keeps its shape and coverage and takes the colour.
+    p.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    p.fillRect(image.rect(), color);
+    return image;
+}
+
+void FirmwareLogo::paintEvent(QPaintEvent*) {
+    const QColor color = appColors(this).accent();
+    const qreal ratio = devicePixelRatioF();
+    const QSize pixels(static_cast<int>(std::ceil(width() * ratio)),
+                       static_cast<int>(std::ceil(height() * ratio)));
+    if (_cache.size() != pixels || _cacheColor != color) {
+        _cache = QPixmap::fromImage(render(color, pixels));
+        _cache.setDevicePixelRatio(ratio);
+        _cacheColor = color;
+    }
+    QPainter p(this);
+    p.drawPixmap(0, 0, _cache);
+}
+
+FirmwareBrand::FirmwareBrand(QWidget* parent) : QWidget(parent) {
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(6);
+    column->addWidget(new FirmwareLogo(this));
+    column->addSpacing(6);
+    auto* title = new ToneLabel(QStringLiteral("Обновление прошивки"), TextTone::primary, kBrandTitleSize,
+                                QFont::DemiBold, this);
+    title->setWordWrap(true);
+    column->addWidget(title);
+    auto* subtitle = new ToneLabel(QStringLiteral("Версии и изменения для вашей аудиоплатформы"),
+                                   TextTone::secondary, kBrandSubtitleSize, QFont::Normal, this);
+    subtitle->setWordWrap(true);
+    column->addWidget(subtitle);
+}
+
+FirmwareHeading::FirmwareHeading(const QString& title, AppGlyph icon, QWidget* parent) : QWidget(parent) {
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(10);
+    row->addWidget(new GlyphLabel(icon, kHeadingIconSize, TextTone::accent, this), 0, Qt::AlignVCenter);
+    _title = new ToneLabel(title, TextTone::primary, kHeadingSize, QFont::DemiBold, this);
+    _title->setWordWrap(true);
+    row->addWidget(_title, 1);
+}
+
+QString FirmwareHeading::title() const {
+    return _title->text();
+}
+
+FirmwareValue::FirmwareValue(const QString& label, const QString& value, QWidget* parent) : QWidget(parent) {
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(3);
+    _label = new ToneLabel(label, TextTone::secondary, kValueLabelSize, QFont::Normal, this);
+    _label->setWordWrap(true);
+    column->addWidget(_label);
+    _value =
+        new SelectableText(shown(value), scaledPixelFont(QApplication::font(), kValueSize, QFont::DemiBold),
+                           TextTone::primary, 1.0, this);
+    column->addWidget(_value);
+}
+
+void FirmwareValue::setValue(const QString& value) {
+    _value->setText(shown(value));
+}
+
+void FirmwareValue::setLabel(const QString& label) {
+    _label->setText(label);
+}
+
+QString FirmwareValue::label() const {
+    return _label->text();
+}
+
+QString FirmwareValue::value() const {
+    return _value->text();
+}
+
+QString FirmwareValue::shown(const QString& value) {
+    const QString trimmed = value.trimmed();
+    return trimmed.isEmpty() || trimmed == QStringLiteral("-") ? kNoValue : value;
+}
+
+FirmwareMessage::FirmwareMessage(const QString& title, const QString& text, bool error, AppGlyph icon,
+                                 QWidget* parent)
+    : QWidget(parent), _error(error) {
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(kMessagePadding, kMessagePadding - 2, kMessagePadding, kMessagePadding - 2);
+    column->setSpacing(6);
+    auto* row = new QHBoxLayout;
+    row->setSpacing(10);
+    const TextTone tone = error ? TextTone::error : TextTone::accent;
+    _icon = new GlyphLabel(icon, kMessageIconSize, tone, this);
+    row->addWidget(_icon, 0, Qt::AlignTop);
+    _title = new ToneLabel(title, tone, kMessageTitleSize, QFont::DemiBold, this);
+    _title->setWordWrap(true);
+    row->addWidget(_title, 1);
+    column->addLayout(row);
+    _text = new SelectableText(text, scaledPixelFont(QApplication::font(), kMessageTextSize),
+                               TextTone::secondary, 1.2, this);
+    _text->setVisible(!text.isEmpty());
+    column->addWidget(_text);
+}
+
+void FirmwareMessage::setTitle(const QString& title) {
+    _title->setText(title);
+}
+
+void FirmwareMessage::setText(const QString& text) {
+    _text->setText(text);
+    _text->setVisible(!text.isEmpty());
+}
+
+void FirmwareMessage::setError(bool error) {
+    if (_error == error)
+        return;
+    _error = error;
+    const TextTone tone = error ? TextTone::error : TextTone::accent;
+    _icon->setTone(tone);
+    _title->setTone(tone);
+    update();
+}
+
+void FirmwareMessage::setIcon(AppGlyph icon) {
+    _icon->setGlyph(icon);
+}
+
+QString FirmwareMessage::title() const {
+    return _title->text();
+}
+
+QString FirmwareMessage::text() const {
+    return _text->isVisibleTo(this) ? _text->text() : QString();
+}
+
+void FirmwareMessage::paintEvent(QPaintEvent*) {
+    const QColor tint = toneColor(appColors(this), _error ? TextTone::error : TextTone::accent);
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(withOpacity(tint, kMessageBorder), 1));
+    p.setBrush(withOpacity(tint, kMessageFill));
+    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kMessageRadius, kMessageRadius);
+}
+
+QString formatFirmwareSize(const QString& bytes) {
+    bool ok = false;
+    const qint64 n = bytes.toLongLong(&ok, 10);
+    if (!ok || n < 0)
+        return bytes;
+    if (n < kKibi)
+        return QString::number(n) + QStringLiteral(" байт");
+    if (n < kMebi)
+        return QString::number(static_cast<double>(n) / kKibi, 'f', 1) + QStringLiteral(" КБ");
+    return QString::number(static_cast<double>(n) / kMebi, 'f', 2) + QStringLiteral(" МБ");
+}
+
+} // namespace zelvo

@@ -27,10 +27,7 @@ bool running(int status) {
 FmScanNotifier::FmScanNotifier(bool connected, ResultCallback onResult, DeviceCommandSender sender,
                                clock::UiClock& clock)
     : StateNotifier(FmScanData{}), _clock(clock), _onResult(std::move(onResult)), _sender(std::move(sender)),
-      _connected(connected) {
-    if (!_sender)
-        _sender = [](const std::string& command) { transmitter(command); };
-}
+      _connected(connected) {}
 
 FmScanNotifier::~FmScanNotifier() {
     close();

@@ -73,14 +73,6 @@ std::optional<double> readFmDecimal(std::string_view word) {
     return value;
 }
 
-bool rdsFlagsConsistent(int64_t flags, int64_t psLength, int64_t radioTextLength) {
-    if (!(flags & kRdsSynchronised) && flags != 0)
-        return false;
-    if (!(flags & kRdsPsReady) && psLength != 0)
-        return false;
-    return (flags & kRdsRadioTextReady) || radioTextLength == 0;
-}
-
 std::optional<FmRds> decodeRdsSnapshot(const std::vector<uint8_t>& bytes) {
     const auto frame = header(bytes);
     if (!frame || frame->tokens[0] != "7" || frame->tokens[1] != "13")

@@ -9,7 +9,7 @@
 #include "app/driver/transmitter.h"
 #include "app/driver/usb_custom_hid.h"
 #include "app/pages/can_bus/backend/can_provider.h"
-#include "app/pages/can_bus/backend/can_wire.h"
+#include "app/protocol/can_wire.h"
 #include "bench/simulated_link.h"
 #include "sim/features/can_bus.h"
 #include "sim/simulated_backend.h"

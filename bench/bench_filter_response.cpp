@@ -102,7 +102,10 @@ void BM_ApplyToFirstWrite(benchmark::State& state) {
         state::overrideWithValue<clock::UiClock>(clock::uiClockProvider, manual),
         state::overrideWithValue(
             deviceCommandSenderProvider,
-            std::make_shared<DeviceCommandSender>([&writes](const std::string&) { ++writes; })),
+            std::make_shared<DeviceCommandSender>([&writes](std::span<const uint8_t>, const SendRecord&) {
+                ++writes;
+                return WorkState::ok;
+            })),
     });
     container.read(analogOutputCountProvider).report(12);
     container.read(connectionState).copyWith({.generalStatus = WorkState::connected});

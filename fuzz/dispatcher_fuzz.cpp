@@ -52,12 +52,13 @@ bool tearingDown = false;
 // The application's sender, which ends the run when anything is sent while the
 // container is destroyed: a destructor that sends fails where a sender that
 // throws would end the program.
-void send(const std::string& command) {
+WorkState send(std::span<const uint8_t> message, const SendRecord& record) {
     if (tearingDown) {
+        const std::string command(message.begin(), message.end());
         std::fprintf(stderr, "sent while the providers are destroyed: %s\n", command.c_str());
         std::abort();
     }
-    transmitter(command);
+    return sendCommand(message, record);
 }
 
 class Run {

@@ -1,5 +1,6 @@
 #include "sim/simulated_platform.h"
 
+#include "app/brimlet/transfer_log_mask.h"
 #include "app/driver/hid_report.h"
 #include "sim/features/default_features.h"
 #include "sim/input_framing.h"
@@ -321,8 +322,11 @@ int SimulatedPlatform::takeOutputReport(uint64_t session, std::span<const uint8_
     std::span<const uint8_t> body = report.subspan(1, std::min(report.size() - 1, kHidMaxOutputMessage));
     auto end = std::find_if(body.rbegin(), body.rend(), [](uint8_t b) { return b != 0; });
     std::span<const uint8_t> message = body.first(static_cast<size_t>(body.rend() - end));
+    // A secret the tool masks stays out of the log; the device side still gets it.
+    const std::string* mask = TransferLogMask::current();
     if (_log)
-        _log->write(SimExchangeLog::Direction::tx, message);
+        _log->write(SimExchangeLog::Direction::tx,
+                    mask ? std::span(reinterpret_cast<const uint8_t*>(mask->data()), mask->size()) : message);
     dispatch(message, body, Clock::now());
     return 0;
 }
@@ -380,7 +384,9 @@ void SimulatedPlatform::dispatch(std::span<const uint8_t> message, std::span<con
     try {
         (*route->second)(*cmd, context);
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "simulated platform: \"%s\" failed: %s\n", cmd->text.c_str(), e.what());
+        const std::string* mask = TransferLogMask::current();
+        std::fprintf(stderr, "simulated platform: \"%s\" failed: %s\n", (mask ? *mask : cmd->text).c_str(),
+                     e.what());
     }
 }
 

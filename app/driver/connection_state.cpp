@@ -3,7 +3,6 @@
 #include "app/components/state/app_ref.h"
 #include "app/components/state/copy_with.h"
 #include "app/driver/distributor.h"
-#include "app/driver/update_view_hook.h"
 
 #include <memory>
 
@@ -96,7 +95,6 @@ void ConnectionNotifier::deviceDisconnected() {
         .manualTxBluetooth = false,
     });
     distributor().setDefault();
-    resetUpdateViewAction();
 }
 
 const state::Provider<ConnectionNotifier> connectionState("connectionState", [](state::ProviderContainer&) {

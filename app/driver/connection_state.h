@@ -78,9 +78,8 @@ public:
 
     // Ends a connection: the state becomes disconnected and the routing is
     // forgotten (the auto-connect switches and the chosen Bluetooth device
-    // stay), the section models are reset, and the firmware update screen
-    // goes back to fetching the catalog. Runs on every check that finds no
-    // interface connected, also when the state already was disconnected.
+    // stay) and the section models are reset. Runs on every check that finds
+    // no interface connected, also when the state already was disconnected.
     void deviceDisconnected();
 };
 

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -40,8 +41,8 @@ void listenForResponse(std::function<bool(const CommandMsg&)> accept, const std:
 // called exactly once: with the list when the filter completes, or with what
 // was collected when the listening limit passes. The listening starts before
 // the command goes out, so a fast reply is not missed.
-template <class T, class Command>
-void deviceResponse(ResponseFilter<T> filter, Command command,
+template <class T>
+void deviceResponse(ResponseFilter<T> filter, std::string command,
                     std::function<void(DeviceResponseResult<T>)> done,
                     std::optional<T> standard = std::nullopt) {
     auto list = std::make_shared<std::vector<T>>();
@@ -51,7 +52,7 @@ void deviceResponse(ResponseFilter<T> filter, Command command,
         [filter = std::move(filter), list](const CommandMsg& msg) {
             return filter(msg, *list) == WorkState::complete;
         },
-        [&command]() { transmitter(std::move(command)); },
+        [&command]() { transmitter(command); },
         [list, done = std::move(done)](bool complete) {
             done(DeviceResponseResult<T>{std::move(*list), complete});
         });

@@ -1,6 +1,7 @@
 #include "app/driver/hid_worker.h"
 
 #include "app/brimlet/brimlet.h"
+#include "app/brimlet/transfer_log_mask.h"
 #include "app/driver/device_filter.h"
 #include "app/driver/hid_report.h"
 
@@ -12,7 +13,7 @@
 
 namespace zelvo {
 
-bool HidWorkerMailbox::post(std::vector<uint8_t> message) {
+bool HidWorkerMailbox::post(HidOutgoing message) {
     {
         std::lock_guard lock(_mutex);
         // After a stop nothing more would be written.
@@ -134,8 +135,8 @@ private:
         int failuresInRow = 0;
         for (;;) {
             HidWorkerMailbox::Item item = _mailbox->take();
-            auto* bytes = std::get_if<std::vector<uint8_t>>(&item);
-            if (!bytes)
+            auto* message = std::get_if<HidOutgoing>(&item);
+            if (!message)
                 return HidStopReason::requested;
             // While quitting, a write may not outlast the flush.
             std::chrono::milliseconds timeout = kHidWriteTimeout;
@@ -146,9 +147,10 @@ private:
                 if (timeout.count() <= 0)
                     return HidStopReason::requested;
             }
-            std::optional<HidReport> output = hidOutputReport(*bytes);
+            std::optional<HidReport> output = hidOutputReport(message->bytes);
             int written = -1;
             if (output) {
+                const TransferLogMask mask(message->loggedAs ? &*message->loggedAs : nullptr);
                 // Throws only when no device is open: the writer cannot go on.
                 try {
                     written = _brimlet.bulkTransferOut(_endpoint, *output, timeout);

@@ -4,6 +4,7 @@
 #include "app/dataBase/device_constants.h"
 #include "app/driver/command_msg.h"
 #include "app/driver/hid_message_receiver.h"
+#include "app/driver/hid_writer_port.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -77,10 +78,10 @@ public:
     using Deadline = std::chrono::steady_clock::time_point;
     // What the worker takes next: a message to write, or the order to stop.
     struct Stop {};
-    using Item = std::variant<std::vector<uint8_t>, Stop>;
+    using Item = std::variant<HidOutgoing, Stop>;
 
     // False, and nothing queued, when the queue is full or a stop was asked for.
-    bool post(std::vector<uint8_t> message);
+    bool post(HidOutgoing message);
     // Stops the worker before anything still queued. With `flushUntil` (on
     // the first stop request only), the queued messages are taken first
     // until that moment.
@@ -94,7 +95,7 @@ public:
 private:
     mutable std::mutex _mutex;
     std::condition_variable _arrived;
-    std::deque<std::vector<uint8_t>> _messages;
+    std::deque<HidOutgoing> _messages;
     bool _stop = false;
     std::optional<Deadline> _flushUntil;
 };
@@ -118,8 +119,8 @@ public:
     HidWorker& operator=(const HidWorker&) = delete;
 
     HidWorkerKind kind() const { return _kind; }
-    // Bytes for the writer; false when its queue is full or it is stopping.
-    bool post(std::vector<uint8_t> message) { return _mailbox->post(std::move(message)); }
+    // A message for the writer; false when its queue is full or it is stopping.
+    bool post(HidOutgoing message) { return _mailbox->post(std::move(message)); }
     void stop() { _mailbox->stop(); }
     // The application quits: the writer writes what is queued until
     // `flushUntil`, then stops.

@@ -23,10 +23,10 @@ bool hidWriterPortAttached() {
     return static_cast<bool>(attachedPort());
 }
 
-bool postToHidWriter(std::vector<uint8_t> bytes) {
+bool postToHidWriter(HidOutgoing message) {
     // A copy: the port may detach itself while it posts.
     HidWriterPort port = attachedPort();
-    return port && port(std::move(bytes));
+    return port && port(std::move(message));
 }
 
 } // namespace zelvo

@@ -2,22 +2,33 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace zelvo {
 
+// One message for the writer: the bytes for the platform, and, for a message
+// that carries a secret, the text a log of the exchange shows in their place
+// (see `TransferLogMask`).
+struct HidOutgoing {
+    std::vector<uint8_t> bytes;
+    std::optional<std::string> loggedAs;
+};
+
 // The road from the UI thread to the USB HID link's writer worker. While its
-// writer runs, the link attaches a port that posts one byte list to the writer
-// thread (written there as one output report) and answers whether the list was
-// accepted; the link may refuse a list it cannot write. When the writer stops
-// the link detaches the port, and from then on nothing is posted. UI thread only.
-using HidWriterPort = std::function<bool(std::vector<uint8_t> bytes)>;
+// writer runs, the link attaches a port that posts one message to the writer
+// thread (written there as one output report) and answers whether it was
+// accepted; the link may refuse a message it cannot write. When the writer
+// stops the link detaches the port, and from then on nothing is posted. UI
+// thread only.
+using HidWriterPort = std::function<bool(HidOutgoing message)>;
 
 void attachHidWriterPort(HidWriterPort port);
 void detachHidWriterPort();
 bool hidWriterPortAttached();
 
-// True when a writer took the bytes; false when none is attached or it refused them.
-bool postToHidWriter(std::vector<uint8_t> bytes);
+// True when a writer took the message; false when none is attached or it refused it.
+bool postToHidWriter(HidOutgoing message);
 
 } // namespace zelvo

@@ -1,64 +1,97 @@
 #include "app/driver/transmitter.h"
 
+#include "app/driver/command_msg.h"
 #include "app/driver/data_console.h"
 #include "app/driver/hid_writer_port.h"
 
 #include <memory>
+#include <stdexcept>
 #include <utility>
 
 namespace zelvo {
 
 namespace {
-WorkState posted(bool accepted) {
-    return accepted ? WorkState::ok : WorkState::error;
+
+std::string_view asText(std::span<const uint8_t> bytes) {
+    return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
 }
 
-// Records the message, sends it, and marks the record when nothing left.
-template <class Send> WorkState recordAndSend(const CommandMsgRef& record, Send send) {
-    DataConsole& console = dataConsole();
-    console.addMessage(record);
-    const WorkState result = send();
-    if (result != WorkState::ok)
-        console.markNotSent(record);
-    return result;
+std::span<const uint8_t> asBytes(std::string_view text) {
+    return {reinterpret_cast<const uint8_t*>(text.data()), text.size()};
 }
+
 } // namespace
 
-WorkState sendData(std::string_view text) {
-    return posted(postToHidWriter(std::vector<uint8_t>(text.begin(), text.end())));
+SendRecord SendRecord::asSent(ExchangeInterface interface) {
+    return {Mode::asSent, {}, interface};
 }
 
-WorkState sendData(std::vector<uint8_t> bytes) {
-    return posted(postToHidWriter(std::move(bytes)));
+SendRecord SendRecord::masked(std::string mask, ExchangeInterface interface) {
+    return {Mode::masked, std::move(mask), interface};
 }
 
-WorkState sendData(const CommandMsg& msg) {
-    return sendData(std::string_view(msg.text));
+SendRecord SendRecord::none() {
+    return {Mode::none, {}, ExchangeInterface::usbHid};
+}
+
+WorkState sendCommand(std::span<const uint8_t> message, const SendRecord& record) {
+    HidOutgoing outgoing{{message.begin(), message.end()}, std::nullopt};
+    CommandMsgRef recorded;
+    switch (record.mode) {
+    case SendRecord::Mode::asSent:
+        recorded = std::make_shared<const CommandMsg>(stringToCommandMsg(asText(message), record.interface));
+        break;
+    case SendRecord::Mode::masked:
+        recorded = std::make_shared<const CommandMsg>(stringToCommandMsg(record.mask, record.interface));
+        outgoing.loggedAs = record.mask;
+        break;
+    case SendRecord::Mode::none:
+        break;
+    }
+    // Recorded before it is posted, so the console shows a command even when
+    // no link is open and it goes nowhere.
+    if (recorded)
+        dataConsole().addMessage(recorded);
+    const WorkState result = postToHidWriter(std::move(outgoing)) ? WorkState::ok : WorkState::error;
+    if (recorded && result != WorkState::ok)
+        dataConsole().markNotSent(recorded);
+    return result;
+}
+
+WorkState sendCommand(std::string_view text, const SendRecord& record) {
+    return sendCommand(asBytes(text), record);
 }
 
 WorkState transmitter(std::string_view text, ExchangeInterface interface) {
-    return recordAndSend(std::make_shared<const CommandMsg>(stringToCommandMsg(text, interface)),
-                         [text] { return sendData(text); });
+    return sendCommand(text, SendRecord::asSent(interface));
 }
 
-WorkState transmitter(CommandMsg msg) {
-    msg.direction = ExchangeDirection::send;
-    auto record = std::make_shared<const CommandMsg>(std::move(msg));
-    return recordAndSend(record, [&record] { return sendData(*record); });
+WorkState transmitByte(std::span<const uint8_t> bytes) {
+    return sendCommand(bytes, SendRecord::none());
 }
 
-WorkState transmitter(std::vector<uint8_t> bytes) {
-    return sendData(std::move(bytes));
+DeviceCommandSender DeviceCommandSender::link() {
+    return DeviceCommandSender([](std::span<const uint8_t> message, const SendRecord& record) {
+        return sendCommand(message, record);
+    });
 }
 
-WorkState transmitByte(std::vector<uint8_t> bytes) {
-    return sendData(std::move(bytes));
+DeviceCommandSender::DeviceCommandSender(Send send) : _send(std::move(send)) {
+    if (!_send)
+        throw std::invalid_argument("DeviceCommandSender: no road to the platform");
+}
+
+WorkState DeviceCommandSender::operator()(std::string_view text, const SendRecord& record) const {
+    return _send(asBytes(text), record);
+}
+
+WorkState DeviceCommandSender::operator()(std::span<const uint8_t> message, const SendRecord& record) const {
+    return _send(message, record);
 }
 
 const state::Provider<DeviceCommandSender>
     deviceCommandSenderProvider("deviceCommandSenderProvider", [](state::ProviderContainer&) {
-        return std::make_shared<DeviceCommandSender>(
-            [](const std::string& command) { transmitter(command); });
+        return std::make_shared<DeviceCommandSender>(DeviceCommandSender::link());
     });
 
 } // namespace zelvo

@@ -121,7 +121,7 @@ void UsbCustomHid::connectUsb() {
 void UsbCustomHid::disconnectUsb() {
     if (_shutDown)
         return;
-    sendData(kDisconnectNotice);
+    sendCommand(kDisconnectNotice, SendRecord::none());
     _stopTimer = uiClock().singleShot(kStopDelay, [this] { stopUsb(); });
 }
 
@@ -159,8 +159,8 @@ void UsbCustomHid::shutdown() {
     _rxStarting = _txStarting = false;
 }
 
-bool UsbCustomHid::sendCommandOutIsolyatePort(std::vector<uint8_t> bytes) {
-    return _txPort && _txPort->post(std::move(bytes));
+bool UsbCustomHid::sendCommandOutIsolyatePort(HidOutgoing message) {
+    return _txPort && _txPort->post(std::move(message));
 }
 
 void UsbCustomHid::sendCommandOutIsolyatePort(WorkState state) {
@@ -275,10 +275,10 @@ void UsbCustomHid::workerEnded(HidWorkerKind kind, HidStopReason reason) {
         _attemptFailed = false;
 }
 
-bool UsbCustomHid::writeFromSender(std::vector<uint8_t> bytes) {
+bool UsbCustomHid::writeFromSender(HidOutgoing message) {
     // Too long for one report, or more than the writer's queue holds: not
     // sent, and counted as a failed write.
-    if (bytes.size() > kHidMaxOutputMessage || !sendCommandOutIsolyatePort(std::move(bytes))) {
+    if (message.bytes.size() > kHidMaxOutputMessage || !sendCommandOutIsolyatePort(std::move(message))) {
         usbHidConnectionInfo.setConnectionInfo(InterfaceState::errorOut);
         return false;
     }
@@ -286,7 +286,7 @@ bool UsbCustomHid::writeFromSender(std::vector<uint8_t> bytes) {
 }
 
 void UsbCustomHid::attachWriterPort() {
-    attachHidWriterPort([this](std::vector<uint8_t> bytes) { return writeFromSender(std::move(bytes)); });
+    attachHidWriterPort([this](HidOutgoing message) { return writeFromSender(std::move(message)); });
     _writerPortAttached = true;
 }
 

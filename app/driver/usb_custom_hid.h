@@ -6,6 +6,7 @@
 #include "app/driver/device_filter.h"
 #include "app/driver/hid_message_receiver.h"
 #include "app/driver/hid_worker.h"
+#include "app/driver/hid_writer_port.h"
 
 #include <QObject>
 
@@ -69,7 +70,7 @@ public:
 
     // Posts to the writer; false (dropped) when no writer runs or its queue
     // is full.
-    bool sendCommandOutIsolyatePort(std::vector<uint8_t> bytes);
+    bool sendCommandOutIsolyatePort(HidOutgoing message);
     // The stop request to the writer, ahead of what is queued for it; nothing
     // when none runs.
     void sendCommandOutIsolyatePort(WorkState state);
@@ -90,7 +91,7 @@ private:
     void pollTick();
     // The writer port of the command sender: a message longer than one report
     // is refused and counted as a failed write.
-    bool writeFromSender(std::vector<uint8_t> bytes);
+    bool writeFromSender(HidOutgoing message);
     void attachWriterPort();
     void detachWriterPort();
 

@@ -1,8 +1,7 @@
 #include "sim/features/fm_radio.h"
 
 #include "app/driver/decimal_words.h"
-#include "app/pages/fm_radio/backend/radio_model.h"
-#include "app/pages/fm_radio/backend/scan_model.h"
+#include "app/protocol/fm_wire.h"
 
 #include <algorithm>
 #include <cmath>
@@ -27,9 +26,16 @@ std::optional<int> channelOf(const std::string& word) {
     if (!value || !std::isfinite(*value))
         return std::nullopt;
     const int channel = static_cast<int>(*value * 100 + 0.5);
-    if (channel < kFmScanFirstChannel || channel > kFmScanLastChannel)
+    if (channel < SimFmRadio::kBandFirst || channel > SimFmRadio::kBandLast)
         return std::nullopt;
     return channel;
+}
+
+// What the scanner takes: a range within the band, a step of 5, 10 or 20
+// kHz units and a whole number of steps.
+bool scanRangeAccepted(int64_t first, int64_t last, int64_t step) {
+    return first >= SimFmRadio::kBandFirst && last <= SimFmRadio::kBandLast && first <= last &&
+           (step == 5 || step == 10 || step == 20) && (last - first) % step == 0;
 }
 
 SimMessage withTail(const std::string& head, const std::string& tail) {
@@ -119,8 +125,7 @@ SimFmRadio::SimFmRadio() {
         const auto up = cmd.intArg(0);
         if (cmd.op != '=' || module == 0 || !up)
             return;
-        tune(std::clamp(channel + (*up ? spacing : -spacing), kFmScanFirstChannel, kFmScanLastChannel),
-             context);
+        tune(std::clamp(channel + (*up ? spacing : -spacing), kBandFirst, kBandLast), context);
     });
     on(kSection, fmStoreStation, [this](const SimCommand& cmd, SimContext& context) {
         const auto slot = cmd.intArg(0);
@@ -236,7 +241,7 @@ SimFmScanner::SimFmScanner() {
                 refusal = *refuseWith;
             else if (!radio || radio->module != kScanner)
                 refusal = kNoScanner;
-            else if (!from || !to || !by || !again || !fmScanRangeValid(*from, *to, *by))
+            else if (!from || !to || !by || !again || !scanRangeAccepted(*from, *to, *by))
                 refusal = kRefusedArguments;
             if (refusal != 0) {
                 context.reply("7 16 14 " + std::to_string(refusal));

@@ -20,6 +20,10 @@ namespace zelvo::sim {
 // platform pushes its reception quality ("7 0") and its RDS ("7 13").
 class SimFmRadio : public SimFeature {
 public:
+    // The tuner's band in 10 kHz units, both ends included.
+    static constexpr int kBandFirst = 8750;
+    static constexpr int kBandLast = 10800;
+
     struct Station {
         int channel; // 10 kHz units
         std::string name;
@@ -86,7 +90,7 @@ public:
 
     int id = 0;
     int status = 0;
-    int first = 8750, last = 10800, step = 10;
+    int first = SimFmRadio::kBandFirst, last = SimFmRadio::kBandLast, step = 10;
     bool repeat = false;
     int64_t pass = 0;
     int count = 0;

@@ -1,7 +1,7 @@
 #include "app/components/navigation/menu_model.h"
 
 #include "app/components/navigation/route_names.h"
-#include "app/pages/settings/view/settings_tools.h"
+#include "app/components/navigation/settings_tools.h"
 
 namespace zelvo {
 

@@ -2,7 +2,7 @@
 
 #include "app/components/glyphs/app_glyphs.h"
 #include "app/components/navigation/navigator.h"
-#include "app/pages/settings/view/settings_sections.h"
+#include "app/components/navigation/settings_sections.h"
 
 #include <QString>
 #include <optional>

@@ -5,13 +5,13 @@
 #include "app/components/navigation/open_app_section.h"
 #include "app/components/navigation/page_frame.h"
 #include "app/components/navigation/route_names.h"
+#include "app/components/navigation/settings_tools.h"
 #include "app/components/navigation/sidebar_connection_status.h"
 #include "app/components/navigation/sidebar_controller.h"
 #include "app/components/state/bind.h"
 #include "app/components/state/view/provider_scope.h"
 #include "app/components/theme/app_theme_scope.h"
 #include "app/components/utilities/responsive.h"
-#include "app/pages/settings/view/settings_tools.h"
 
 #include <QApplication>
 #include <QBoxLayout>

@@ -1,9 +1,9 @@
 #include "app/components/navigation/page_frame.h"
 
+#include "app/components/navigation/app_bar.h"
 #include "app/components/navigation/menu.h"
 #include "app/components/theme/app_theme_scope.h"
 #include "app/components/utilities/responsive.h"
-#include "app/pages/top_bar/top_bar.h"
 
 #include <QBoxLayout>
 #include <QKeyEvent>

@@ -3,12 +3,12 @@
 #include "app/components/glyphs/app_glyphs.h"
 #include "app/components/navigation/open_app_section.h"
 #include "app/components/navigation/route_names.h"
+#include "app/components/navigation/settings_tools.h"
 #include "app/components/state/bind.h"
 #include "app/components/state/view/provider_scope.h"
 #include "app/components/theme/app_theme_scope.h"
 #include "app/components/widgets/text_tone.h"
 #include "app/driver/connection_state.h"
-#include "app/pages/settings/view/settings_tools.h"
 
 #include <QPainter>
 

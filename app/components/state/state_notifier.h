@@ -2,6 +2,7 @@
 
 #include "app/components/state/listener_list.h"
 
+#include <concepts>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -14,9 +15,12 @@ namespace zelvo::state {
 // Holds one immutable model record, shared by pointer: a change never edits
 // the record in place but replaces it with a new one, so "is this the same
 // record" is one pointer compare and a record may share unchanged parts with
-// the one before it. Listeners are told after the replacement, in the order
-// they registered. A listener added or removed while the listeners are being
-// told takes effect from the next change on. UI thread only.
+// the one before it. A change to a record equal to the current one (for a
+// model with ==) is no change: the record stays and nobody is told; so is a
+// batch that ends equal to where it began. Listeners are told after the
+// replacement, in the order they registered. A listener added or removed
+// while the listeners are being told takes effect from the next change on.
+// UI thread only.
 //
 // The operation names a derived notifier is likely to want for itself
 // (`update`, `set…`) are left free: the base offers `setState`, `setRecord`,
@@ -36,12 +40,17 @@ public:
     const Record& record() const { return _record; }
 
     // Replaces the record with a new one holding `next` and tells the listeners.
-    void setState(Model next) { setRecord(std::make_shared<const Model>(std::move(next))); }
+    void setState(Model next) {
+        if (equalsCurrent(next))
+            return;
+        setRecord(std::make_shared<const Model>(std::move(next)));
+    }
 
-    // Replaces the record. Handing back the current record is no change and
-    // tells nobody.
+    // Replaces the record. Handing back the current record, or one equal to it
+    // (for a model that can be compared), is no change and tells nobody: the
+    // current record stays.
     void setRecord(Record next) {
-        if (!next || next == _record)
+        if (!next || next == _record || equalsCurrent(*next))
             return;
         _record = std::move(next);
         notify();
@@ -108,9 +117,24 @@ protected:
     }
 
 private:
+    bool equalsCurrent(const Model& next) const { return same(next, *_record); }
+
+    static bool same(const Model& a, const Model& b) {
+        if constexpr (std::equality_comparable<Model>)
+            return a == b;
+        else
+            return false;
+    }
+
+    // A batch that ends where it began keeps the record it began with.
     void finishBatch(const Record& before) {
-        if (_batchDepth == 0 && _record != before)
-            notify();
+        if (_batchDepth != 0 || _record == before)
+            return;
+        if (same(*_record, *before)) {
+            _record = before;
+            return;
+        }
+        notify();
     }
 
     Record _record;

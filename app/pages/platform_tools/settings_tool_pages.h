@@ -1,7 +1,7 @@
 #pragma once
 
+#include "app/components/navigation/settings_tools.h"
 #include "app/components/state/provider.h"
-#include "app/pages/settings/view/settings_tools.h"
 
 #include <QWidget>
 #include <functional>

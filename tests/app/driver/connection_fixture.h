@@ -6,6 +6,7 @@
 #include "app/driver/usb_custom_hid.h"
 #include "app/pages/settings/backend/usb_timers.h"
 #include "tests/app/driver/driver_fixture.h"
+#include "tests/support/sent_commands.h"
 
 #include <memory>
 #include <string>
@@ -35,7 +36,7 @@ private:
 // reaches the USB port timers on the way.
 class ResetProbe : public UsbTimers {
 public:
-    explicit ResetProbe(EventLog& log) : UsbTimers([](const std::string&) {}), _log(log) {}
+    explicit ResetProbe(EventLog& log) : UsbTimers(idleSender()), _log(log) {}
     void reset() override { _log.push_back("reset"); }
 
 private:

@@ -89,7 +89,7 @@ TEST_F(DeviceResponseTest, SilenceEndsAtTheListeningLimitWithWhatWasCollected) {
 }
 
 TEST_F(DeviceResponseTest, ARequestWithoutAWriterStillEnds) {
-    deviceResponse<int64_t>(logFilter(), stringToCommandMsg("1 8 0"), keepResult());
+    deviceResponse<int64_t>(logFilter(), "1 8 0", keepResult());
     time->advance(kDeviceResponseListenLimit);
     EXPECT_EQ(doneCalls, 1);
     EXPECT_FALSE(result.complete);

@@ -4,6 +4,7 @@
 
 #include "app/pages/settings/backend/usb_timers.h"
 #include "tests/app/driver/driver_fixture.h"
+#include "tests/support/sent_commands.h"
 
 #include <algorithm>
 
@@ -37,7 +38,7 @@ public:
 
 class UsbTimersSpy : public UsbTimers {
 public:
-    explicit UsbTimersSpy(CallLog& log) : UsbTimers([](const std::string&) {}), _log(log) {}
+    explicit UsbTimersSpy(CallLog& log) : UsbTimers(zelvo::testing::idleSender()), _log(log) {}
     void receive(const CommandMsg&) override { _log.push_back("UsbTimers"); }
     void reset() override { _log.push_back("UsbTimers.reset"); }
 

@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,10 +37,11 @@ protected:
     // The writer answers `accept`; `onWrite` runs inside the post, as a
     // platform that answers at once would.
     void attachWriter(bool accept = true, std::function<void(const std::string&)> onWrite = {}) {
-        attachHidWriterPort([this, accept, onWrite](std::vector<uint8_t> bytes) {
-            written.push_back(bytes);
+        attachHidWriterPort([this, accept, onWrite](HidOutgoing message) {
+            written.push_back(message.bytes);
+            loggedAs.push_back(message.loggedAs);
             if (onWrite)
-                onWrite(std::string(bytes.begin(), bytes.end()));
+                onWrite(std::string(message.bytes.begin(), message.bytes.end()));
             return accept;
         });
     }
@@ -52,6 +54,8 @@ protected:
     static std::vector<uint8_t> bytesOf(std::string_view text) { return {text.begin(), text.end()}; }
 
     std::vector<std::vector<uint8_t>> written;
+    // For each written message, the text a log of the exchange shows in its place.
+    std::vector<std::optional<std::string>> loggedAs;
 
 private:
     std::unique_ptr<state::ProviderContainer> _container;

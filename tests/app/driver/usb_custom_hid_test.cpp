@@ -335,6 +335,39 @@ TEST_F(UsbLinkTest, MessagesLongerThanOneReportAreRefusedAndCountedAsFailedWrite
     EXPECT_TRUE(connected());
 }
 
+// Takes a secret command of its own section and keeps what arrived.
+class SecretTaker : public sim::SimFeature {
+public:
+    static constexpr int64_t kSection = 9;
+    static constexpr int64_t kCommand = 42;
+    SecretTaker() {
+        on(kSection, kCommand,
+           [this](const sim::SimCommand& command, sim::SimContext&) { taken.push_back(command.text); });
+    }
+    std::vector<std::string> taken;
+};
+
+TEST_F(UsbLinkTest, AMaskedCommandReachesThePlatformWholeWhileTheConsoleAndTheLogShowTheMask) {
+    connectByHand();
+    platform().addFeature(std::make_unique<SecretTaker>());
+    dataConsole().clearAll();
+    EXPECT_EQ(sendCommand("9 42 123456", SendRecord::masked("9 42 ******")), WorkState::ok);
+    passSentinel();
+
+    std::vector<std::string> taken;
+    platform().inspect<SecretTaker>([&taken](SecretTaker& t) { taken = t.taken; });
+    EXPECT_EQ(taken, std::vector<std::string>{"9 42 123456"});
+    const auto received = platformReceived();
+    EXPECT_EQ(received[received.size() - 2], "9 42 ******");
+    std::ifstream log(logPath());
+    const std::string logText((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(logText.find("123456"), std::string::npos);
+    ASSERT_FALSE(dataConsole().exchangeData().empty());
+    EXPECT_EQ(dataConsole().exchangeData().front()->text, "9 42 ******");
+    for (const auto& message : dataConsole().exchangeData())
+        EXPECT_EQ(message->text.find("123456"), std::string::npos) << message->text;
+}
+
 TEST_F(UsbLinkTest, FailedWritesCountAsErrorsAndThreeInARowEndTheLink) {
     connectByHand();
     ::testing::internal::CaptureStdout();

@@ -78,6 +78,10 @@ void AudioEffectsNotifier::resetSource(DspSource source) {
         sendParameter(_send, source, parram, defaults.valueOf(parram));
 }
 
+void AudioEffectsNotifier::requestAll() {
+    _send("4 4*");
+}
+
 void AudioEffectsNotifier::rxLoudness(const CommandMsg& msg) {
     if (msg.split.size() < kLoudnessWords)
         return;
@@ -102,7 +106,7 @@ void AudioEffectsNotifier::setDefault() {
 
 const state::Provider<AudioEffectsNotifier>
     audioEffectsPdr("audioEffectsPdr", [](state::ProviderContainer& c) {
-        return std::make_shared<AudioEffectsNotifier>(soundCommandSender(c));
+        return std::make_shared<AudioEffectsNotifier>(c.read(deviceCommandSenderProvider));
     });
 
 } // namespace zelvo

@@ -50,6 +50,9 @@ public:
     void loudness(DspSource source, const Loundess& value, LoudnessParram parram);
     // The defaults for the source, all four always sent.
     void resetSource(DspSource source);
+    // Asks the platform for the parameters of every source ("4 4*"); its
+    // replies come to `rxLoudness`.
+    void requestAll();
     // 4 4 s fL lL fH lH as received; the edit ranges do not apply.
     void rxLoudness(const CommandMsg& msg);
     void setDefault();

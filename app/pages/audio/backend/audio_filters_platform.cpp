@@ -182,8 +182,7 @@ bool AudioFiltersPlatform::connected() const {
 void AudioFiltersPlatform::send(const std::string& text) {
     if (!connected())
         return;
-    if (auto sender = _container.readShared(deviceCommandSenderProvider); sender && *sender)
-        (*sender)(text);
+    _container.read(deviceCommandSenderProvider)(text);
 }
 
 std::vector<int> AudioFiltersPlatform::members(int output) const {

@@ -63,8 +63,6 @@ std::vector<PendingOperation> GroupWriteBarriers::running() const {
 
 AudioOutModelNotifier::AudioOutModelNotifier(Services services)
     : StateNotifier(AudioOutModel{}), _services(std::move(services)) {
-    if (!_services.send)
-        _services.send = [](const std::string&) {};
     if (!_services.barrierWait)
         _services.barrierWait = [](std::function<void()> write) { write(); };
     if (!_services.presetReset)
@@ -511,11 +509,6 @@ void AudioOutModelNotifier::setDefault() {
                                .phase = getDefaultPhase()}));
 }
 
-const state::Provider<DeviceCommandSender>
-    audioOutCommandSenderProvider("audioOutCommandSenderProvider", [](state::ProviderContainer& c) {
-        return c.readShared(deviceCommandSenderProvider);
-    });
-
 const state::Provider<GroupWriteBarriers>
     audioGroupWriteBarriersProvider("audioGroupWriteBarriersProvider", [](state::ProviderContainer&) {
         return std::make_shared<GroupWriteBarriers>();
@@ -523,11 +516,8 @@ const state::Provider<GroupWriteBarriers>
 
 const state::Provider<AudioOutModelNotifier> audioOutPdr("audioOutPdr", [](state::ProviderContainer& c) {
     c.readShared(audioOutPreferencesProvider);
-    AudioOutModelNotifier::Services services;
-    if (auto sender = c.readShared(audioOutCommandSenderProvider); sender && *sender)
-        services.send = *sender;
     state::ProviderContainer* container = &c;
-    services.barrierWait = [container](std::function<void()> write) {
+    BarrierWait barrierWait = [container](std::function<void()> write) {
         auto operations = container->read(audioGroupWriteBarriersProvider).running();
         if (operations.empty()) {
             write();
@@ -541,8 +531,11 @@ const state::Provider<AudioOutModelNotifier> audioOutPdr("audioOutPdr", [](state
                     (*shared)();
             });
     };
-    services.presetReset = [container] { container->read(soundSettingsPrdr).setActivePreset(0); };
-    services.clock = &c.read(clock::uiClockProvider);
+    AudioOutModelNotifier::Services services{
+        .send = c.read(deviceCommandSenderProvider),
+        .barrierWait = std::move(barrierWait),
+        .presetReset = [container] { container->read(soundSettingsPrdr).setActivePreset(0); },
+        .clock = &c.read(clock::uiClockProvider)};
     return std::make_shared<AudioOutModelNotifier>(std::move(services));
 });
 

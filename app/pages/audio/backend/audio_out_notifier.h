@@ -124,7 +124,6 @@ private:
 };
 
 extern const state::Provider<AudioOutModelNotifier> audioOutPdr;
-extern const state::Provider<DeviceCommandSender> audioOutCommandSenderProvider;
 extern const state::Provider<GroupWriteBarriers> audioGroupWriteBarriersProvider;
 
 } // namespace zelvo

@@ -34,7 +34,7 @@ void DspSourceNotifier::updateUi(DspSource source) {
 
 const state::Provider<DspSourceNotifier>
     deviceSourcePrdr("deviceSourcePrdr", [](state::ProviderContainer& c) {
-        return std::make_shared<DspSourceNotifier>(soundCommandSender(c));
+        return std::make_shared<DspSourceNotifier>(c.read(deviceCommandSenderProvider));
     });
 
 } // namespace zelvo

@@ -63,16 +63,9 @@ void SoundSettingsNotifier::setDefault() {
     setState(SoundSettingsModel{});
 }
 
-DeviceCommandSender soundCommandSender(state::ProviderContainer& container) {
-    auto sender = container.readShared(deviceCommandSenderProvider);
-    if (sender && *sender)
-        return *sender;
-    return [](const std::string&) {};
-}
-
 const state::Provider<SoundSettingsNotifier>
     soundSettingsPrdr("soundSettingsPrdr", [](state::ProviderContainer& c) {
-        return std::make_shared<SoundSettingsNotifier>(soundCommandSender(c));
+        return std::make_shared<SoundSettingsNotifier>(c.read(deviceCommandSenderProvider));
     });
 
 const state::Provider<DspPresetReplyNotifier>

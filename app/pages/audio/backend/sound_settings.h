@@ -68,8 +68,4 @@ public:
 extern const state::Provider<SoundSettingsNotifier> soundSettingsPrdr;
 extern const state::Provider<DspPresetReplyNotifier> dspPresetReplyProvider;
 
-// The command sender of the sound notifiers: `deviceCommandSenderProvider`, or
-// a function that sends nothing when it gives none.
-DeviceCommandSender soundCommandSender(state::ProviderContainer& container);
-
 } // namespace zelvo

@@ -15,7 +15,6 @@
 #include "app/components/widgets/flow_layout.h"
 #include "app/components/widgets/text_tone.h"
 #include "app/driver/connection_state.h"
-#include "app/driver/transmitter.h"
 #include "app/pages/audio/backend/sound_settings.h"
 #include "app/pages/audio/view/loudness_dialogs.h"
 #include "app/pages/audio/view/loudness_graph.h"
@@ -487,7 +486,7 @@ void LoudnessControls::setActive(bool active) {
 }
 
 void LoudnessControls::refresh() {
-    _container.read(deviceCommandSenderProvider)("4 4*");
+    _container.read(audioEffectsPdr).requestAll();
 }
 
 void LoudnessControls::step(DspSource source, LoudnessParram parram, int delta) {

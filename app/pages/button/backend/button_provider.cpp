@@ -13,8 +13,7 @@ ExternalControlModelNotifier::ExternalControlModelNotifier(std::shared_ptr<Butto
     : StateNotifier(ExternalControlModel{}), _buttons(std::move(buttons)), _sender(std::move(sender)) {}
 
 void ExternalControlModelNotifier::send(const std::string& text) const {
-    if (_sender)
-        _sender(text);
+    _sender(text);
 }
 
 void ExternalControlModelNotifier::btUpdate() {
@@ -37,6 +36,20 @@ void ExternalControlModelNotifier::receiveInputSetting(int64_t setting, int64_t 
     default:
         break;
     }
+}
+
+void ExternalControlModelNotifier::setInputSetting(int64_t setting, int64_t value) {
+    receiveInputSetting(setting, value);
+    send("6 2=" + std::to_string(setting) + " " + std::to_string(value));
+}
+
+void ExternalControlModelNotifier::readInputs(bool restore) {
+    _buttons->clear();
+    btUpdate();
+    if (restore)
+        send("6 3~");
+    send("6 2*");
+    send("6 3#");
 }
 
 void ExternalControlModelNotifier::resetInputSettings() {
@@ -65,10 +78,8 @@ void ExternalControlModelNotifier::deleteButton(size_t index, const OneButton& b
 
 const state::Provider<ExternalControlModelNotifier>
     externalControlPrdr("externalControlPrdr", [](state::ProviderContainer& c) {
-        DeviceCommandSender sender = c.read(deviceCommandSenderProvider);
-        if (!sender)
-            sender = [](const std::string& text) { transmitter(text); };
-        return std::make_shared<ExternalControlModelNotifier>(c.readShared(buttonList), std::move(sender));
+        return std::make_shared<ExternalControlModelNotifier>(c.readShared(buttonList),
+                                                              c.read(deviceCommandSenderProvider));
     });
 
 } // namespace zelvo

@@ -33,8 +33,14 @@ public:
     // and 2 with 0 or 1 the pulse type of encoder 1 and 2. Any other pair is
     // ignored. Sends nothing; the list counter stays.
     void receiveInputSetting(int64_t setting, int64_t value);
+    // `receiveInputSetting`, then "6 2=" with the setting and the value to the platform.
+    void setInputSetting(int64_t setting, int64_t value);
     // The settings back to the platform's defaults; the counter ends at 1.
     void resetInputSettings();
+    // Empties the list and asks the platform for every input setting and
+    // configured input ("6 2*", "6 3#"); with `restore` the platform first
+    // puts back its standard assignments ("6 3~"). The replies fill the list.
+    void readInputs(bool restore);
     // Stores the edited input at `index` and sends its write command. An
     // input whose command would not fit one report is neither stored nor
     // sent (false), so the list keeps what the platform holds.

@@ -13,7 +13,6 @@
 #include "app/components/widgets/flow_layout.h"
 #include "app/components/widgets/tone_label.h"
 #include "app/driver/connection_state.h"
-#include "app/driver/transmitter.h"
 #include "app/pages/button/backend/button_provider.h"
 #include "app/pages/button/view/button_presentation.h"
 #include "app/pages/button/view/button_settings_overlay.h"
@@ -182,10 +181,6 @@ bool ExternalControlDashboard::connected() const {
     return _container.read(connectionState).state().generalStatus == WorkState::connected;
 }
 
-void ExternalControlDashboard::send(const std::string& command) {
-    _container.read(deviceCommandSenderProvider)(command);
-}
-
 std::vector<std::string> ExternalControlDashboard::shownIdentities() const {
     return _shown;
 }
@@ -296,13 +291,7 @@ void ExternalControlDashboard::reload(bool reset) {
         if (!self || !self->connected())
             return;
         self->_selected.reset();
-        ExternalControlModelNotifier& model = self->_container.read(externalControlPrdr);
-        model.buttons().clear();
-        model.btUpdate();
-        if (reset)
-            self->send("6 3~");
-        self->send("6 2*");
-        self->send("6 3#");
+        self->_container.read(externalControlPrdr).readInputs(reset);
     };
     if (!reset) {
         proceed();

@@ -68,7 +68,6 @@ private:
     void showSelection();
     void rebuildHeaderButtons();
     void relayoutPanel();
-    void send(const std::string& command);
 
     state::ProviderContainer& _container;
     ControlPanel* _panel;

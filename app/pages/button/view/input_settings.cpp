@@ -2,7 +2,6 @@
 
 #include "app/components/state/bind.h"
 #include "app/components/widgets/tone_label.h"
-#include "app/driver/transmitter.h"
 #include "app/pages/button/backend/button_provider.h"
 
 #include <QComboBox>
@@ -40,8 +39,7 @@ PhysicalInputSettings::PhysicalInputSettings(state::ProviderContainer& container
         _encoders[n]->addItem(QStringLiteral("2 импульса на шаг"), 1);
         const int64_t setting = n == 0 ? Notifier::kEncoder1Setting : Notifier::kEncoder2Setting;
         connect(_encoders[n], &QComboBox::activated, this, [this, setting](int index) {
-            _container.read(externalControlPrdr).receiveInputSetting(setting, index);
-            send(setting, index);
+            _container.read(externalControlPrdr).setInputSetting(setting, index);
         });
         box->addWidget(_encoders[n]);
         encoders->addLayout(box, 1);
@@ -66,14 +64,14 @@ PhysicalInputSettings::PhysicalInputSettings(state::ProviderContainer& container
     // Each step of a drag shows at once; the platform hears only the end. A
     // step that is no drag (keys, a click on the track) is a whole change.
     connect(_slider, &QSlider::valueChanged, this, [this](int value) {
-        _container.read(externalControlPrdr).receiveInputSetting(Notifier::kAdcIntervalSetting, value);
-        if (!_slider->isSliderDown())
-            send(Notifier::kAdcIntervalSetting, value);
+        Notifier& inputs = _container.read(externalControlPrdr);
+        if (_slider->isSliderDown())
+            inputs.receiveInputSetting(Notifier::kAdcIntervalSetting, value);
+        else
+            inputs.setInputSetting(Notifier::kAdcIntervalSetting, value);
     });
     connect(_slider, &QSlider::sliderReleased, this, [this] {
-        const int value = _slider->value();
-        _container.read(externalControlPrdr).receiveInputSetting(Notifier::kAdcIntervalSetting, value);
-        send(Notifier::kAdcIntervalSetting, value);
+        _container.read(externalControlPrdr).setInputSetting(Notifier::kAdcIntervalSetting, _slider->value());
     });
     addContent(body);
 
@@ -106,11 +104,6 @@ void PhysicalInputSettings::setConnected(bool connected) {
     for (QComboBox* c : _encoders)
         c->setEnabled(connected);
     _slider->setEnabled(connected);
-}
-
-void PhysicalInputSettings::send(int64_t setting, int64_t value) {
-    _container.read(deviceCommandSenderProvider)("6 2=" + std::to_string(setting) + " " +
-                                                 std::to_string(value));
 }
 
 } // namespace zelvo

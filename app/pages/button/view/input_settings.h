@@ -22,7 +22,6 @@ public:
 
 private:
     void display(int64_t adcInterval, int64_t encoder1Type, int64_t encoder2Type);
-    void send(int64_t setting, int64_t value);
 
     state::ProviderContainer& _container;
     QComboBox* _encoders[2];

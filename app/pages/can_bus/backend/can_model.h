@@ -2,6 +2,7 @@
 
 #include "app/components/state/state_notifier.h"
 #include "app/dataBase/device_constants.h"
+#include "app/protocol/can_wire.h"
 
 #include <chrono>
 #include <cstdint>
@@ -9,18 +10,6 @@
 #include <vector>
 
 namespace zelvo {
-
-// Identifier kinds; the index is part of every frame key ("0:2024").
-enum class CanIdType : uint8_t { standard = 0, extended = 1 };
-
-inline constexpr uint32_t kCanMaxStandardId = 0x7FF;
-inline constexpr uint32_t kCanMaxExtendedId = 0x1FFFFFFF;
-// Classic CAN carries at most eight data bytes.
-inline constexpr int kCanMaxDataLength = 8;
-
-inline constexpr uint32_t canMaxId(CanIdType type) {
-    return type == CanIdType::extended ? kCanMaxExtendedId : kCanMaxStandardId;
-}
 
 using CanMicroseconds = std::chrono::microseconds;
 // Wall-clock time with microsecond resolution: what is shown and saved.

@@ -66,8 +66,7 @@ void CanStateModelNotifier::copyWith(const Change& c) {
 }
 
 void CanStateModelNotifier::send(const std::string& text) const {
-    if (_sender)
-        _sender(text);
+    _sender(text);
 }
 
 void CanStateModelNotifier::sendFlag(const char* command, bool on) const {
@@ -132,10 +131,7 @@ void CanStateModelNotifier::setCarGeneration(int64_t index) {
 }
 
 const state::Provider<CanStateModelNotifier> canStatePrdr("canStatePrdr", [](state::ProviderContainer& c) {
-    DeviceCommandSender sender = c.read(deviceCommandSenderProvider);
-    if (!sender)
-        sender = [](const std::string& text) { transmitter(text); };
-    return std::make_shared<CanStateModelNotifier>(std::move(sender));
+    return std::make_shared<CanStateModelNotifier>(c.read(deviceCommandSenderProvider));
 });
 
 } // namespace zelvo

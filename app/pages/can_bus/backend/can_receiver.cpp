@@ -2,7 +2,7 @@
 
 #include "app/components/state/app_ref.h"
 #include "app/pages/can_bus/backend/can_provider.h"
-#include "app/pages/can_bus/backend/can_wire.h"
+#include "app/protocol/can_wire.h"
 
 #include <algorithm>
 

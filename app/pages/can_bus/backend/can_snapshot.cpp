@@ -1,6 +1,6 @@
 #include "app/pages/can_bus/backend/can_snapshot.h"
 
-#include "app/pages/can_bus/backend/can_wire.h"
+#include "app/protocol/can_wire.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -15,12 +15,6 @@
 #include <set>
 
 namespace zelvo {
-
-std::string canHexIdText(CanIdType type, uint32_t id) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%0*X", type == CanIdType::extended ? 8 : 3, static_cast<unsigned>(id));
-    return text;
-}
 
 CanFrame copyCanFrame(const CanFrame& frame) {
     return frame;

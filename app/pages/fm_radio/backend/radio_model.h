@@ -1,38 +1,13 @@
 #pragma once
 
+#include "app/protocol/fm_wire.h"
+
 #include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
 
 namespace zelvo {
-
-// The FM band of the tuner in MHz, both ends included.
-inline constexpr double kFmMinFrequency = 87.5;
-inline constexpr double kFmMaxFrequency = 108.0;
-// Stored stations, numbered 1..kFmPresetSlots on the wire.
-inline constexpr int kFmPresetSlots = 10;
-
-// Commands of section 7: 0 to 13 the tuner's, 14 to 16 the band scan's.
-enum FmCommand : int64_t {
-    fmQuality = 0,
-    fmNotification = 1,
-    fmSettings = 2,
-    fmCurrentStation = 3,
-    fmStationList = 4,
-    fmFrequency = 5,
-    fmModule = 6,
-    fmAutoSearch = 7,
-    fmManualSearch = 8,
-    fmStoreStation = 9,
-    fmAutoStore = 10,
-    fmStationDeleted = 11,
-    fmAllChanged = 12,
-    fmRdsData = 13,
-    fmScanState = 14,
-    fmScanPoint = 15,
-    fmScanControl = 16,
-};
 
 // Radio chips the platform reports (`FmRadioModel::module`).
 inline constexpr int kFmModuleUnknown = -1;

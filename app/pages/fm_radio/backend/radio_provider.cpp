@@ -47,10 +47,7 @@ std::optional<double> stationFrequency(const std::string& word) {
 } // namespace
 
 FmRadioModelNotifier::FmRadioModelNotifier(bool connected, DeviceCommandSender sender, clock::UiClock& clock)
-    : StateNotifier(_empty()), _clock(clock), _sender(std::move(sender)), _connected(connected) {
-    if (!_sender)
-        _sender = [](const std::string& command) { transmitter(command); };
-}
+    : StateNotifier(_empty()), _clock(clock), _sender(std::move(sender)), _connected(connected) {}
 
 FmRadioModelNotifier::~FmRadioModelNotifier() {
     stopMonitoring();

@@ -31,8 +31,7 @@ public:
 
     static constexpr const char* kNoConfirmationText = "Нет подтверждения настройки. Обновите данные.";
 
-    // Without a sender the notifier sends through `transmitter`.
-    FmRadioModelNotifier(bool connected, DeviceCommandSender sender = {},
+    FmRadioModelNotifier(bool connected, DeviceCommandSender sender,
                          clock::UiClock& clock = clock::UiClock::system());
     ~FmRadioModelNotifier() override;
 

@@ -64,14 +64,6 @@ std::vector<std::string> fmReplyWords(std::string_view text) {
     return replyWords(text);
 }
 
-bool rdsFlagsConsistent(int64_t flags, int64_t psLength, int64_t radioTextLength) {
-    if (!(flags & kRdsSynchronised) && flags != 0)
-        return false;
-    if (!(flags & kRdsPsReady) && psLength != 0)
-        return false;
-    return (flags & kRdsRadioTextReady) || radioTextLength == 0;
-}
-
 std::optional<FmRds> decodeRdsSnapshot(const std::vector<uint8_t>& bytes) {
     const auto frame = header(bytes);
     if (!frame || frame->tokens[0] != "7" || frame->tokens[1] != "13")

@@ -25,24 +25,6 @@ constexpr bool fmWithin(int64_t value, int64_t low, int64_t high) {
     return value >= low && value <= high;
 }
 
-// Byte and character limits of the counted texts.
-inline constexpr int64_t kFmPsMaxBytes = 24;
-inline constexpr int64_t kFmPsMaxCharacters = 8;
-inline constexpr int64_t kFmRadioTextMaxBytes = 192;
-inline constexpr int64_t kFmRadioTextMaxCharacters = 64;
-inline constexpr int64_t kFmStationNameMaxBytes = 24;
-inline constexpr int64_t kFmStationNameMaxCharacters = 8;
-
-// Bits of the RDS flags word (0..7).
-inline constexpr int64_t kRdsSynchronised = 1;
-inline constexpr int64_t kRdsPsReady = 2;
-inline constexpr int64_t kRdsRadioTextReady = 4;
-inline constexpr int64_t kRdsFlagsMax = 7;
-
-// The platform sets the ready bits only when synchronised, and sends a text
-// only when its ready bit is set.
-bool rdsFlagsConsistent(int64_t flags, int64_t psLength, int64_t radioTextLength);
-
 // The snapshot of an RDS frame, or nothing when any check fails (head,
 // ranges, exact length, flag consistency, strict UTF-8, character limits,
 // U+0000). Texts are kept exactly as sent.

@@ -6,15 +6,6 @@
 
 namespace zelvo {
 
-bool fmScanStepValid(int64_t step) {
-    return step == 5 || step == 10 || step == 20;
-}
-
-bool fmScanRangeValid(int64_t first, int64_t last, int64_t step) {
-    return first >= kFmScanFirstChannel && last <= kFmScanLastChannel && last >= first &&
-           fmScanStepValid(step) && (last - first) % step == 0;
-}
-
 bool FmScanData::busy() const {
     return status == fmScanScanning || status == fmScanRestoring || pending;
 }

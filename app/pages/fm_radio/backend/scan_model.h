@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/protocol/fm_wire.h"
+
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -7,15 +9,6 @@
 #include <vector>
 
 namespace zelvo {
-
-// The scan's channels are integers in 10 kHz units (10130 is 101.30 MHz).
-inline constexpr int kFmScanFirstChannel = 8750;
-inline constexpr int kFmScanLastChannel = 10800;
-
-// A scan range the platform accepts: within the band, a step of 5, 10 or 20
-// and a whole number of steps from first to last.
-bool fmScanStepValid(int64_t step);
-bool fmScanRangeValid(int64_t first, int64_t last, int64_t step);
 
 // One measured channel.
 struct FmScanPoint {

@@ -27,10 +27,7 @@ bool running(int status) {
 FmScanNotifier::FmScanNotifier(bool connected, ResultCallback onResult, DeviceCommandSender sender,
                                clock::UiClock& clock)
     : StateNotifier(FmScanData{}), _clock(clock), _onResult(std::move(onResult)), _sender(std::move(sender)),
-      _connected(connected) {
-    if (!_sender)
-        _sender = [](const std::string& command) { transmitter(command); };
-}
+      _connected(connected) {}
 
 // Ends the timers only. A destructor runs at teardown too, when the sender may
 // fail; the page stops the scan when it is left, and a platform whose scanner

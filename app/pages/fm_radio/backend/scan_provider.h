@@ -32,7 +32,7 @@ public:
 
     static constexpr const char* kNoAnswerText = "Нет ответа сканера. Проверьте прошивку и подключение.";
 
-    FmScanNotifier(bool connected, ResultCallback onResult, DeviceCommandSender sender = {},
+    FmScanNotifier(bool connected, ResultCallback onResult, DeviceCommandSender sender,
                    clock::UiClock& clock = clock::UiClock::system());
     // Sends nothing: closing the scanner is the caller's `close`.
     ~FmScanNotifier() override;

@@ -6,7 +6,7 @@
 #include "app/pages/audio/backend/audio_out_notifier.h"
 #include "app/pages/audio/backend/dsp_filter.h"
 #include "app/pages/audio/backend/dsp_source.h"
-#include "app/pages/audio/backend/volume.h"
+#include "app/protocol/volume_registers.h"
 
 #include <algorithm>
 #include <string>

@@ -46,8 +46,7 @@ bool SettingsModelNotifier::store(int n, int value) {
 void SettingsModelNotifier::setSettins(int n, int value) {
     if (!store(n, value))
         return;
-    if (_sender)
-        _sender("1 2=" + number(n) + " " + number(value));
+    _sender("1 2=" + number(n) + " " + number(value));
     updateUi();
 }
 
@@ -75,8 +74,6 @@ RtcModelNotifier::RtcModelNotifier(DeviceCommandSender sender, LocalDateTimeSour
       _localNow(std::move(localNow)) {}
 
 void RtcModelNotifier::getTemperatureAndDataTime() {
-    if (!_sender)
-        return;
     _sender("1 11 ");
     _sender("1 20 ");
 }
@@ -85,10 +82,9 @@ void RtcModelNotifier::setCurrentDataTime() {
     const QDateTime now = _localNow();
     const QDate date = now.date();
     const QTime time = now.time();
-    if (_sender)
-        _sender("1 11=" + number(time.hour()) + " " + number(time.minute()) + " " + number(time.second()) +
-                " " + number(date.dayOfWeek()) + " " + number(date.day()) + " " + number(date.month()) + " " +
-                number(date.year()));
+    _sender("1 11=" + number(time.hour()) + " " + number(time.minute()) + " " + number(time.second()) + " " +
+            number(date.dayOfWeek()) + " " + number(date.day()) + " " + number(date.month()) + " " +
+            number(date.year()));
     getTemperatureAndDataTime();
 }
 

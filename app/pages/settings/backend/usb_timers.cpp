@@ -18,7 +18,7 @@ constexpr size_t kKindWord = 2, kTypeWord = 3, kDelayWord = 4;
 UsbTimers::UsbTimers(DeviceCommandSender sender) : StateNotifier({}), _sender(std::move(sender)) {}
 
 void UsbTimers::request(int type) {
-    if (isTimerType(type) && _sender)
+    if (isTimerType(type))
         _sender("1 10 " + std::to_string(type));
 }
 
@@ -26,8 +26,7 @@ void UsbTimers::setMilliseconds(int type, int64_t milliseconds) {
     if (!isTimerType(type) || milliseconds < 0 || milliseconds > kMaxSetMilliseconds)
         return;
     modify([&](std::map<int, int64_t>& timers) { timers[type] = milliseconds; });
-    if (_sender)
-        _sender("1 10=" + std::to_string(type) + " " + std::to_string(milliseconds));
+    _sender("1 10=" + std::to_string(type) + " " + std::to_string(milliseconds));
 }
 
 void UsbTimers::receive(const CommandMsg& msg) {

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "app/components/navigation/settings_sections.h"
 #include "app/pages/settings/backend/settings_const.h"
-#include "app/pages/settings/view/settings_sections.h"
 
 #include <QDateTime>
 #include <QString>

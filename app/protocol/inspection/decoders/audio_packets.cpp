@@ -1,7 +1,7 @@
 #include "app/protocol/inspection/decoders/audio_packets.h"
 
-#include "app/pages/audio/backend/volume.h"
 #include "app/protocol/inspection/decoders/decoder_support.h"
+#include "app/protocol/volume_registers.h"
 
 #include <algorithm>
 #include <array>

@@ -1,6 +1,6 @@
 #include "app/protocol/inspection/decoders/can_packets.h"
 
-#include "app/pages/can_bus/backend/can_wire.h"
+#include "app/protocol/can_wire.h"
 #include "app/protocol/inspection/decoders/decoder_support.h"
 
 #include <array>

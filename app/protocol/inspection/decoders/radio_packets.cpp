@@ -1,7 +1,6 @@
 #include "app/protocol/inspection/decoders/radio_packets.h"
 
-#include "app/pages/fm_radio/backend/rds_decoder.h"
-#include "app/pages/fm_radio/backend/scan_model.h"
+#include "app/protocol/fm_wire.h"
 #include "app/protocol/inspection/decoders/decoder_support.h"
 
 #include <algorithm>

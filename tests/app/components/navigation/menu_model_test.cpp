@@ -1,5 +1,5 @@
 #include "app/components/navigation/menu_model.h"
-#include "app/pages/settings/view/settings_tools.h"
+#include "app/components/navigation/settings_tools.h"
 
 #include <gtest/gtest.h>
 

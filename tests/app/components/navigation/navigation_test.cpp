@@ -1,9 +1,9 @@
 #include "app/components/glyphs/glyph_button.h"
+#include "app/components/navigation/app_bar.h"
 #include "app/components/navigation/open_app_section.h"
 #include "app/components/navigation/route_names.h"
 #include "app/pages/platform_tools/platform_tools_page.h"
 #include "app/pages/settings/base_settings.h"
-#include "app/pages/top_bar/top_bar.h"
 #include "tests/app/components/navigation/shell_fixture.h"
 
 using namespace zelvo;

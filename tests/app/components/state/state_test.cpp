@@ -54,6 +54,40 @@ TEST(StateNotifier, ListenersSeeTheNewModelAfterEveryChange) {
     EXPECT_EQ(n.listenerCount(), 0u);
 }
 
+// A read-back that confirms an edit hands the notifier a record equal to the
+// one it holds: publishing it would make every screen rebuild for nothing.
+TEST(StateNotifier, RecordEqualToTheCurrentOneIsNoChange) {
+    struct Comparable {
+        int count = 0;
+        bool operator==(const Comparable&) const = default;
+    };
+    struct Uncomparable {
+        int count = 0;
+    };
+    StateNotifier<Comparable> comparable(Comparable{});
+    StateNotifier<Uncomparable> uncomparable(Uncomparable{});
+    int comparableTold = 0;
+    int uncomparableTold = 0;
+    Subscription a = comparable.listen([&](const Comparable&) { ++comparableTold; });
+    Subscription b = uncomparable.listen([&](const Uncomparable&) { ++uncomparableTold; });
+    const auto held = comparable.record();
+
+    comparable.setState(Comparable{});
+    comparable.setRecord(std::make_shared<const Comparable>());
+    comparable.batch([&] {
+        comparable.setState(Comparable{.count = 1});
+        comparable.setState(Comparable{});
+    });
+    EXPECT_EQ(comparableTold, 0);
+    EXPECT_EQ(comparable.record(), held) << "the equal record must not replace the held one";
+
+    comparable.setState(Comparable{.count = 2});
+    EXPECT_EQ(comparableTold, 1);
+
+    uncomparable.setState(Uncomparable{});
+    EXPECT_EQ(uncomparableTold, 1) << "a model without == cannot be judged equal";
+}
+
 TEST(StateNotifier, SelectorFiresOnlyWhenTheSelectedValueChanges) {
     CounterNotifier n;
     std::vector<std::pair<std::string, std::string>> changes;

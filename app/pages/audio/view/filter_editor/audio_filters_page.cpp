@@ -287,7 +287,7 @@ QWidget* AudioFiltersPage::buildToolbar(QWidget* parent) {
     _eqSwitch->setObjectName(QStringLiteral("filter-eq-enabled"));
     _eqSwitch->setFixedSize(_eqSwitch->sizeHint().width(), kSwitchHeight);
     connect(_eqSwitch, &ToggleSwitch::changeRequested, this,
-            [this](bool on) { change(channel()->copyWith({.eqEnabled = on})); });
+            [this](bool on) { _actions->change(*channel()->copyWith({.eqEnabled = on})); });
     row->addWidget(_eqSwitch);
 
     auto reset = [this, bar](const char* label, const char* key, auto action) {
@@ -302,9 +302,9 @@ QWidget* AudioFiltersPage::buildToolbar(QWidget* parent) {
         return button;
     };
     row->addWidget(reset("Сброс эквалайзера", "filter-reset-eq",
-                         [this] { change(channel()->resetEqualizer(), false, true); }));
+                         [this] { _actions->change(*channel()->resetEqualizer(), false, true); }));
     row->addWidget(reset("Сброс ФВЧ/ФНЧ", "filter-reset-crossovers",
-                         [this] { change(channel()->resetCrossovers(), true, false); }));
+                         [this] { _actions->change(*channel()->resetCrossovers(), true, false); }));
     row->addStretch(1);
     return filterSidewaysScroll(bar, parent);
 }
@@ -360,13 +360,14 @@ void AudioFiltersPage::updateGraph() {
         PreviewBand::Change edit{.frequency = frequency};
         if (gained)
             edit.gain = gain;
-        changeBand(band.copyWith(edit), index);
+        _actions->changeBand(band.copyWith(edit), index);
     };
     params.onCrossoverDragged = [this](bool highPass, double frequency) {
         const PreviewChannelRef current = channel();
         const PreviewCrossoverRef& side = highPass ? current->highPass() : current->lowPass();
         PreviewCrossoverRef moved = side->copyWith({.frequency = frequency});
-        change(highPass ? current->copyWith({.highPass = moved}) : current->copyWith({.lowPass = moved}));
+        _actions->change(highPass ? *current->copyWith({.highPass = moved})
+                                  : *current->copyWith({.lowPass = moved}));
     };
     _graphInputs = std::move(inputs);
     _graph->setParams(std::move(params));
@@ -406,7 +407,7 @@ void AudioFiltersPage::updateBandStrip() {
         p.onTap = [this, i] { selectBand(i); };
         p.onLongPress = [this, i] {
             const PreviewBandRef& b = channel()->bands()[static_cast<size_t>(i)];
-            changeBand(b->copyWith({.enabled = !b->enabled}), i);
+            _actions->changeBand(b->copyWith({.enabled = !b->enabled}), i);
         };
         card->setParams(std::move(p));
     }
@@ -566,21 +567,6 @@ void AudioFiltersPage::selectGroup(int group) {
     const std::vector<int> list = members(group);
     if (!list.empty())
         setActiveChannel(list.front());
-}
-
-void AudioFiltersPage::change(const PreviewChannelRef& preview, bool resetCrossovers, bool resetEq) {
-    if (preview)
-        _container.read(audioFiltersPlatformProvider)
-            .apply(_activeChannel, *preview, resetCrossovers, resetEq);
-}
-
-void AudioFiltersPage::changeBand(const PreviewBandRef& band, int index) {
-    const PreviewChannelRef current = channel();
-    std::vector<PreviewBandRef> bands = current->bands();
-    if (index < 0 || index >= static_cast<int>(bands.size()) || !band)
-        return;
-    bands[static_cast<size_t>(index)] = band;
-    change(current->copyWith({.bands = std::move(bands)}));
 }
 
 } // namespace zelvo

@@ -89,9 +89,6 @@ public:
     void renameGroup(int group);
     void renameChannel(int output);
     void openVisibilityDialog();
-    // An edited preview of the active output (and its group).
-    void change(const PreviewChannelRef& preview, bool resetCrossovers = false, bool resetEq = false);
-    void changeBand(const PreviewBandRef& band, int index);
 
     // Builds at once what is waiting (tests, and the preset cover's reveal).
     void buildNow();

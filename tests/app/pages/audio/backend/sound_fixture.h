@@ -5,6 +5,7 @@
 #include "app/driver/transmitter.h"
 #include "app/pages/audio/backend/sound.h"
 #include "tests/app/driver/driver_fixture.h"
+#include "tests/support/sent_commands.h"
 
 #include <memory>
 #include <string>
@@ -18,10 +19,7 @@ namespace zelvo::testing {
 class SoundFixture : public DriverFixture {
 protected:
     std::vector<state::Override> overrides() override {
-        return {state::overrideWithValue(deviceCommandSenderProvider, std::make_shared<DeviceCommandSender>(
-                                                                          [this](const std::string& command) {
-                                                                              sent.push_back(command);
-                                                                          })),
+        return {senderOverride(keepingSender(sent)),
                 state::overrideWithValue<clock::UiClock>(clock::uiClockProvider, clock)};
     }
 

@@ -4,6 +4,7 @@
 #include "app/pages/audio/backend/audio_out_notifier.h"
 #include "app/pages/audio/backend/sound_settings.h"
 #include "app/pages/audio/view/loudness_graph.h"
+#include "tests/support/sent_commands.h"
 
 #include <QImage>
 #include <QLabel>
@@ -88,9 +89,7 @@ protected:
     void SetUp() override {
         scope = std::make_unique<state::ProviderScope>(
             std::make_unique<state::ProviderContainer>(std::vector<state::Override>{
-                state::overrideWithValue(deviceCommandSenderProvider,
-                                         std::make_shared<DeviceCommandSender>(
-                                             [this](const std::string& text) { sent.push_back(text); }))}));
+                zelvo::testing::senderOverride(zelvo::testing::keepingSender(sent))}));
         context = new QWidget(scope.get());
     }
     state::ProviderContainer& container() { return scope->container(); }

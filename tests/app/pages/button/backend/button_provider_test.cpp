@@ -3,6 +3,7 @@
 #include "app/components/state/app_ref.h"
 #include "app/pages/button/backend/button_receiver.h"
 #include "tests/app/driver/driver_fixture.h"
+#include "tests/support/sent_commands.h"
 
 #include <gtest/gtest.h>
 
@@ -15,9 +16,7 @@ namespace {
 class ExternalControlTest : public zelvo::testing::DriverFixture {
 protected:
     std::vector<state::Override> overrides() override {
-        return {state::overrideWithValue(deviceCommandSenderProvider,
-                                         std::make_shared<DeviceCommandSender>(
-                                             [this](const std::string& text) { sent.push_back(text); }))};
+        return {zelvo::testing::senderOverride(zelvo::testing::keepingSender(sent))};
     }
     ExternalControlModelNotifier& model() { return appRef.read(externalControlPrdr); }
     ButtonList& list() { return appRef.read(buttonList); }

@@ -4,6 +4,7 @@
 #include "app/driver/transmitter.h"
 #include "app/pages/can_bus/backend/can_provider.h"
 #include "tests/app/driver/driver_fixture.h"
+#include "tests/support/sent_commands.h"
 
 #include <memory>
 #include <string>
@@ -17,9 +18,7 @@ class CanFixture : public DriverFixture {
 protected:
     std::vector<state::Override> overrides() override {
         return {state::overrideWithValue<clock::UiClock>(clock::uiClockProvider, clock),
-                state::overrideWithValue(deviceCommandSenderProvider,
-                                         std::make_shared<DeviceCommandSender>(
-                                             [this](const std::string& text) { sent.push_back(text); }))};
+                senderOverride(keepingSender(sent))};
     }
 
     // A received frame batch: the text head, then the bytes as given.

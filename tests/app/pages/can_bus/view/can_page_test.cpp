@@ -7,6 +7,7 @@
 #include "app/pages/can_bus/view/can_monitor.h"
 #include "tests/app/components/navigation/shell_fixture.h"
 #include "tests/support/event_loop.h"
+#include "tests/support/sent_commands.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -24,10 +25,7 @@ class CanPageTest : public ShellTest {
 protected:
     CanMonitor* open(int width, int height, const char* theme = "dark") {
         harness.store->setString(kInterfaceThemeKey, theme);
-        start(width, height,
-              {state::overrideWithValue(deviceCommandSenderProvider,
-                                        std::make_shared<DeviceCommandSender>(
-                                            [this](const std::string& text) { sent.push_back(text); }))});
+        start(width, height, {zelvo::testing::senderOverride(zelvo::testing::keepingSender(sent))});
         harness.container().read(connectionState).copyWith({.generalStatus = WorkState::connected});
         navigator().pushNamed(routes::canBus);
         settle();

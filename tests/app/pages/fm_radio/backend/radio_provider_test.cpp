@@ -2,6 +2,7 @@
 
 #include "app/driver/connection_state.h"
 #include "app/driver/decimal_words.h"
+#include "tests/support/sent_commands.h"
 
 #include <gtest/gtest.h>
 
@@ -30,8 +31,7 @@ protected:
     FmTuner() { make(true); }
 
     void make(bool connected) {
-        tuner = std::make_unique<FmRadioModelNotifier>(
-            connected, [this](const std::string& command) { sent.push_back(command); }, clock);
+        tuner = std::make_unique<FmRadioModelNotifier>(connected, zelvo::testing::keepingSender(sent), clock);
     }
     void take(const std::string& text) { tuner->receive(reply(text)); }
     const FmRadioModel& model() const { return tuner->state(); }
@@ -351,9 +351,7 @@ TEST(FmRadioProvider, FollowsTheLinkAndSendsThroughTheGivenSender) {
     Sent sent;
     state::ProviderContainer container({
         state::overrideWithValue<clock::UiClock>(clock::uiClockProvider, clock),
-        state::overrideWithValue(deviceCommandSenderProvider,
-                                 std::make_shared<DeviceCommandSender>(
-                                     [&sent](const std::string& command) { sent.push_back(command); })),
+        zelvo::testing::senderOverride(zelvo::testing::keepingSender(sent)),
     });
     FmRadioModelNotifier& tuner = container.read(fmRadioPrdr);
     EXPECT_FALSE(tuner.connected());

@@ -5,6 +5,7 @@
 #include "app/pages/fm_radio/backend/scan_provider.h"
 
 #include "tests/app/protocol/inspection/fuzz_messages.h"
+#include "tests/support/sent_commands.h"
 
 #include <gtest/gtest.h>
 
@@ -27,8 +28,7 @@ protected:
         appRef.releaseForTests();
         container = std::make_unique<state::ProviderContainer>(std::vector<state::Override>{
             state::overrideWithValue<clock::UiClock>(clock::uiClockProvider, clock),
-            state::overrideWithValue(deviceCommandSenderProvider,
-                                     std::make_shared<DeviceCommandSender>([](const std::string&) {})),
+            zelvo::testing::senderOverride(zelvo::testing::idleSender()),
         });
         appRef.set(container.get());
         container->read(connectionState).copyWith({.generalStatus = WorkState::connected});

@@ -3,6 +3,7 @@
 #include "app/driver/connection_state.h"
 #include "app/pages/fm_radio/backend/fm_scan_preferences.h"
 #include "app/pages/fm_radio/backend/scan_cache.h"
+#include "tests/support/sent_commands.h"
 
 #include <gtest/gtest.h>
 
@@ -31,7 +32,7 @@ protected:
     void make(bool connected) {
         scanner = std::make_unique<FmScanNotifier>(
             connected, [this](const FmScanData& result) { results.push_back(result); },
-            [this](const std::string& command) { sent.push_back(command); }, clock);
+            zelvo::testing::keepingSender(sent), clock);
     }
     const FmScanData& model() const { return scanner->state(); }
     void take(const std::string& text) { scanner->receive(text); }
@@ -299,9 +300,7 @@ TEST(FmScanProvider, HandsResultsToTheScanBackground) {
     state::ProviderContainer container({
         state::overrideWithValue<clock::UiClock>(clock::uiClockProvider, clock),
         state::overrideWithValue<PreferencesStore>(fmScanPreferencesProvider, store),
-        state::overrideWithValue(deviceCommandSenderProvider,
-                                 std::make_shared<DeviceCommandSender>(
-                                     [&sent](const std::string& command) { sent.push_back(command); })),
+        zelvo::testing::senderOverride(zelvo::testing::keepingSender(sent)),
     });
     FmScanNotifier& scanner = container.read(fmScanProvider);
     scanner.open();

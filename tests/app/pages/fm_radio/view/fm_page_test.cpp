@@ -28,6 +28,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <span>
 
 using namespace zelvo;
 
@@ -221,13 +222,14 @@ TEST_F(FmPageTest, LeavingThePageStopsARunningScan) {
 TEST_F(FmPageTest, TeardownInTheMiddleOfAPassSendsNothing) {
     bool tearingDown = false;
     std::vector<std::string> lateSends;
-    auto sender = std::make_shared<DeviceCommandSender>([&](const std::string& command) {
-        if (tearingDown) {
-            lateSends.push_back(command);
-            throw std::runtime_error("the link is gone");
-        }
-        transmitter(command);
-    });
+    auto sender = std::make_shared<DeviceCommandSender>(
+        [&](std::span<const uint8_t> message, const SendRecord& record) {
+            if (tearingDown) {
+                lateSends.emplace_back(message.begin(), message.end());
+                throw std::runtime_error("the link is gone");
+            }
+            return sendCommand(message, record);
+        });
     FmRadioControls* controls =
         open(1300, 800, "dark", {state::overrideWithValue(deviceCommandSenderProvider, sender)});
     ASSERT_TRUE(controls);

@@ -158,8 +158,7 @@ TEST_F(ClockTest, ATemperatureReplyIsReadAsARealAndAResetKeepsTheClock) {
 }
 
 TEST_F(ClockTest, SettingTheClockSendsTheLocalTimeWithMondayAsOneThenReadsItBack) {
-    RtcModelNotifier clock([this](const std::string& text) { sent.push_back(text); },
-                           [] { return local(2026, 3, 1, 8, 4, 9); });
+    RtcModelNotifier clock(zelvo::testing::keepingSender(sent), [] { return local(2026, 3, 1, 8, 4, 9); });
     clock.setCurrentDataTime();
     EXPECT_EQ(sent, (std::vector<std::string>{"1 11=8 4 9 7 1 3 2026", "1 11 ", "1 20 "}));
 }

@@ -185,13 +185,16 @@ TEST_F(FilterPageTest, OneDragStepAndOneReplyRebuildTheGraphAtMostOnce) {
     const int before = page.graphBuilds();
     page.graph()->params().onBandDragged(4, 300, 2);
     pump();
-    EXPECT_LE(page.graphBuilds() - before, 1) << "a drag step changes two models of the group";
-    EXPECT_EQ(page.graphBuilds() - before, 1);
+    EXPECT_EQ(page.graphBuilds() - before, 1) << "a drag step changes two models of the group";
 
-    // Read-backs of the written values change no model and rebuild nothing;
-    // one reply that changes the model of a group's first output rebuilds once.
+    // The platform's read-backs of the written values equal the edit: they
+    // publish no record and rebuild nothing, so the step costs one build.
     ASSERT_TRUE(runWritesUntil([&] { return platformGot("4 18 3 4"); }));
     ASSERT_TRUE(runWritesUntil([&] { return read(audioFiltersPlatformProvider).pendingReads().empty(); }));
+    pump();
+    EXPECT_EQ(page.graphBuilds() - before, 1) << "a read-back equal to the edit rebuilt the graph";
+
+    // One reply that changes the model of a group's first output rebuilds once.
     const int afterWrites = page.graphBuilds();
     platform().push("4 18 4 4 1 1 3.00 300 2.50");
     ASSERT_TRUE(waitFor([&] {

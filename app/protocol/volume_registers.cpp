@@ -1,4 +1,4 @@
-#include "app/pages/audio/backend/volume.h"
+#include "app/protocol/volume_registers.h"
 
 #include <array>
 

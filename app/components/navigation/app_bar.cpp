@@ -1,4 +1,4 @@
-#include "app/pages/top_bar/top_bar.h"
+#include "app/components/navigation/app_bar.h"
 
 #include "app/components/glyphs/glyph_button.h"
 #include "app/components/navigation/page_frame.h"

@@ -1,13 +1,23 @@
 #pragma once
 
-#include "app/pages/can_bus/backend/can_model.h"
-
 #include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
 
 namespace zelvo {
+
+// Identifier kinds; the index is part of every frame key ("0:2024").
+enum class CanIdType : uint8_t { standard = 0, extended = 1 };
+
+inline constexpr uint32_t kCanMaxStandardId = 0x7FF;
+inline constexpr uint32_t kCanMaxExtendedId = 0x1FFFFFFF;
+// Classic CAN carries at most eight data bytes.
+inline constexpr int kCanMaxDataLength = 8;
+
+inline constexpr uint32_t canMaxId(CanIdType type) {
+    return type == CanIdType::extended ? kCanMaxExtendedId : kCanMaxStandardId;
+}
 
 // The platform's frame batch: the text head "3 0 0 ", then up to seven
 // frames back to back. Each frame is a header byte (bit 0 extended, bits 1..4

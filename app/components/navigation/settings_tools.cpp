@@ -1,4 +1,4 @@
-#include "app/pages/settings/view/settings_tools.h"
+#include "app/components/navigation/settings_tools.h"
 
 namespace zelvo {
 

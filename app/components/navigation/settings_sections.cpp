@@ -1,4 +1,4 @@
-#include "app/pages/settings/view/settings_sections.h"
+#include "app/components/navigation/settings_sections.h"
 
 namespace zelvo {
 

@@ -1,5 +1,5 @@
-#include "app/pages/settings/view/settings_sections.h"
-#include "app/pages/settings/view/settings_tools.h"
+#include "app/components/navigation/settings_sections.h"
+#include "app/components/navigation/settings_tools.h"
 
 #include <gtest/gtest.h>
 #include <map>

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "app/components/state/provider.h"
+#include "app/driver/transmitter.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace zelvo::testing {
+
+// A road to the platform that takes every command and keeps its text in `sent`.
+inline DeviceCommandSender keepingSender(std::vector<std::string>& sent) {
+    return DeviceCommandSender([&sent](std::span<const uint8_t> message, const SendRecord&) {
+        sent.emplace_back(message.begin(), message.end());
+        return WorkState::ok;
+    });
+}
+
+// A road to the platform that takes every command and keeps nothing.
+inline DeviceCommandSender idleSender() {
+    return DeviceCommandSender([](std::span<const uint8_t>, const SendRecord&) { return WorkState::ok; });
+}
+
+// `deviceCommandSenderProvider` of a test container, sending through `sender`.
+inline state::Override senderOverride(DeviceCommandSender sender) {
+    return state::overrideWithValue(deviceCommandSenderProvider,
+                                    std::make_shared<DeviceCommandSender>(std::move(sender)));
+}
+
+} // namespace zelvo::testing

@@ -19,10 +19,9 @@ TEST_F(ConsoleLinkTest, ACommandLongerThanOneReportIsListedAsNotSent) {
     appRef.read(deviceCommandSenderProvider)(tooLong);
     appRef.read(deviceCommandSenderProvider)("1 5");
     // The feed refreshes on the manual clock of the link's fixture.
-    ASSERT_TRUE(waitFor([&] {
-        manualClock->advance(std::chrono::milliseconds(50));
-        return feed.model().rowCount() >= 2 && feed.shown().back().message->text == "1 5";
-    }));
+    ASSERT_TRUE(advanceUntil(
+        [&] { return feed.model().rowCount() >= 2 && feed.shown().back().message->text == "1 5"; },
+        std::chrono::milliseconds(50)));
 
     const auto& shown = feed.shown();
     const auto row = [&](const std::string& text) {

@@ -11,6 +11,7 @@
 #include "app/module_engine.h"
 #include "app/pages/audio/backend/audio_out_preferences.h"
 #include "app/pages/can_bus/backend/can_files.h"
+#include "app/pages/firmware_maker/backend/firmware_files.h"
 #include "app/pages/fm_radio/backend/fm_scan_preferences.h"
 #include "app/usb_backend_choice.h"
 #include "app/zelvo_app.h"
@@ -24,9 +25,10 @@ std::unique_ptr<QWidget> appMain(ModuleEngine& engine) {
     // link first talks USB.
     setUsbBackendFactory(createUsbBackend);
     // The program serves the native file channels on the engine's messenger.
-    return runApp(
-        engine.windowSize(), std::make_shared<SettingsPreferencesStore>(),
-        {state::overrideWithValue(canFilesProvider, std::make_shared<CanFiles>(engine.messenger()))});
+    return runApp(engine.windowSize(), std::make_shared<SettingsPreferencesStore>(),
+                  {state::overrideWithValue(canFilesProvider, std::make_shared<CanFiles>(engine.messenger())),
+                   state::overrideWithValue(firmwareFilesProvider,
+                                            std::make_shared<FirmwareFiles>(engine.messenger()))});
 }
 
 std::unique_ptr<QWidget> runApp(engine::WindowSizeService& windowSize,

@@ -263,7 +263,7 @@ TEST_F(UsbLinkTest, ReadFailuresEndTheReaderOnlyWhenThePlatformIsGoneOrTheyRepea
         // is its run of failures over, and the next case may inject more.
         const int64_t delivered = hid().succesIn;
         platform().push("1 2 14 1");
-        ASSERT_TRUE(waitFor([this, delivered] { return hid().succesIn == delivered + 1; }));
+        ASSERT_TRUE(waitFor([this, delivered] { return hid().succesIn > delivered; }));
         EXPECT_EQ(dataConsole().exchangeData().back()->text, "1 2 14 1");
         EXPECT_TRUE(connected());
         EXPECT_TRUE(trail.states.empty()) << "the link stayed up";

@@ -97,6 +97,9 @@ TEST_F(OutputControlsOnLink, ConfirmedVolumeMovesTheWholeGroupByTheRoundedDiffer
     connectByHand();
     out().setVolumeOnDevice(30, 10);
     out().setVolumeOnDevice(31, 20);
+    // The echoes of both sets, and the volumes read on connect, are in
+    // before the dialog takes the shown volume.
+    settleLink();
     find<FilterValueButton>("filter-output-volume-value")->click();
     ASSERT_NE(dialog(), nullptr);
     EXPECT_FALSE(type("61"));

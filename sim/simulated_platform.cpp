@@ -396,6 +396,7 @@ int SimulatedPlatform::giveInputReport(uint64_t session, uint8_t* data, int leng
     std::unique_lock lock(_mutex);
     const bool endless = timeout.count() <= 0;
     const Clock::time_point deadline = Clock::now() + timeout;
+    _longestReadWait = std::max(_longestReadWait, endless ? std::chrono::milliseconds::max() : timeout);
     for (;;) {
         if (!alive(session))
             return usbCode(UsbError::noDevice);
@@ -416,8 +417,10 @@ int SimulatedPlatform::giveInputReport(uint64_t session, uint8_t* data, int leng
             switchWhenAnswered(now);
             return 0;
         }
-        if (!endless && now >= deadline)
+        if (!endless && now >= deadline) {
+            ++_readTimeouts;
             return usbCode(UsbError::timeout);
+        }
         std::optional<Clock::time_point> wake;
         if (!endless)
             wake = deadline;
@@ -455,6 +458,16 @@ size_t SimulatedPlatform::waitingWrites() const {
 size_t SimulatedPlatform::writeAttempts() const {
     std::lock_guard lock(_mutex);
     return _writeAttempts;
+}
+
+size_t SimulatedPlatform::readTimeouts() const {
+    std::lock_guard lock(_mutex);
+    return _readTimeouts;
+}
+
+std::chrono::milliseconds SimulatedPlatform::longestReadWait() const {
+    std::lock_guard lock(_mutex);
+    return _longestReadWait;
 }
 
 size_t SimulatedPlatform::claimCount() const {

@@ -105,6 +105,10 @@ public:
     // offered so far (taken or not).
     size_t waitingWrites() const;
     size_t writeAttempts() const;
+    // Reads that ended in a time-out so far, and the longest wait a read has
+    // asked for (an endless wait counts as the longest there is).
+    size_t readTimeouts() const;
+    std::chrono::milliseconds longestReadWait() const;
 
 private:
     class Context;
@@ -168,6 +172,8 @@ private:
     size_t _waitingReads = 0;
     size_t _waitingWrites = 0;
     size_t _writeAttempts = 0;
+    size_t _readTimeouts = 0;
+    std::chrono::milliseconds _longestReadWait{0};
     bool _silent = false;
     bool _writesStalled = false;
     std::chrono::milliseconds _replyDelay{0};

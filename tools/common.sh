@@ -52,7 +52,11 @@ generate_locale() {
     as_root locale-gen >/dev/null
 }
 
+# Configures and builds the whole tree in $BUILD_DIR, of type $1, with any
+# further CMake options given.
 build() {
-    cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE="${ZELVO_BUILD_TYPE:-RelWithDebInfo}" >/dev/null
+    local type="$1"
+    shift
+    cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE="$type" "$@" >/dev/null
     cmake --build "$BUILD_DIR" --parallel "$(nproc)"
 }

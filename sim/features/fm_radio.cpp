@@ -271,7 +271,7 @@ std::string SimFmScanner::stateReply() const {
 
 std::vector<SimMessage> SimFmScanner::tick() {
     std::vector<SimMessage> out;
-    for (int n = 0; n < pointsPerTick && status == scanScanning; ++n) {
+    for (int n = 0; n < pointsPerTick && status == scanScanning && !(holdAt && count >= *holdAt); ++n) {
         const int at = first + count * step;
         const int rssi = rssiAt(at, pass);
         const SimFmRadio::Station* nearest = nullptr;

@@ -84,6 +84,9 @@ public:
 
     int nextId = 1;
     int pointsPerTick = 8;
+    // A tuner that stalls: with a value, the pass measures no channel beyond
+    // that many until the value is cleared (or the scan stopped).
+    std::optional<int> holdAt;
     // Faults: refuse every start with this code, or take starts without a word.
     std::optional<int> refuseWith;
     bool silent = false;

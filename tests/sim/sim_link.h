@@ -45,7 +45,9 @@ struct SimLink {
     }
 
     // The next whole message within `wait`, or nothing; read errors pass on.
-    std::optional<std::string> receive(std::chrono::milliseconds wait = std::chrono::milliseconds(2000)) {
+    // The default is a limit for a run gone wrong: a reply that is due comes
+    // at once however busy the machine.
+    std::optional<std::string> receive(std::chrono::milliseconds wait = std::chrono::milliseconds(10000)) {
         auto deadline = std::chrono::steady_clock::now() + wait;
         for (;;) {
             auto left = std::chrono::duration_cast<std::chrono::milliseconds>(

@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <fstream>
 #include <regex>
 #include <thread>
@@ -179,20 +180,23 @@ TEST(SimulatedBackend, UnplugEndsTheOpenDeviceAndReplugNeedsANewOpen) {
     zelvo::testing::SimLink link(backend);
     ASSERT_TRUE(link.connected);
 
-    // A reader waiting for a report learns at once.
+    // A reader waiting for a report learns at once, not when its long wait is
+    // over.
     std::optional<int> readError;
+    std::atomic<bool> returned{false};
     std::thread reader([&] {
         try {
-            link.rx.bulkTransferIn(link.inEndpoint, 65, 30s);
+            link.rx.bulkTransferIn(link.inEndpoint, 65, 60s);
         } catch (const BrimletError& e) {
             readError = e.code();
         }
+        returned = true;
     });
     ASSERT_TRUE(waitFor([&] { return platform.waitingReads() == 1; }));
-    auto unpluggedAt = std::chrono::steady_clock::now();
     platform.unplug();
+    const bool woke = waitFor([&] { return returned.load(); });
     reader.join();
-    EXPECT_LT(std::chrono::steady_clock::now() - unpluggedAt, 500ms);
+    EXPECT_TRUE(woke);
     EXPECT_EQ(readError, usbCode(UsbError::noDevice));
     ::testing::internal::CaptureStdout();
     EXPECT_EQ(link.send("0 3"), -1);
@@ -264,19 +268,20 @@ TEST(SimulatedBackend, SilenceAndDelayedReplies) {
     EXPECT_FALSE(link.receive(100ms));
     platform.setSilent(false);
 
+    // A delayed reply never comes early; how late it comes depends on the
+    // machine, so only the lower bound is checked.
     platform.setReplyDelay(300ms);
     auto sentAt = std::chrono::steady_clock::now();
     link.send("0 3");
-    EXPECT_FALSE(link.receive(100ms));
-    auto reply = link.receive(2s);
+    auto reply = link.receive(10s);
     EXPECT_GE(std::chrono::steady_clock::now() - sentAt, 300ms);
     EXPECT_EQ(reply, "0 3 0 1 2 9 1.024 1.003 3 Platform Zelvo-q40 Main");
     EXPECT_EQ(receiveAll(link, 4).size(), 4u);
 
     // A push due later is handed out by the read that waits for it.
-    platform.push("0 17 0", 150ms);
     auto pushedAt = std::chrono::steady_clock::now();
-    EXPECT_EQ(link.receive(2s), "0 17 0");
+    platform.push("0 17 0", 150ms);
+    EXPECT_EQ(link.receive(10s), "0 17 0");
     EXPECT_GE(std::chrono::steady_clock::now() - pushedAt, 150ms);
 }
 

@@ -19,10 +19,11 @@ inline void drainPostedEvents(int rounds = 4) {
 }
 
 // Runs the UI thread's event loop (timers included) until `condition` holds,
-// at most `limit`: a limit for a run gone wrong, never what a test waits out.
-// Answers whether the condition held.
+// at most `limit`: a limit for a run gone wrong, never what a test waits out,
+// so it is generous for a machine busy with many tests at once. Answers
+// whether the condition held.
 inline bool waitFor(const std::function<bool()>& condition,
-                    std::chrono::milliseconds limit = std::chrono::milliseconds(10000)) {
+                    std::chrono::milliseconds limit = std::chrono::milliseconds(30000)) {
     QDeadlineTimer deadline(limit);
     while (!condition()) {
         if (deadline.hasExpired())

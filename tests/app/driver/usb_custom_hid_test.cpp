@@ -208,6 +208,9 @@ TEST_F(UsbLinkTest, QuitFlushesQueuedWritesOnlyUntilItsDeadline) {
     const size_t before = platformReceived().size();
     for (size_t i = 0; i < kHidWriterQueueLimit; ++i)
         transmitter("1 4");
+    // The quit comes while the first write is under way, however late the
+    // writer got to it.
+    ASSERT_TRUE(waitFor([this] { return platform().waitingWrites() == 1; }));
     link().shutdown();
     const size_t written = platformReceived().size() - before;
     EXPECT_GT(written, 0u) << "the flush writes";
@@ -256,8 +259,12 @@ TEST_F(UsbLinkTest, ReadFailuresEndTheReaderOnlyWhenThePlatformIsGoneOrTheyRepea
             EXPECT_EQ(hid().errorIn, errors + c.errors);
             continue;
         }
+        // The reader has taken the message once the UI counts it; only then
+        // is its run of failures over, and the next case may inject more.
+        const int64_t delivered = hid().succesIn;
         platform().push("1 2 14 1");
-        ASSERT_TRUE(waitFor([] { return dataConsole().exchangeData().back()->text == "1 2 14 1"; }));
+        ASSERT_TRUE(waitFor([this, delivered] { return hid().succesIn > delivered; }));
+        EXPECT_EQ(dataConsole().exchangeData().back()->text, "1 2 14 1");
         EXPECT_TRUE(connected());
         EXPECT_TRUE(trail.states.empty()) << "the link stayed up";
         EXPECT_EQ(hid().errorIn, errors + c.errors);
@@ -392,10 +399,11 @@ TEST_F(UsbLinkTest, FailedWritesCountAsErrorsAndThreeInARowEndTheLink) {
 TEST_F(UsbLinkTest, WorkersStopWithinHalfASecondAndCanStartAgain) {
     connectByHand();
     EXPECT_EQ(linkThreadCount(), 2);
-    const auto asked = std::chrono::steady_clock::now();
+    // The writer wakes on the stop itself; the reader sees it between reads,
+    // none of which waits longer than a slice well inside half a second.
+    EXPECT_LE(platform().longestReadWait(), 250ms);
     link().stopUsb();
     ASSERT_TRUE(waitFor([this] { return bothWorkersDown(); }));
-    EXPECT_LT(std::chrono::steady_clock::now() - asked, 500ms);
     EXPECT_TRUE(waitFor([] { return linkThreadCount() == 0; }));
     EXPECT_EQ(backend->openHandleCount(), 0);
     EXPECT_EQ(backend->initCount(), 0);
@@ -577,9 +585,10 @@ TEST_F(UsbLinkReassemblyTest, ASilenceInsideAMessageDropsItAndTheLinkGoesOn) {
 
     platform().injectInputReport(packet(kHidPacketFirst, "4 3 0"));
     ASSERT_TRUE(waitFor([this] { return platform().queuedReports() == 0; }));
-    // 30 s of silence: the reader's short reads time out many times meanwhile.
+    // 30 s of silence: the reader's short reads time out meanwhile.
     now += std::chrono::microseconds(30s).count();
-    QTest::qWait(2 * static_cast<int>(kHidReadSlice.count()));
+    const size_t timeouts = platform().readTimeouts();
+    ASSERT_TRUE(waitFor([&] { return platform().readTimeouts() >= timeouts + 2; }));
     platform().injectInputReport(packet(kHidPacketLast, " 45"));
     platform().injectInputReport(packet(kHidPacketWhole, "4 3 1 7"));
 

@@ -7,6 +7,7 @@
 #include "app/driver/usb_custom_hid.h"
 #include "sim/simulated_backend.h"
 #include "tests/app/driver/driver_fixture.h"
+#include "tests/app/driver/settled_link.h"
 #include "tests/sim/sim_link.h"
 #include "tests/support/event_loop.h"
 #include "tests/support/exchange_log.h"
@@ -84,26 +85,33 @@ protected:
     }
 
     // Connects by the user's action, with auto-connect off, and waits for the
-    // answers to the first requests.
+    // answers to the first requests (a screen's own reads on connect may
+    // bring more at once).
     void connectByHand() {
         setAutoConnect(false);
         link().connectUsb();
         ASSERT_TRUE(waitFor([this] { return connection().generalStatus == WorkState::connected; }));
-        ASSERT_TRUE(waitFor([this] { return hid().succesIn == kFirstAnswers; }));
+        ASSERT_TRUE(waitFor([this] { return hid().succesIn >= kFirstAnswers; }));
     }
 
-    // Writes a message that the platform leaves unanswered and waits until
-    // the platform has it: the link writes in order, so whatever it wrote
-    // before has arrived by then. It counts as one more successful write.
-    void passSentinel() {
-        const size_t before = platformReceived().size();
-        ASSERT_EQ(transmitter(kSentinel), WorkState::ok);
-        ASSERT_TRUE(waitFor([&] {
-            const auto received = platformReceived();
-            return received.size() > before && received.back() == kSentinel;
-        }));
+    // The link as the test waits on it: see SettledLink.
+    SettledLink settled() {
+        return {[this]() -> sim::SimulatedPlatform& { return platform(); }, logPath(),
+                [this] { return hid().succesIn; }};
     }
-    static constexpr const char* kSentinel = "9 99";
+    // Writes a message that the platform leaves unanswered and waits until
+    // the platform has it: whatever was written before has arrived by then.
+    // It counts as one more successful write.
+    void passSentinel() { ASSERT_TRUE(settled().passSentinel()); }
+    static constexpr const char* kSentinel = SettledLink::kSentinel;
+    // Waits until every reply to what the tool wrote before has been handled.
+    void settleLink() { ASSERT_TRUE(settled().settle()); }
+    // Moves the manual clock on, the link settled before each step, until
+    // `condition` holds.
+    bool advanceUntil(const std::function<bool()>& condition,
+                      clock::Duration step = std::chrono::milliseconds(20)) {
+        return settled().advanceUntil(*manualClock, condition, step);
+    }
 
     // Replies to "0 3" (device information) and "1 4" (every setting).
     static constexpr int64_t kFirstAnswers = 5 + 37;

@@ -13,7 +13,7 @@ namespace {
 
 // Replies are queued: run the event loop until they have arrived.
 template <class F> void waitFor(F done) {
-    zelvo::testing::waitFor(done, std::chrono::milliseconds(1000));
+    zelvo::testing::waitFor(done);
 }
 
 } // namespace

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "app/driver/interface_connection.h"
+#include "app/driver/usb_custom_hid.h"
+#include "tests/app/driver/settled_link.h"
 #include "tests/support/exchange_log.h"
 
-#include "app/driver/usb_custom_hid.h"
 #include "sim/simulated_backend.h"
 #include "tests/app/components/navigation/shell_fixture.h"
 
@@ -42,6 +44,12 @@ protected:
 
     // What the platform received, in order.
     std::vector<std::string> platformReceived() const { return platformReceivedIn(logPath()); }
+
+    // The link as the test waits on it: see SettledLink.
+    SettledLink settled() {
+        return {[this]() -> sim::SimulatedPlatform& { return backend->platform(); }, logPath(),
+                [this] { return harness.container().read(usbHidProvider).state().succesIn; }};
+    }
 
     std::shared_ptr<sim::SimulatedBackend> backend;
 

@@ -25,6 +25,8 @@ protected:
     void open(int width = 1300, int height = 800) {
         show(width, height);
         connectByHand();
+        // The volumes read on connect are in before the test sets its own.
+        settleLink();
         QApplication::processEvents();
     }
 
@@ -65,6 +67,8 @@ TEST_F(HomeOnLink, KnobStepsSendTheVolumeAndStopAtTheTop) {
     for (int i = 0; i < 3; ++i)
         knob("master")->stepBy(1);
     expectSent({"4 3=0 21", "4 3=0 22", "4 3=0 23"});
+    // The platform echoes each step: the last echo is in once the link is settled.
+    settleLink();
     EXPECT_EQ(view->data().master, 23);
 
     setVolume(0, AudioOutParam{14, 60, 0, false});

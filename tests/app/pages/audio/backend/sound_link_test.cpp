@@ -12,7 +12,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
 
 namespace zelvo::testing {
 namespace {
@@ -37,16 +36,6 @@ protected:
     size_t heardCount(const std::string& text) const { return std::count(heard.begin(), heard.end(), text); }
     std::vector<std::string> heard;
     void send(const std::string& text) { appRef.read(deviceCommandSenderProvider)(text); }
-    // The platform's receive time of the first TX line with this text, in ms.
-    std::optional<int64_t> sentAt(const std::string& text) {
-        std::ifstream log(logPath());
-        for (std::string line; std::getline(log, line);) {
-            auto at = line.find(" TX ");
-            if (at != std::string::npos && line.substr(at + 4) == text)
-                return std::stoll(line.substr(0, at));
-        }
-        return std::nullopt;
-    }
 };
 
 TEST_F(SoundLinkTest, VolumeAndMuteReachThePlatformAndComeBack) {
@@ -106,20 +95,31 @@ TEST_F(SoundLinkTest, PlatformKeepsGroupRulesAndReportsTheList) {
     });
 }
 
-TEST_F(SoundLinkTest, MetadataIsReadAfterConnectAndReachesTheModel) {
+// The metadata reads follow the connection on the UI clock, which the test moves.
+class SoundLinkOnManualClock : public SoundLinkTest {
+protected:
+    std::shared_ptr<clock::UiClock> uiClock() override { return manualClock; }
+};
+
+TEST_F(SoundLinkOnManualClock, MetadataIsReadAfterConnectAndReachesTheModel) {
+    using namespace std::chrono_literals;
     appRef.container().read(audioChannelMetadataProvider);
     connectOnly();
-    ASSERT_TRUE(waitFor([&] { return out().state().metadataReady && out().state().channelNames[13]; }));
-    const auto up = sentAt("1 4");
-    const auto groups = sentAt("4 44*"), groupNames = sentAt("4 16*"), channelNames = sentAt("4 17*");
-    ASSERT_TRUE(up && groups && groupNames && channelNames);
-    // Timers on a loaded machine fire late, never early.
-    EXPECT_GE(*groups - *up, 590);
-    EXPECT_LE(*groups - *up, 800);
-    EXPECT_GE(*groupNames - *groups, 110);
-    EXPECT_LE(*groupNames - *groups, 250);
-    EXPECT_GE(*channelNames - *groupNames, 110);
-    EXPECT_LE(*channelNames - *groupNames, 250);
+    settleLink();
+    // 600 ms after the connection the groups, then every 120 ms the group
+    // names and the channel names.
+    const std::vector<std::pair<std::chrono::milliseconds, std::string>> reads = {
+        {600ms, "4 44*"}, {120ms, "4 16*"}, {120ms, "4 17*"}};
+    for (const auto& [after, command] : reads) {
+        manualClock->advance(after - 1ms);
+        settleLink();
+        EXPECT_FALSE(platformGot(command)) << command << " too early";
+        manualClock->advance(1ms);
+        settleLink();
+        EXPECT_TRUE(platformGot(command)) << command;
+    }
+    EXPECT_TRUE(out().state().metadataReady);
+    ASSERT_TRUE(out().state().channelNames[13]);
 
     const auto& model = out().state();
     EXPECT_EQ(model.groupNames[1], "Group 1") << "the platform's own default name";

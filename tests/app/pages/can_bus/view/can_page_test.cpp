@@ -1,8 +1,10 @@
+#include "app/components/clock/ui_clock.h"
 #include "app/components/navigation/route_names.h"
 #include "app/components/theme/interface_theme.h"
 #include "app/driver/connection_state.h"
 #include "app/driver/distributor.h"
 #include "app/driver/transmitter.h"
+#include "app/pages/can_bus/backend/can_monitor_state.h"
 #include "app/pages/can_bus/view/can_frame_list.h"
 #include "app/pages/can_bus/view/can_monitor.h"
 #include "tests/app/components/navigation/shell_fixture.h"
@@ -17,7 +19,6 @@
 
 using namespace zelvo;
 using zelvo::testing::ShellTest;
-using zelvo::testing::waitFor;
 
 namespace {
 
@@ -25,7 +26,9 @@ class CanPageTest : public ShellTest {
 protected:
     CanMonitor* open(int width, int height, const char* theme = "dark") {
         harness.store->setString(kInterfaceThemeKey, theme);
-        start(width, height, {zelvo::testing::senderOverride(zelvo::testing::keepingSender(sent))});
+        start(width, height,
+              {zelvo::testing::senderOverride(zelvo::testing::keepingSender(sent)),
+               state::overrideWithValue(clock::uiClockProvider, std::shared_ptr<clock::UiClock>(manualClock))});
         harness.container().read(connectionState).copyWith({.generalStatus = WorkState::connected});
         navigator().pushNamed(routes::canBus);
         settle();
@@ -49,6 +52,11 @@ protected:
             receive(batch);
         }
     }
+    // Moves the application's clock on and delivers what that posted.
+    void tick(clock::Duration step = clock::Duration{0}) {
+        manualClock->advance(step);
+        zelvo::testing::drainPostedEvents();
+    }
     template <class T> T* find(CanMonitor* monitor, const char* name) {
         return monitor->findChild<T*>(QString::fromUtf8(name));
     }
@@ -59,6 +67,7 @@ protected:
     }
 
     std::vector<std::string> sent;
+    std::shared_ptr<clock::ManualClock> manualClock = std::make_shared<clock::ManualClock>();
 };
 
 } // namespace
@@ -73,7 +82,7 @@ TEST_F(CanPageTest, OpeningThePageAsksOnceAndShowsTheLiveList) {
                      [](const std::string& t) { return t.rfind("3 ", 0) == 0; });
         return bus;
     };
-    ASSERT_TRUE(waitFor([&] { return busRequests().size() >= 2; }));
+    tick();
     EXPECT_EQ(busRequests(), (std::vector<std::string>{"3 3", "3 6"}));
 
     receive("3 3 1 7 6 0 0 1");
@@ -81,14 +90,15 @@ TEST_F(CanPageTest, OpeningThePageAsksOnceAndShowsTheLiveList) {
     EXPECT_EQ(find<QLabel>(monitor, "can-status-speed")->text(), QString::fromUtf8("500 кбит/с"));
     EXPECT_EQ(find<QPushButton>(monitor, "can-connect")->text(), QString::fromUtf8("Отключить CAN"));
 
-    QElapsedTimer shown;
-    shown.start();
+    // The list is read one refresh delay after the first frames.
     receiveFrames(12, 1);
-    ASSERT_TRUE(waitFor([&] { return monitor->monitor().visible().size() == 12; }));
-    EXPECT_LT(shown.elapsed(), 1000);
+    tick(CanMonitorState::kRefreshDelay - std::chrono::milliseconds(1));
+    EXPECT_TRUE(monitor->monitor().visible().empty());
+    tick(std::chrono::milliseconds(1));
+    ASSERT_EQ(monitor->monitor().visible().size(), 12u);
     for (uint8_t v = 2; v < 12; ++v) {
         receiveFrames(12, v);
-        QTest::qWait(110);
+        tick(std::chrono::milliseconds(110));
     }
     EXPECT_GT(monitor->monitor().state().levels->at("0:256")[0], 0.5);
     auto* search = find<QLineEdit>(monitor, "can-search");
@@ -105,7 +115,7 @@ TEST_F(CanPageTest, OpeningThePageAsksOnceAndShowsTheLiveList) {
     settle();
     navigator().pop();
     settle();
-    ASSERT_TRUE(waitFor([&] { return busRequests().size() >= 4; }));
+    tick();
     EXPECT_EQ(busRequests().size(), 4u) << "again after leaving and coming back";
 }
 
@@ -140,8 +150,10 @@ TEST_P(CanPageScreenshotTest, Shows) {
     ASSERT_NE(monitor, nullptr);
     receive("3 3 1 7 6 0 0 1");
     receiveFrames(12, 1);
+    tick(CanMonitorState::kRefreshDelay);
     receiveFrames(12, 2);
-    ASSERT_TRUE(waitFor([&] { return monitor->monitor().visible().size() == 12; }));
+    tick(CanMonitorState::kRefreshDelay);
+    ASSERT_EQ(monitor->monitor().visible().size(), 12u);
     monitor->monitor().select("0:256");
     settle();
     shoot(c.name);

@@ -14,6 +14,7 @@
 #include "sim/features/fm_radio.h"
 #include "sim/simulated_backend.h"
 #include "tests/app/components/navigation/shell_fixture.h"
+#include "tests/app/driver/settled_link.h"
 #include "tests/app/driver/usb_link_fixture.h"
 #include "tests/app/protocol/inspection/fuzz_messages.h"
 #include "tests/support/event_loop.h"
@@ -65,11 +66,14 @@ protected:
     FmRadioControls* open(int width = 1300, int height = 800, const char* theme = "dark",
                           std::vector<state::Override> overrides = {}) {
         harness.store->setString(kInterfaceThemeKey, theme);
+        manualClock = std::make_shared<clock::ManualClock>();
         overrides.push_back(state::overrideWith(usbCustomHidProvider, [this](state::ProviderContainer&) {
             UsbLinkOptions options;
             options.backend = backend;
             return std::make_shared<UsbCustomHid>(options);
         }));
+        overrides.push_back(
+            state::overrideWithValue(clock::uiClockProvider, std::shared_ptr<clock::UiClock>(manualClock)));
         start(width, height, std::move(overrides));
         usbHid().connectUsb();
         EXPECT_TRUE(until([this] { return connection().generalStatus == WorkState::connected; }));
@@ -110,10 +114,14 @@ protected:
         backend->platform().inspect(change);
     }
 
-    // Starts a full-band scan that runs one point per tick and waits until
-    // its first pass is under way.
+    // Starts a full-band scan that runs one point per tick and stalls after
+    // 15, so that its first pass is under way however slowly the test runs,
+    // and waits until it is.
     void startLongScan(FmRadioControls* controls) {
-        scanner([](sim::SimFmScanner& s) { s.pointsPerTick = 1; });
+        scanner([](sim::SimFmScanner& s) {
+            s.pointsPerTick = 1;
+            s.holdAt = 15;
+        });
         FmScanner* view = openScanner(controls);
         ASSERT_TRUE(view);
         in<QPushButton>(view, "fm-scan-start")->click();
@@ -126,14 +134,20 @@ protected:
 
     FmScanner* openScanner(FmRadioControls* controls) {
         controls->dashboard()->control<QToolButton>(QStringLiteral("fm-open-scanner"))->click();
-        EXPECT_TRUE(waitFor([&] {
+        EXPECT_TRUE(until([&] {
             return controls->scanner() && controls->scanner()->findChild<QPushButton*>("fm-scan-start");
         }));
         return controls->scanner();
     }
-    // A limit for runs on a busy machine, never what a test waits out.
-    static bool until(const std::function<bool()>& condition) {
-        return waitFor(condition, std::chrono::milliseconds(15000));
+    // The link to the platform as the test waits on it.
+    SettledLink settled() {
+        return {[this]() -> sim::SimulatedPlatform& { return backend->platform(); }, logPath(),
+                [this] { return harness.container().read(usbHidProvider).state().succesIn; }};
+    }
+    // The application's timers run on the manual clock, which moves on only
+    // once the platform has answered: its time-outs never run ahead of it.
+    bool until(const std::function<bool()>& condition) {
+        return settled().advanceUntil(*manualClock, condition);
     }
     template <class T> T* in(QWidget* root, const char* key) {
         return root->findChild<T*>(QString::fromUtf8(key));
@@ -146,6 +160,7 @@ protected:
     }
 
     std::shared_ptr<sim::SimulatedBackend> backend;
+    std::shared_ptr<clock::ManualClock> manualClock;
 
 private:
     QTemporaryDir _dir;
@@ -154,23 +169,26 @@ private:
 TEST_F(FmPageTest, ListeningToAMeasuredChannelWaitsForTheScanToStop) {
     FmRadioControls* controls = open();
     ASSERT_TRUE(controls);
-    scanner([](sim::SimFmScanner& s) { s.pointsPerTick = 1; });
+    // The tuner stalls after 15 channels, so the pass is still under way
+    // when the test taps, however slowly the test runs.
+    scanner([](sim::SimFmScanner& s) {
+        s.pointsPerTick = 1;
+        s.holdAt = 15;
+    });
     FmScanner* view = openScanner(controls);
     ASSERT_TRUE(view && controls->scannerMode());
-    in<QPushButton>(view, "fm-scan-start")->click();
-    ASSERT_TRUE(waitFor([&] { return sent("7 14=1 8750 10800 10 0"); }));
-
-    // The chart grows point by point.
     auto* chart = in<FmScanChart>(view, "fm-scan-chart");
     std::vector<int> counts;
-    ASSERT_TRUE(until([&] {
-        const FmScanData& s = scan().state();
-        if (s.status == fmScanScanning && (counts.empty() || counts.back() != s.count))
-            counts.push_back(s.count);
-        return s.count >= 15;
-    }));
-    EXPECT_GT(counts.size(), 2u);
-    EXPECT_GT(chart->paintCount(), 2);
+    state::Subscription counting = scan().select([](const FmScanData& s) { return s.count; },
+                                                 [&counts](int next, int) { counts.push_back(next); });
+    const int paintedBefore = chart->paintCount();
+    in<QPushButton>(view, "fm-scan-start")->click();
+    ASSERT_TRUE(until([&] { return sent("7 14=1 8750 10800 10 0"); }));
+
+    // The chart grows point by point.
+    ASSERT_TRUE(until([&] { return scan().state().count == 15; }));
+    EXPECT_EQ(counts, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}));
+    EXPECT_TRUE(waitFor([&] { return chart->paintCount() > paintedBefore; }));
     EXPECT_TRUE(text(view, "fm-scan-status").startsWith(QString::fromUtf8("Проход 1 · ")));
     EXPECT_TRUE(text(view, "fm-scan-status").endsWith("/206"));
 
@@ -261,7 +279,7 @@ TEST_F(FmPageTest, AnOutOfBandRangeShowsTheMessageAndSendsNothing) {
     in<QPushButton>(view, "fm-scan-start")->click();
     EXPECT_EQ(text(view, "fm-scan-error"), QString::fromUtf8(kFmRangeMessage));
     EXPECT_FALSE(in<QLabel>(view, "fm-scan-error")->isHidden());
-    QTest::qWait(100);
+    ASSERT_TRUE(settled().passSentinel());
     EXPECT_EQ(indexOf("TX 7 14=1"), -1);
 
     in<QLineEdit>(view, "fm-scan-from")->setText(QStringLiteral("87,5"));
@@ -269,7 +287,7 @@ TEST_F(FmPageTest, AnOutOfBandRangeShowsTheMessageAndSendsNothing) {
     EXPECT_EQ(in<QLineEdit>(view, "fm-scan-from")->text(), "87.50");
     EXPECT_EQ(in<QLineEdit>(view, "fm-scan-to")->text(), "108.00");
     EXPECT_TRUE(in<QLabel>(view, "fm-scan-error")->isHidden());
-    ASSERT_TRUE(waitFor([&] { return sent("7 14=1 8750 10800 10 0"); }));
+    ASSERT_TRUE(until([&] { return sent("7 14=1 8750 10800 10 0"); }));
 }
 
 TEST_F(FmPageTest, StoringAStationOffersTheSlotsAndSendsTheChosenOne) {
@@ -291,8 +309,8 @@ TEST_F(FmPageTest, StoringAStationOffersTheSlotsAndSendsTheChosenOne) {
     settle();
     shoot(QStringLiteral("save-dialog"));
     in<QPushButton>(dialog, "fm-save-slot-7")->click();
-    ASSERT_TRUE(waitFor([&] { return sent("7 9=7"); }));
-    ASSERT_TRUE(waitFor([&] { return radio().state().presetList[6].frequency == 101.3; }));
+    ASSERT_TRUE(until([&] { return sent("7 9=7"); }));
+    ASSERT_TRUE(until([&] { return radio().state().presetList[6].frequency == 101.3; }));
 
     // The station moves while the dialog is open: nothing is stored.
     settle();
@@ -301,7 +319,8 @@ TEST_F(FmPageTest, StoringAStationOffersTheSlotsAndSendsTheChosenOne) {
     dialog = controls->saveDialog();
     radio().setFreqency(101.35);
     in<QPushButton>(dialog, "fm-save-slot-8")->click();
-    QTest::qWait(200);
+    ASSERT_TRUE(until([&] { return controls->saveDialog() == nullptr; }));
+    ASSERT_TRUE(settled().passSentinel());
     EXPECT_FALSE(sent("7 9=8"));
 }
 

@@ -9,6 +9,7 @@
 #include "app/pages/top_bar/connection/view/connection_blocks.h"
 #include "app/pages/top_bar/device_info/backend/receiver.h"
 #include "app/pages/top_bar/device_info/view/information_view.h"
+#include "sim/features/device_information.h"
 #include "tests/app/driver/usb_link_fixture.h"
 
 #include <QApplication>
@@ -175,8 +176,12 @@ TEST_F(InformationViewSimTest, ShowsWhatTheSimulatedPlatformReports) {
     EXPECT_EQ(value(QStringLiteral("Прошивка платформы"), QStringLiteral("Выпуск")),
               QStringLiteral("Стабильный"));
     EXPECT_EQ(value(QStringLiteral("USB-аудио"), QStringLiteral("Версия прошивки")), QStringLiteral("1.12"));
+    // The platform's working time counts on from 1843200 s while it runs.
+    std::string seconds;
+    platform().inspect<sim::SimDeviceInformation>(
+        [&](sim::SimDeviceInformation& info) { seconds = info.life.uptimeSeconds; });
+    EXPECT_EQ(detail(kResource, kUptime), QString::fromStdString(seconds + " с"));
     EXPECT_EQ(value(kResource, kUptime), QStringLiteral("21 д 8 ч 0 мин"));
-    EXPECT_EQ(detail(kResource, kUptime), QStringLiteral("1843200 с"));
     EXPECT_EQ(appRef.read(dacInfoPrdr).state().analogChannelCount(), 12);
 }
 

@@ -60,8 +60,7 @@ protected:
         usbHid().connectUsb();
         ASSERT_TRUE(
             waitFor([this] { return read(connectionState).state().generalStatus == WorkState::connected; }));
-        ASSERT_TRUE(waitFor([this] {
-            manualClock->advance(20ms);
+        ASSERT_TRUE(settled().advanceUntil(*manualClock, [this] {
             const auto& m = out().state();
             return m.metadataReady && m.channelNames[13].has_value();
         }));
@@ -93,11 +92,13 @@ protected:
     }
     // Lets the filter platform's paced writes and read-backs run.
     bool runWritesUntil(const std::function<bool()>& done) {
-        return waitFor([&] {
-            manualClock->advance(10ms);
-            pump();
-            return done();
-        });
+        return settled().advanceUntil(
+            *manualClock,
+            [&] {
+                pump();
+                return done();
+            },
+            10ms);
     }
     template <class T = QWidget> T* find(const QString& name) { return _page->findChild<T*>(name); }
     // A widget of the dialog on top (closed ones may linger until deleted).
@@ -396,9 +397,9 @@ TEST_F(FilterPageTest, SaveEndsAtOnceWhenTheLinkDrops) {
     platform().setSilent(true);
     presets->save(1);
     ASSERT_TRUE(waitFor([&] { return platformGot("4 11=1"); }));
+    // No time passes: the save ends on the drop itself, not on a time-out.
     platform().unplug();
     ASSERT_TRUE(waitFor([&] {
-        manualClock->advance(100ms);
         pump();
         return !presets->saving();
     }));
@@ -426,7 +427,7 @@ TEST_F(FilterPageTest, SilentPresetLoadShowsTheCoverThenTheErrorCard) {
     EXPECT_EQ(contentNodes(page, content), 0);
 
     // Animation frames repaint the cover alone.
-    int contentPaints = 0;
+    int contentPaints = 0, coverPaints = 0;
     struct PaintCounter : QObject {
         int* count;
         explicit PaintCounter(int* c) : count(c) {}
@@ -435,12 +436,15 @@ TEST_F(FilterPageTest, SilentPresetLoadShowsTheCoverThenTheErrorCard) {
                 ++*count;
             return false;
         }
-    } counter(&contentPaints);
+    } counter(&contentPaints), coverCounter(&coverPaints);
     content->installEventFilter(&counter);
+    transition->cover()->installEventFilter(&coverCounter);
     ASSERT_TRUE(waitFor([&] { return transition->coverValue() >= 1.0; }));
     manualClock->advance(AudioPresetTransition::kHold);
-    QTest::qWait(200); // pulse frames
+    const int coverBefore = coverPaints;
+    EXPECT_TRUE(waitFor([&] { return coverPaints >= coverBefore + 3; })) << "pulse frames";
     content->removeEventFilter(&counter);
+    transition->cover()->removeEventFilter(&coverCounter);
     EXPECT_EQ(contentPaints, 0);
     shoot(QStringLiteral("preset-cover-dark"));
 

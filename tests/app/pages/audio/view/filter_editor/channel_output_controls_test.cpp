@@ -72,10 +72,11 @@ TEST_F(OutputControlsOnLink, PhaseAndMuteReachThePlatformAndTurnTheControls) {
     auto* phase = find<OutputPhaseButton>("filter-output-phase");
     EXPECT_EQ(phase->text(), QString::fromUtf8("Фаза 0°"));
     phase->click();
+    EXPECT_LT(phase->turn(), 1) << "the wave turns over in 180 ms";
     EXPECT_TRUE(waitFor([&] { return sent("4 24=0 1"); }));
     EXPECT_EQ(phase->text(), QString::fromUtf8("Фаза 180°"));
     EXPECT_TRUE(phase->isChecked());
-    EXPECT_LT(phase->turn(), 1) << "the wave turns over in 180 ms";
+    settleLink();
     waitForAnimations();
     EXPECT_DOUBLE_EQ(phase->turn(), 1);
     EXPECT_EQ(summaryText("phase"), QString::fromUtf8("Фаза: 180°"));
@@ -96,6 +97,9 @@ TEST_F(OutputControlsOnLink, ConfirmedVolumeMovesTheWholeGroupByTheRoundedDiffer
     connectByHand();
     out().setVolumeOnDevice(30, 10);
     out().setVolumeOnDevice(31, 20);
+    // The echoes of both sets, and the volumes read on connect, are in
+    // before the dialog takes the shown volume.
+    settleLink();
     find<FilterValueButton>("filter-output-volume-value")->click();
     ASSERT_NE(dialog(), nullptr);
     EXPECT_FALSE(type("61"));
@@ -111,6 +115,8 @@ TEST_F(OutputControlsOnLink, DelayDetentsAddHundredthsToTheDelayOfTheModel) {
     open(2);
     connectByHand();
     out().setDelayOnDevice(2, 1.20);
+    // The platform echoes each delay it takes: a late echo of 1.20 would undo the step.
+    settleLink();
     auto* knob = find<EncoderKnob>("filter-output-delay-knob");
     EXPECT_EQ(knob->valueText(), QString::fromUtf8("1.20 мс"));
     knob->stepBy(3);

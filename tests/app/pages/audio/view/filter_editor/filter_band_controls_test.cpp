@@ -134,11 +134,8 @@ protected:
         // the first answers come back.
         setAutoConnect(false);
         link().connectUsb();
-        ASSERT_TRUE(waitFor([&] {
-            manualClock->advance(20ms);
-            return out().state().metadataReady && sent("4 19 13");
-        }));
-        passSentinel();
+        ASSERT_TRUE(advanceUntil([&] { return out().state().metadataReady && sent("4 19 13"); }));
+        settleLink();
     }
     const DspFilterModel& model() { return appRef.read(soundEqProvider[0]).state(); }
     int selectorIndex(FilterSelector* selector, const QString& label) {
@@ -184,21 +181,16 @@ TEST_F(FilterControlsOnLink, ATypedBandFrequencyIsWrittenFortyMillisecondsLaterA
     manualClock->advance(1ms);
     ASSERT_TRUE(waitFor([&] { return sent("4 18=0 8 1 1 0.00 1000 2.50"); }));
     EXPECT_EQ(band->frequencyKnob()->valueButton()->text(), QString::fromUtf8("1000 Гц"));
-    ASSERT_TRUE(waitFor([&] {
-        manualClock->advance(10ms);
-        return sent("4 18 0 8") && appRef.read(audioFiltersPlatformProvider).pendingReads().empty();
-    }));
-    passSentinel();
+    ASSERT_TRUE(advanceUntil(
+        [&] { return sent("4 18 0 8") && appRef.read(audioFiltersPlatformProvider).pendingReads().empty(); },
+        10ms));
     EXPECT_EQ(model().eq[8].frequency, 1000) << "as read back";
     platform().inspect<sim::SimSound>(
         [](sim::SimSound& s) { EXPECT_EQ(s.state.filters[0].bands[8].frequency, 1000); });
 
     // Three detents at 1000 Hz ask for 1000 × 2^(3/48).
     band->frequencyKnob()->knob()->stepBy(3);
-    ASSERT_TRUE(waitFor([&] {
-        manualClock->advance(10ms);
-        return sent("4 18=0 8 1 1 0.00 1044 2.50");
-    }));
+    ASSERT_TRUE(advanceUntil([&] { return sent("4 18=0 8 1 1 0.00 1044 2.50"); }, 10ms));
 }
 
 TEST_F(FilterControlsOnLink, LinkwitzRileyTakesSlopeTwentyFourAndTheGainFaderWritesTheChannelGain) {
@@ -230,10 +222,7 @@ TEST_F(FilterControlsOnLink, LinkwitzRileyTakesSlopeTwentyFourAndTheGainFaderWri
 
     gain->fader()->change(3.34);
     EXPECT_DOUBLE_EQ(model().gain, 3.3);
-    ASSERT_TRUE(waitFor([&] {
-        manualClock->advance(10ms);
-        return sent("4 13=0 3.30");
-    }));
+    ASSERT_TRUE(advanceUntil([&] { return sent("4 13=0 3.30"); }, 10ms));
 }
 
 TEST_F(FilterControlsOnLink, TheBandPanelOffersWhatTheBandsTypeAllows) {

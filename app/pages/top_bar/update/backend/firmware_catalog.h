@@ -1,0 +1,54 @@
+#pragma once
+
+#include <nlohmann/json_fwd.hpp>
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zelvo {
+
+// Where each device line's catalog lies on the firmware server.
+inline constexpr std::string_view kOlderCatalogPath = "/Zelvo/Firmware/Zelvo_r/Stable/FrimwareList.json";
+inline constexpr std::string_view kQ40CatalogPath = "/Zelvo/Firmware/Zelvo_q40/Stable/FrimwareList.json";
+
+// A catalog that does not have the keys or the JSON types the reader needs.
+class FirmwareCatalogError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// One entry of a firmware catalog: an update file and what it brings. Every
+// field is text as the catalog gives it; `size` and `crc32` are decimal.
+struct FirmwareInfoModel {
+    std::string version;
+    std::string date;
+    std::string crc32;
+    std::string size;
+    std::string name;
+    std::string url;
+    std::string description;
+
+    // The older line's strict reading: the seven keys must all be strings.
+    static FirmwareInfoModel fromMap(const nlohmann::json& map);
+
+    bool operator==(const FirmwareInfoModel&) const = default;
+};
+
+// A decoded firmware catalog, entries in the order the reader gives them.
+struct FirmwareModel {
+    std::string device;
+    std::string release;
+    std::vector<FirmwareInfoModel> frimwareList;
+
+    // The older line's strict reading: "Type", "Device", "Release" strings and
+    // "FrimwareList" an array of entries; other keys are ignored. Throws
+    // FirmwareCatalogError, and nlohmann's parse error for text that is not JSON.
+    static FirmwareModel fromMap(const nlohmann::json& map);
+    static FirmwareModel fromJson(std::string_view text);
+
+    bool operator==(const FirmwareModel&) const = default;
+};
+
+} // namespace zelvo

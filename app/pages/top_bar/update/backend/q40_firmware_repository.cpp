@@ -1,0 +1,237 @@
+#include "app/pages/top_bar/update/backend/q40_firmware_repository.h"
+
+#include "app/driver/command_msg.h"
+#include "app/pages/top_bar/update/backend/crc32.h"
+#include "app/pages/top_bar/update/backend/firmware_repository.h"
+#include "app/pages/top_bar/update/backend/firmware_server.h"
+#include "app/pages/top_bar/update/backend/firmware_transfer.h"
+
+#include <QString>
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cstring>
+#include <regex>
+
+namespace zelvo {
+
+namespace {
+
+constexpr const char* kNotQ40Catalog = "Каталог не содержит прошивки Zelvo-Q40.";
+constexpr const char* kBadEntry = "Некорректная запись каталога.";
+constexpr const char* kBadEntryFields = "Некорректные версия, размер, CRC или ссылка в каталоге Q40.";
+constexpr const char* kCrcMismatch = "CRC скачанного файла не совпадает с каталогом.";
+constexpr const char* kNotAPackage = "Сервер вернул файл другого формата. Нужен пакет Q40.";
+constexpr const char* kQ40Device = "Zelvo-Q40";
+constexpr const char* kDefaultRelease = "Stable";
+constexpr const char* kNoDate = "—";
+constexpr const char* kDefaultName = "Solstice";
+constexpr std::string_view kPackageMagic = "Q40U";
+constexpr size_t kPackageHeaderSize = 256;
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+FirmwareFailure formatFailure(const char* message) {
+    return FirmwareFailure{FirmwareFailure::Kind::format, message};
+}
+
+// A JSON value as text, the way the catalog's writers read it: a string as it
+// is, anything else in its JSON form (a number 800 gives "800", 800.0 "800.0").
+std::string asText(const nlohmann::json& value) {
+    return value.is_string() ? value.get<std::string>() : value.dump();
+}
+
+// The member as text, or nothing when it is absent or null.
+std::optional<std::string> optionalText(const nlohmann::json& map, const char* key) {
+    auto it = map.find(key);
+    if (it == map.end() || it->is_null())
+        return std::nullopt;
+    return asText(*it);
+}
+
+std::string lowerCase(const std::string& text) {
+    return QString::fromStdString(text).toLower().toStdString();
+}
+
+std::optional<int64_t> integerIn(const std::string& text, int64_t low, int64_t high) {
+    const std::optional<int64_t> value = readInteger(text);
+    if (!value || *value < low || *value > high)
+        return std::nullopt;
+    return value;
+}
+
+// A download address: https, a host, no user information, a ".zfw" path.
+std::optional<QUrl> packageAddress(const std::string& text) {
+    const QUrl url(QString::fromStdString(text), QUrl::StrictMode);
+    if (!url.isValid() || url.scheme() != QLatin1String("https") || url.host().isEmpty() ||
+        !url.userInfo().isEmpty() || !url.path().toLower().endsWith(QLatin1String(".zfw")))
+        return std::nullopt;
+    return url;
+}
+
+bool versionShape(const std::string& version) {
+    static const std::regex shape("[0-9]+\\.[0-9]{3}");
+    return std::regex_match(version, shape);
+}
+
+// Compares two decimal digit strings as numbers of any length.
+int compareDigits(std::string_view a, std::string_view b) {
+    auto strip = [](std::string_view s) {
+        const size_t first = s.find_first_not_of('0');
+        return first == std::string_view::npos ? std::string_view{} : s.substr(first);
+    };
+    a = strip(a);
+    b = strip(b);
+    if (a.size() != b.size())
+        return a.size() < b.size() ? -1 : 1;
+    return a.compare(b) < 0 ? -1 : (a == b ? 0 : 1);
+}
+
+// True when version `a` is newer than `b` (both of the catalog's shape).
+bool newer(const std::string& a, const std::string& b) {
+    const size_t pa = a.find('.'), pb = b.find('.');
+    const int major = compareDigits(std::string_view(a).substr(0, pa), std::string_view(b).substr(0, pb));
+    if (major != 0)
+        return major > 0;
+    return compareDigits(std::string_view(a).substr(pa + 1), std::string_view(b).substr(pb + 1)) > 0;
+}
+
+std::optional<FirmwareInfoModel> acceptEntry(const nlohmann::json& entry) {
+    const std::string version = optionalText(entry, "Version").value_or("");
+    if (!versionShape(version))
+        return std::nullopt;
+    const std::optional<int64_t> size =
+        integerIn(optionalText(entry, "Size").value_or("null"), kQ40CatalogMinimumSize, kQ40PackageLimit);
+    const std::optional<int64_t> crc =
+        integerIn(optionalText(entry, "Crc32").value_or("null"), 0, int64_t{0xFFFFFFFF});
+    std::optional<std::string> urlText = optionalText(entry, "Url");
+    if (!urlText)
+        urlText = optionalText(entry, "URL");
+    const std::optional<QUrl> url = packageAddress(urlText.value_or("null"));
+    if (!size || !crc || !url)
+        return std::nullopt;
+    std::optional<std::string> description = optionalText(entry, "Description");
+    if (!description)
+        description = optionalText(entry, "Information");
+    return FirmwareInfoModel{
+        .version = version,
+        .date = optionalText(entry, "Date").value_or(kNoDate),
+        .crc32 = std::to_string(*crc),
+        .size = std::to_string(*size),
+        .name = optionalText(entry, "Name").value_or(kDefaultName),
+        .url = url->toString(QUrl::FullyEncoded).toStdString(),
+        .description = description.value_or(""),
+    };
+}
+
+} // namespace
+
+FirmwareResult<FirmwareModel> Q40FirmwareRepository::parseCatalog(std::string_view text) {
+    nlohmann::json document;
+    try {
+        document = nlohmann::json::parse(text);
+    } catch (const nlohmann::json::exception& e) {
+        return FirmwareFailure{FirmwareFailure::Kind::decoding,
+                               std::string("Каталог прошивок не читается как JSON: ") + e.what()};
+    }
+    if (!document.is_object())
+        return formatFailure(kNotQ40Catalog);
+    auto list = document.find("FrimwareList");
+    if (lowerCase(optionalText(document, "Type").value_or("null")) != "platform" ||
+        lowerCase(optionalText(document, "Device").value_or("null")) != "zelvo-q40" ||
+        list == document.end() || !list->is_array() || list->empty())
+        return formatFailure(kNotQ40Catalog);
+
+    FirmwareModel model{.device = kQ40Device,
+                        .release = optionalText(document, "Release").value_or(kDefaultRelease),
+                        .frimwareList = {}};
+    for (const nlohmann::json& element : *list) {
+        if (!element.is_object())
+            return formatFailure(kBadEntry);
+        std::optional<FirmwareInfoModel> entry = acceptEntry(element);
+        if (!entry)
+            return formatFailure(kBadEntryFields);
+        for (const FirmwareInfoModel& earlier : model.frimwareList)
+            if (earlier.version == entry->version)
+                return formatFailure(kBadEntryFields);
+        model.frimwareList.push_back(std::move(*entry));
+    }
+    std::stable_sort(
+        model.frimwareList.begin(), model.frimwareList.end(),
+        [](const FirmwareInfoModel& a, const FirmwareInfoModel& b) { return newer(a.version, b.version); });
+    return model;
+}
+
+void Q40FirmwareRepository::_read(const QUrl& address, int64_t limit, std::optional<int64_t> expected,
+                                  std::shared_ptr<Q40DownloadCancellation> cancellation,
+                                  std::function<void(double)> progress,
+                                  FirmwareCallback<std::vector<uint8_t>> done) {
+    readFirmwareResource(_container,
+                         FirmwareRead{.address = address,
+                                      .limit = limit,
+                                      .expected = expected,
+                                      .cancellation = std::move(cancellation),
+                                      .progress = std::move(progress)},
+                         [done = std::move(done)](FirmwareResult<FirmwareBody> body) {
+                             if (!body.ok())
+                                 done(body.failure());
+                             else
+                                 done(std::move(body.value().bytes));
+                         });
+}
+
+void Q40FirmwareRepository::catalog(FirmwareCallback<FirmwareModel> done) {
+    FirmwareResult<QUrl> address = _container.read(firmwareServerProvider).address(kQ40CatalogPath);
+    if (!address.ok()) {
+        detail::postToEventLoop([done = std::move(done), why = address.failure()] { done(why); });
+        return;
+    }
+    _read(address.value(), kFirmwareCatalogLimit, std::nullopt, nullptr, nullptr,
+          [done = std::move(done)](FirmwareResult<std::vector<uint8_t>> body) {
+              if (!body.ok()) {
+                  done(body.failure());
+                  return;
+              }
+              const std::vector<uint8_t>& bytes = body.value();
+              if (!checkUtf8(bytes.data(), bytes.size()).valid) {
+                  done(FirmwareFailure{FirmwareFailure::Kind::decoding,
+                                       "Каталог прошивок не в кодировке UTF-8."});
+                  return;
+              }
+              std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+              if (text.starts_with(kByteOrderMark))
+                  text.remove_prefix(kByteOrderMark.size());
+              done(parseCatalog(text));
+          });
+}
+
+std::optional<FirmwareFailure> Q40FirmwareRepository::checkDownloadedBody(const FirmwareInfoModel& entry,
+                                                                          const std::vector<uint8_t>& body) {
+    if (std::to_string(crc32Ieee(body)) != entry.crc32)
+        return formatFailure(kCrcMismatch);
+    if (body.size() < kPackageHeaderSize ||
+        std::memcmp(body.data(), kPackageMagic.data(), kPackageMagic.size()) != 0)
+        return formatFailure(kNotAPackage);
+    return std::nullopt;
+}
+
+const state::Provider<Q40FirmwareRepository>
+    q40RepositoryProvider("q40RepositoryProvider", [](state::ProviderContainer& c) {
+        return std::make_shared<Q40FirmwareRepository>(c);
+    });
+
+const state::Provider<state::AsyncNotifier<FirmwareModel>>
+    q40CatalogProvider("q40CatalogProvider", [](state::ProviderContainer& c) {
+        std::shared_ptr<Q40FirmwareRepository> repository = c.readShared(q40RepositoryProvider);
+        return std::make_shared<state::AsyncNotifier<FirmwareModel>>(
+            [repository](state::AsyncNotifier<FirmwareModel>::Completion complete) {
+                repository->catalog([complete](FirmwareResult<FirmwareModel> result) {
+                    complete(result.ok()
+                                 ? state::AsyncValue<FirmwareModel>::data(std::move(result.value()))
+                                 : state::AsyncValue<FirmwareModel>::failure(result.failure().message));
+                });
+            },
+            state::AsyncNotifier<FirmwareModel>::Disposal::autoDispose);
+    });
+
+} // namespace zelvo

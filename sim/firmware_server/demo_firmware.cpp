@@ -1,0 +1,92 @@
+#include "sim/firmware_server/demo_firmware.h"
+
+#include "app/pages/top_bar/update/backend/crc32.h"
+
+#include <nlohmann/json.hpp>
+
+#include <span>
+#include <string>
+
+namespace zelvo::sim {
+
+namespace {
+
+constexpr const char* kOlderFolder = "/Zelvo/Firmware/Zelvo_r/Stable/";
+constexpr const char* kQ40Folder = "/Zelvo/Firmware/Zelvo_q40/Stable/";
+constexpr const char* kCatalogName = "FrimwareList.json";
+constexpr int kDemoFileSize = 48 * 1024;
+
+struct DemoRelease {
+    const char* version;
+    const char* date;
+    const char* name;
+    const char* description;
+};
+
+// Stand-in bytes of an update file: the same for the same version.
+QByteArray placeholderFile(const std::string& version, int size) {
+    QByteArray bytes(size, '\0');
+    uint32_t state = 2166136261u;
+    for (char c : version)
+        state = (state ^ static_cast<uint8_t>(c)) * 16777619u;
+    for (char& b : bytes) {
+        state = state * 1664525u + 1013904223u;
+        b = static_cast<char>(state >> 24);
+    }
+    return bytes;
+}
+
+void serveCatalog(FirmwareWebServer& server, const std::string& folder, const char* device,
+                  const std::vector<DemoRelease>& releases, const std::string& filePrefix,
+                  const std::function<QByteArray(const DemoRelease&)>& file) {
+    nlohmann::ordered_json list = nlohmann::ordered_json::array();
+    for (const DemoRelease& release : releases) {
+        const QByteArray bytes = file(release);
+        const std::string path = folder + filePrefix + release.version + ".zfw";
+        server.serve(path, bytes);
+        const uint32_t crc = crc32Ieee(std::span(reinterpret_cast<const uint8_t*>(bytes.constData()),
+                                                 static_cast<size_t>(bytes.size())));
+        list.push_back({{"Version", release.version},
+                        {"Date", release.date},
+                        {"Crc32", std::to_string(crc)},
+                        {"Size", std::to_string(bytes.size())},
+                        {"Name", release.name},
+                        {"Url", server.url(path).toString().toStdString()},
+                        {"Description", release.description}});
+    }
+    const nlohmann::ordered_json catalog = {
+        {"Type", "PLATFORM"}, {"Device", device}, {"Release", "Stable"}, {"FrimwareList", list}};
+    server.serve(folder + kCatalogName, QByteArray::fromStdString(catalog.dump(2)),
+                 WebRouteOptions{.contentType = "application/json"});
+}
+
+} // namespace
+
+void serveDemoFirmware(FirmwareWebServer& server) {
+    serveCatalog(
+        server, kOlderFolder, "Zelvo-r",
+        {{"2.16", "12.05.2024", "Aurora",
+          "Демонстрационный выпуск.\n- Быстрее переключение источников\n- Исправлена громкость после сна"},
+         {"2.15", "14.03.2024", "Solstice", "Выпуск, который стоит на демонстрационной платформе."}},
+        "zelvo_r_", [](const DemoRelease& r) { return placeholderFile(r.version, kDemoFileSize); });
+    serveCatalog(
+        server, kQ40Folder, "Zelvo-Q40",
+        {{"1.025", "20.06.2024", "Aurora",
+          "Демонстрационный выпуск.\n- Новый образ EEPROM DSP\n- Точнее задержки каналов"},
+         {"1.024", "02.04.2024", "Solstice", "Выпуск, который стоит на демонстрационной платформе."}},
+        "zelvo_q40_", [](const DemoRelease& r) { return placeholderFile(r.version, kDemoFileSize); });
+}
+
+DemoFirmwareServer::DemoFirmwareServer()
+    : _server(std::make_unique<FirmwareWebServer>(_authority.issueLocalServer())) {}
+
+DemoFirmwareServer::~DemoFirmwareServer() = default;
+
+bool DemoFirmwareServer::start() {
+    if (!_server->listen())
+        return false;
+    serveDemoFirmware(*_server);
+    return true;
+}
+
+} // namespace zelvo::sim

@@ -20,10 +20,6 @@ namespace zelvo {
 
 namespace {
 
-FirmwareFailure decodingFailure(std::string message) {
-    return FirmwareFailure{FirmwareFailure::Kind::decoding, std::move(message)};
-}
-
 // The media type (lower case) and the charset parameter of a content type.
 std::pair<std::string, std::optional<std::string>> splitContentType(std::string_view contentType) {
     const QString text = QString::fromUtf8(contentType.data(), static_cast<qsizetype>(contentType.size()));
@@ -54,7 +50,7 @@ FirmwareResult<std::string> decodeCatalogText(const std::vector<uint8_t>& body,
             QStringConverter::encodingForName(charset->c_str());
         // The system's own encoding would make the result depend on the machine.
         if (!named || *named == QStringConverter::System)
-            return decodingFailure("Неизвестная кодировка каталога прошивок: " + *charset + ".");
+            return formatFailure("Неизвестная кодировка каталога прошивок: " + *charset + ".");
         encoding = *named;
     } else if (mediaType == "application/json") {
         encoding = QStringConverter::Utf8;
@@ -90,10 +86,10 @@ void FirmwareRepositiry::getFurmwareInfo(FirmwareCallback<FirmwareModel> done) {
             try {
                 model = FirmwareModel::fromJson(text.value());
             } catch (const FirmwareCatalogError& e) {
-                done(FirmwareFailure{FirmwareFailure::Kind::format, e.what()});
+                done(formatFailure(e.what()));
                 return;
             } catch (const nlohmann::json::exception& e) {
-                done(decodingFailure(std::string("Каталог прошивок не читается как JSON: ") + e.what()));
+                done(formatFailure(std::string("Каталог прошивок не читается как JSON: ") + e.what()));
                 return;
             }
             auto versionNotifier = versions.lock();
@@ -116,7 +112,7 @@ const state::Provider<state::AsyncNotifier<FirmwareModel>>
                 FirmwareRepositiry(c).getFurmwareInfo([complete](FirmwareResult<FirmwareModel> result) {
                     complete(result.ok()
                                  ? state::AsyncValue<FirmwareModel>::data(std::move(result.value()))
-                                 : state::AsyncValue<FirmwareModel>::failure(result.failure().message));
+                                 : state::AsyncValue<FirmwareModel>::failure(result.failure().message()));
                 });
             });
     });
@@ -183,7 +179,7 @@ void downloadFirmware(state::ProviderContainer& container, const FirmwareInfoMod
             cancelMark->cancel();
             auto v = weakView.lock();
             if (!body.ok()) {
-                if (body.failure().kind != FirmwareFailure::Kind::cancelled) {
+                if (body.failure().kind() != FirmwareFailure::Kind::cancelled) {
                     done(UpdateStatus::appDownloadError);
                     return;
                 }

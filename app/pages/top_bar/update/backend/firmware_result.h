@@ -1,34 +1,12 @@
 #pragma once
 
+#include "app/pages/top_bar/update/backend/firmware_failure.h"
+
 #include <functional>
-#include <string>
 #include <utility>
 #include <variant>
 
 namespace zelvo {
-
-// Why a catalog fetch or a download did not give its result. The message is
-// what the user reads.
-struct FirmwareFailure {
-    enum class Kind {
-        format,    // the catalog or the file breaks a rule of its format
-        state,     // the server answered with a status other than 200
-        timeout,   // a time limit of the transfer passed
-        cancelled, // the user cancelled
-        transport, // the HTTP client failed: no network, name, TLS, a refused redirect
-        decoding,  // the body is not the text or JSON it must be
-    };
-    Kind kind = Kind::transport;
-    std::string message;
-
-    bool operator==(const FirmwareFailure&) const = default;
-};
-
-// The failure of a cancelled download.
-struct Q40DownloadCancelled : FirmwareFailure {
-    static constexpr const char* kText = "Загрузка отменена.";
-    Q40DownloadCancelled() : FirmwareFailure{Kind::cancelled, kText} {}
-};
 
 // A value or the failure that took its place.
 template <class T> class FirmwareResult {

@@ -6,14 +6,6 @@
 
 namespace zelvo {
 
-namespace {
-
-FirmwareFailure settingFailure(std::string message) {
-    return FirmwareFailure{FirmwareFailure::Kind::transport, std::move(message)};
-}
-
-} // namespace
-
 FirmwareServer::FirmwareServer(std::shared_ptr<PreferencesStore> store) : _store(std::move(store)) {}
 
 FirmwareServer::FirmwareServer(std::string host, QList<QSslCertificate> extraCertificates)
@@ -32,7 +24,7 @@ FirmwareResult<QUrl> FirmwareServer::address(std::string_view path) const {
     const QUrl url(QStringLiteral("https://") + QString::fromStdString(name) + pathText, QUrl::StrictMode);
     if (!url.isValid() || url.host().isEmpty() || !url.userInfo().isEmpty() || url.path() != pathText ||
         url.hasQuery() || url.hasFragment())
-        return settingFailure("Адрес сервера прошивок \"" + name + "\" в настройках неверен.");
+        return networkFailure("Адрес сервера прошивок \"" + name + "\" в настройках неверен.");
     return url;
 }
 
@@ -44,7 +36,7 @@ FirmwareResult<QList<QSslCertificate>> FirmwareServer::extraCertificates() const
         return QList<QSslCertificate>{};
     QFile file(QString::fromStdString(*path));
     if (!file.open(QIODevice::ReadOnly))
-        return settingFailure("Не удалось открыть файл сертификата ЦС \"" + *path + "\".");
+        return networkFailure("Не удалось открыть файл сертификата ЦС \"" + *path + "\".");
     const QByteArray data = file.read(kExtraCaFileLimit + 1);
     QList<QSslCertificate> certificates;
     if (data.size() <= kExtraCaFileLimit) {
@@ -53,7 +45,7 @@ FirmwareResult<QList<QSslCertificate>> FirmwareServer::extraCertificates() const
             certificates = QSslCertificate::fromData(data, QSsl::Der);
     }
     if (certificates.isEmpty())
-        return settingFailure("Файл \"" + *path + "\" не содержит сертификата ЦС.");
+        return networkFailure("Файл \"" + *path + "\" не содержит сертификата ЦС.");
     return certificates;
 }
 

@@ -13,8 +13,8 @@ namespace zelvo {
 
 namespace {
 
-FirmwareFailure failure(FirmwareFailure::Kind kind, std::string message) {
-    return FirmwareFailure{kind, std::move(message)};
+FirmwareFailure failure(FirmwareFailure::Kind kind, const std::string& message) {
+    return FirmwareFailure(kind, message);
 }
 
 // One transfer with its own client. It deletes itself once it has ended and
@@ -141,7 +141,7 @@ private:
         if (_closed)
             return;
         if (_reply->error() != QNetworkReply::NoError) {
-            fail(failure(FirmwareFailure::Kind::transport, _reply->errorString().toStdString()));
+            fail(failure(FirmwareFailure::Kind::network, _reply->errorString().toStdString()));
             return;
         }
         chunk();
@@ -153,7 +153,7 @@ private:
             fail(status.isValid()
                      ? failure(FirmwareFailure::Kind::state,
                                "Сервер вернул HTTP " + std::to_string(status.toInt()) + ".")
-                     : failure(FirmwareFailure::Kind::transport, "Сервер прошивок не прислал ответа."));
+                     : failure(FirmwareFailure::Kind::network, "Сервер прошивок не прислал ответа."));
             return;
         }
         if (_request.expected && static_cast<int64_t>(_body.size()) != *_request.expected) {

@@ -1,10 +1,10 @@
 #include "app/pages/top_bar/update/backend/q40_firmware_repository.h"
 
 #include "app/driver/command_msg.h"
-#include "app/pages/top_bar/update/backend/crc32.h"
 #include "app/pages/top_bar/update/backend/firmware_repository.h"
 #include "app/pages/top_bar/update/backend/firmware_server.h"
 #include "app/pages/top_bar/update/backend/firmware_transfer.h"
+#include "app/pages/top_bar/update/backend/q40_firmware_package.h"
 
 #include <QString>
 
@@ -23,17 +23,14 @@ constexpr const char* kBadEntry = "Некорректная запись кат�
 constexpr const char* kBadEntryFields = "Некорректные версия, размер, CRC или ссылка в каталоге Q40.";
 constexpr const char* kCrcMismatch = "CRC скачанного файла не совпадает с каталогом.";
 constexpr const char* kNotAPackage = "Сервер вернул файл другого формата. Нужен пакет Q40.";
+constexpr const char* kWrongPackage =
+    "Версия пакета не совпадает с каталогом или отсутствует полный образ EEPROM DSP.";
 constexpr const char* kQ40Device = "Zelvo-Q40";
 constexpr const char* kDefaultRelease = "Stable";
 constexpr const char* kNoDate = "—";
 constexpr const char* kDefaultName = "Solstice";
 constexpr std::string_view kPackageMagic = "Q40U";
-constexpr size_t kPackageHeaderSize = 256;
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-
-FirmwareFailure formatFailure(const char* message) {
-    return FirmwareFailure{FirmwareFailure::Kind::format, message};
-}
 
 // A JSON value as text, the way the catalog's writers read it: a string as it
 // is, anything else in its JSON form (a number 800 gives "800", 800.0 "800.0").
@@ -101,7 +98,7 @@ std::optional<FirmwareInfoModel> acceptEntry(const nlohmann::json& entry) {
     if (!versionShape(version))
         return std::nullopt;
     const std::optional<int64_t> size =
-        integerIn(optionalText(entry, "Size").value_or("null"), kQ40CatalogMinimumSize, kQ40PackageLimit);
+        integerIn(optionalText(entry, "Size").value_or("null"), kQ40CatalogMinimumSize, kQ40UpdateBankSize);
     const std::optional<int64_t> crc =
         integerIn(optionalText(entry, "Crc32").value_or("null"), 0, int64_t{0xFFFFFFFF});
     std::optional<std::string> urlText = optionalText(entry, "Url");
@@ -131,8 +128,7 @@ FirmwareResult<FirmwareModel> Q40FirmwareRepository::parseCatalog(std::string_vi
     try {
         document = nlohmann::json::parse(text);
     } catch (const nlohmann::json::exception& e) {
-        return FirmwareFailure{FirmwareFailure::Kind::decoding,
-                               std::string("Каталог прошивок не читается как JSON: ") + e.what()};
+        return formatFailure(std::string("Каталог прошивок не читается как JSON: ") + e.what());
     }
     if (!document.is_object())
         return formatFailure(kNotQ40Catalog);
@@ -194,8 +190,7 @@ void Q40FirmwareRepository::catalog(FirmwareCallback<FirmwareModel> done) {
               }
               const std::vector<uint8_t>& bytes = body.value();
               if (!checkUtf8(bytes.data(), bytes.size()).valid) {
-                  done(FirmwareFailure{FirmwareFailure::Kind::decoding,
-                                       "Каталог прошивок не в кодировке UTF-8."});
+                  done(formatFailure("Каталог прошивок не в кодировке UTF-8."));
                   return;
               }
               std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
@@ -203,16 +198,6 @@ void Q40FirmwareRepository::catalog(FirmwareCallback<FirmwareModel> done) {
                   text.remove_prefix(kByteOrderMark.size());
               done(parseCatalog(text));
           });
-}
-
-std::optional<FirmwareFailure> Q40FirmwareRepository::checkDownloadedBody(const FirmwareInfoModel& entry,
-                                                                          const std::vector<uint8_t>& body) {
-    if (std::to_string(crc32Ieee(body)) != entry.crc32)
-        return formatFailure(kCrcMismatch);
-    if (body.size() < kPackageHeaderSize ||
-        std::memcmp(body.data(), kPackageMagic.data(), kPackageMagic.size()) != 0)
-        return formatFailure(kNotAPackage);
-    return std::nullopt;
 }
 
 const state::Provider<Q40FirmwareRepository>
@@ -228,7 +213,7 @@ const state::Provider<state::AsyncNotifier<FirmwareModel>>
                 repository->catalog([complete](FirmwareResult<FirmwareModel> result) {
                     complete(result.ok()
                                  ? state::AsyncValue<FirmwareModel>::data(std::move(result.value()))
-                                 : state::AsyncValue<FirmwareModel>::failure(result.failure().message));
+                                 : state::AsyncValue<FirmwareModel>::failure(result.failure().message()));
                 });
             },
             state::AsyncNotifier<FirmwareModel>::Disposal::autoDispose);

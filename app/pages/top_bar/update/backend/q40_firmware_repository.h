@@ -5,6 +5,7 @@
 #include "app/pages/top_bar/update/backend/download_cancellation.h"
 #include "app/pages/top_bar/update/backend/firmware_catalog.h"
 #include "app/pages/top_bar/update/backend/firmware_result.h"
+#include "app/pages/top_bar/update/backend/q40_firmware_package.h"
 
 #include <QUrl>
 
@@ -17,12 +18,8 @@
 
 namespace zelvo {
 
-// A Q40 package is at most the platform's update bank; the smallest one a
-// catalog may list.
-inline constexpr int64_t kQ40PackageLimit = 262144;
+// The smallest package a Q40 catalog may list; the largest is the update bank.
 inline constexpr int64_t kQ40CatalogMinimumSize = 800;
-// A package without the complete EEPROM image cannot be installed from the catalog.
-inline constexpr int64_t kQ40EepromSize = 131072;
 
 // Reads the Q40 catalog from the firmware server, accepting only catalogs and
 // entries that pass the Q40 rules, and downloads an entry as a package that is
@@ -47,11 +44,6 @@ public:
     void _read(const QUrl& address, int64_t limit, std::optional<int64_t> expected,
                std::shared_ptr<Q40DownloadCancellation> cancellation, std::function<void(double)> progress,
                FirmwareCallback<std::vector<uint8_t>> done);
-
-    // The checks of a downloaded body against its catalog entry that come
-    // before the package is read: the CRC, then the package's magic.
-    static std::optional<FirmwareFailure> checkDownloadedBody(const FirmwareInfoModel& entry,
-                                                              const std::vector<uint8_t>& body);
 
 private:
     state::ProviderContainer& _container;

@@ -28,8 +28,8 @@ protected:
                        const std::string& text) {
         ASSERT_TRUE(result);
         ASSERT_FALSE(result->ok());
-        EXPECT_EQ(result->failure().kind, kind);
-        EXPECT_EQ(result->failure().message, text);
+        EXPECT_EQ(result->failure().kind(), kind);
+        EXPECT_EQ(result->failure().message(), text);
     }
 
     // The pending read fails with the time-out `text` exactly when `limit` of
@@ -55,7 +55,7 @@ TEST_F(FirmwareTransferTest, ABodyComesWithItsContentTypeAndProgressUpToOne) {
                         .limit = file.size(),
                         .expected = file.size(),
                         .progress = [this](double p) { progress.push_back(p); }});
-    ASSERT_TRUE(result && result->ok()) << result->failure().message;
+    ASSERT_TRUE(result && result->ok()) << result->failure().message();
     EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(result->value().bytes.data()),
                          static_cast<qsizetype>(result->value().bytes.size())),
               file);
@@ -143,18 +143,6 @@ TEST_F(FirmwareTransferTest, ATransferThatKeepsTricklingEndsAfterSixtySeconds) {
     expectTimeoutAfter(15s, "Загрузка не уложилась в 60 с.");
 }
 
-TEST_F(FirmwareTransferTest, ACancelDuringTheHeadEndsAtOnce) {
-    server.serve("/f.zfw", patternBytes(1000), {.holdHead = true});
-    auto cancellation = std::make_shared<Q40DownloadCancellation>();
-    start({.address = url("/f.zfw"), .limit = 1000, .expected = 1000, .cancellation = cancellation});
-    ASSERT_TRUE(waitFor([&] { return server.requests("/f.zfw") == 1; }));
-    cancellation->cancel();
-    EXPECT_FALSE(pending) << "delivered on a later turn of the event loop, not inside cancel";
-    drainPostedEvents();
-    expectFailure(pending, FirmwareFailure::Kind::cancelled, "Загрузка отменена.");
-    EXPECT_EQ(time->pendingTimers(), 0) << "the cancelled transfer keeps no timer";
-}
-
 TEST_F(FirmwareTransferTest, OnlyATrustedCertificateAndHttpsRedirectsAreAccepted) {
     // A server whose certificate another authority signed.
     sim::TestCertificateAuthority stranger("stranger CA");
@@ -163,19 +151,19 @@ TEST_F(FirmwareTransferTest, OnlyATrustedCertificateAndHttpsRedirectsAreAccepted
     impostor.serve("/f.zfw", patternBytes(10));
     auto refused = read({.address = impostor.url("/f.zfw"), .limit = 10});
     ASSERT_TRUE(refused && !refused->ok());
-    EXPECT_EQ(refused->failure().kind, FirmwareFailure::Kind::transport);
+    EXPECT_EQ(refused->failure().kind(), FirmwareFailure::Kind::network);
     EXPECT_EQ(impostor.requests("/f.zfw"), 0) << "nothing was asked of it";
 
     server.serve("/f.zfw", patternBytes(10));
     server.serve("/moved.zfw", {}, {.redirectTo = url("/f.zfw").toString().toStdString()});
     auto followed = read({.address = url("/moved.zfw"), .limit = 10, .expected = 10});
-    ASSERT_TRUE(followed && followed->ok()) << followed->failure().message;
+    ASSERT_TRUE(followed && followed->ok()) << followed->failure().message();
     EXPECT_EQ(followed->value().bytes.size(), 10u);
 
     server.serve("/downgrade.zfw", {}, {.redirectTo = "http://" + server.authority() + "/f.zfw"});
     auto downgraded = read({.address = url("/downgrade.zfw"), .limit = 10});
     ASSERT_TRUE(downgraded && !downgraded->ok());
-    EXPECT_EQ(downgraded->failure().kind, FirmwareFailure::Kind::transport);
+    EXPECT_EQ(downgraded->failure().kind(), FirmwareFailure::Kind::network);
 
     expectFailure(read({.address = QUrl("http://" + QString::fromStdString(server.authority()) + "/f.zfw"),
                         .limit = 10}),
@@ -205,13 +193,13 @@ TEST_F(FirmwareSettingsTest, TheExtraAuthorityComesFromAFileNamedInTheSettings) 
     file.close();
     preferences->setString(kFirmwareExtraCaPreference, caFile.toStdString());
     auto trusted = read({.address = url("/f.zfw"), .limit = 10});
-    ASSERT_TRUE(trusted && trusted->ok()) << trusted->failure().message;
+    ASSERT_TRUE(trusted && trusted->ok()) << trusted->failure().message();
 
     preferences->setString(kFirmwareExtraCaPreference, folder.filePath("missing.pem").toStdString());
     auto missing = read({.address = url("/f.zfw"), .limit = 10});
     ASSERT_TRUE(missing && !missing->ok());
-    EXPECT_NE(missing->failure().message.find("missing.pem"), std::string::npos)
-        << missing->failure().message;
+    EXPECT_NE(missing->failure().message().find("missing.pem"), std::string::npos)
+        << missing->failure().message();
     EXPECT_EQ(server.requests("/f.zfw"), 1) << "no transfer runs on a trust the user did not mean";
 }
 

@@ -82,7 +82,7 @@ TEST_F(OlderFirmwareTest, TheFirstEntryDecidesTheUpdateByExactVersionText) {
         view().update({.btnAction = UpdateBtnAction::getJson, .status = UpdateStatus::cancel});
         serveCatalog(catalog({entry(c.first), entry("1.2")}));
         auto result = fetch();
-        ASSERT_TRUE(result && result->ok()) << result->failure().message;
+        ASSERT_TRUE(result && result->ok()) << result->failure().message();
         EXPECT_EQ(result->value().frimwareList.size(), 2u);
         EXPECT_EQ(view().state().status, c.status);
         EXPECT_EQ(view().state().btnAction, UpdateBtnAction::download);
@@ -100,19 +100,19 @@ TEST_F(OlderFirmwareTest, ACatalogThatBreaksTheFormatOrStatusFailsAndLeavesTheSt
     serveCatalog(catalog({numberSize}));
     auto result = fetch();
     ASSERT_TRUE(result && !result->ok());
-    EXPECT_EQ(result->failure().message, "Ключ \"Size\" каталога должен быть строкой.");
+    EXPECT_EQ(result->failure().message(), "Ключ \"Size\" каталога должен быть строкой.");
     serveCatalog(catalog({noDescription}));
     result = fetch();
     ASSERT_TRUE(result && !result->ok());
-    EXPECT_EQ(result->failure().message, "В каталоге нет ключа \"Description\".");
+    EXPECT_EQ(result->failure().message(), "В каталоге нет ключа \"Description\".");
 
     server.serve(kCatalog, "[1]", {.contentType = "application/json"});
     EXPECT_FALSE(fetch()->ok()) << "not an object";
     server.serve(kCatalog, "{", {.contentType = "application/json"});
-    EXPECT_EQ(fetch()->failure().kind, FirmwareFailure::Kind::decoding);
+    EXPECT_EQ(fetch()->failure().kind(), FirmwareFailure::Kind::format);
     server.serve(kCatalog, QByteArray::fromStdString(catalog({entry("2.0")}).dump()),
                  {.status = 404, .contentType = "application/json"});
-    EXPECT_EQ(fetch()->failure().message, "Сервер вернул HTTP 404.")
+    EXPECT_EQ(fetch()->failure().message(), "Сервер вернул HTTP 404.")
         << "a catalog comes with status 200 only";
     EXPECT_EQ(view().state(), before);
 }
@@ -134,11 +134,11 @@ TEST_F(OlderFirmwareTest, TheCatalogTextIsDecodedByItsContentType) {
         SCOPED_TRACE(c.contentType);
         serveCatalog(catalog({e}), c.contentType);
         auto result = fetch();
-        ASSERT_TRUE(result && result->ok()) << result->failure().message;
+        ASSERT_TRUE(result && result->ok()) << result->failure().message();
         EXPECT_EQ(result->value().frimwareList.front().description, c.description);
     }
     serveCatalog(catalog({e}), "application/json; charset=koi8-r");
-    EXPECT_EQ(fetch()->failure().message, "Неизвестная кодировка каталога прошивок: koi8-r.");
+    EXPECT_EQ(fetch()->failure().message(), "Неизвестная кодировка каталога прошивок: koi8-r.");
 }
 
 TEST_F(OlderFirmwareTest, AnEmptyListIsDeliveredAndChangesNothing) {

@@ -45,7 +45,7 @@ TEST(Q40Catalog, AcceptedEntriesAreNormalisedAndSortedNewestFirst) {
     ordered_json both = entry("10.000");
     both["URL"] = "http://ignored.example/x.zfw";
     auto result = parse(catalog({entry("6.010"), sparse, both, entry("10.001")}));
-    ASSERT_TRUE(result.ok()) << result.failure().message;
+    ASSERT_TRUE(result.ok()) << result.failure().message();
     const FirmwareModel& model = result.value();
     EXPECT_EQ(model.device, "Zelvo-Q40");
     EXPECT_EQ(model.release, "Stable");
@@ -105,10 +105,10 @@ TEST(Q40Catalog, EveryRuleRefusesTheWholeCatalog) {
     for (const Case& c : cases) {
         auto result = parse(c.document);
         ASSERT_FALSE(result.ok()) << c.name;
-        EXPECT_EQ(result.failure().message, c.message) << c.name;
+        EXPECT_EQ(result.failure().message(), c.message) << c.name;
     }
-    EXPECT_EQ(Q40FirmwareRepository::parseCatalog("{\"Type\":").failure().kind,
-              FirmwareFailure::Kind::decoding);
+    EXPECT_EQ(Q40FirmwareRepository::parseCatalog("{\"Type\":").failure().kind(),
+              FirmwareFailure::Kind::format);
     EXPECT_TRUE(parse(with("Size", "262144")).ok()) << "the limits themselves are accepted";
 }
 
@@ -126,14 +126,14 @@ TEST_F(Q40CatalogFetchTest, TheCatalogIsStrictUtf8WithAnOptionalByteOrderMark) {
     // Whatever the content type says, the text is UTF-8.
     server.serve(path, "\xEF\xBB\xBF" + text, {.contentType = "text/plain"});
     auto result = fetch();
-    ASSERT_TRUE(result && result->ok()) << result->failure().message;
+    ASSERT_TRUE(result && result->ok()) << result->failure().message();
     EXPECT_EQ(result->value().frimwareList.front().description, "Что нового");
 
     server.serve(path, text + "\xFF", {.contentType = "application/json"});
-    EXPECT_EQ(fetch()->failure().kind, FirmwareFailure::Kind::decoding);
+    EXPECT_EQ(fetch()->failure().kind(), FirmwareFailure::Kind::format);
     server.serve(path, QByteArray(2 * 1024 * 1024 + 1, ' '),
                  {.contentType = "application/json", .omitLength = true});
-    EXPECT_EQ(fetch()->failure().message, "Файл прошивки превышает допустимый размер.") << "2 MiB at most";
+    EXPECT_EQ(fetch()->failure().message(), "Файл прошивки превышает допустимый размер.") << "2 MiB at most";
 }
 
 TEST_F(Q40CatalogFetchTest, TheCatalogProviderIsFetchedForItsWatchersOnly) {

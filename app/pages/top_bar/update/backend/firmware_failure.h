@@ -1,0 +1,48 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace zelvo {
+
+// A failure of the firmware update, with the Russian text shown to the user.
+// The update screen words it by its kind: a damaged or unsuitable file or
+// catalog (`format`), a refused or broken operation, an HTTP status other than
+// 200 included (`state`), a platform or server that did not answer in time
+// (`timeout`), a download the user cancelled (`cancelled`), or an HTTP client
+// that could not get through: no network, an unknown name, a refused
+// certificate or redirect (`network`).
+class FirmwareFailure : public std::runtime_error {
+public:
+    enum class Kind { format, state, timeout, cancelled, network };
+
+    FirmwareFailure(Kind kind, const std::string& message) : std::runtime_error(message), _kind(kind) {}
+
+    Kind kind() const { return _kind; }
+    std::string message() const { return what(); }
+
+private:
+    Kind _kind;
+};
+
+inline FirmwareFailure formatFailure(const std::string& message) {
+    return FirmwareFailure(FirmwareFailure::Kind::format, message);
+}
+inline FirmwareFailure stateFailure(const std::string& message) {
+    return FirmwareFailure(FirmwareFailure::Kind::state, message);
+}
+inline FirmwareFailure timeoutFailure(const std::string& message) {
+    return FirmwareFailure(FirmwareFailure::Kind::timeout, message);
+}
+inline FirmwareFailure networkFailure(const std::string& message) {
+    return FirmwareFailure(FirmwareFailure::Kind::network, message);
+}
+
+// The failure of a cancelled download.
+class Q40DownloadCancelled : public FirmwareFailure {
+public:
+    static constexpr const char* kText = "Загрузка отменена.";
+    Q40DownloadCancelled() : FirmwareFailure(Kind::cancelled, kText) {}
+};
+
+} // namespace zelvo

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "app/pages/top_bar/update/backend/q40_firmware_package.h"
+
+#include <QtEndian>
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace zelvo::testing {
+
+inline uint32_t q40Word(std::span<const uint8_t> bytes, size_t at) {
+    return qFromLittleEndian<uint32_t>(bytes.data() + at);
+}
+
+inline void putQ40Word(std::vector<uint8_t>& bytes, size_t at, uint32_t value) {
+    qToLittleEndian<uint32_t>(value, bytes.data() + at);
+}
+
+// A program the bootloader takes: stack at the top of RAM, a Thumb entry
+// just behind the vector table, the descriptor, and a filler that differs
+// from byte to byte.
+inline std::vector<uint8_t> q40Bin(size_t length, uint32_t version = 6012) {
+    std::vector<uint8_t> bin(length);
+    for (size_t i = 0; i < length; ++i)
+        bin[i] = static_cast<uint8_t>(i * 7 + 3);
+    putQ40Word(bin, 0, kQ40StackCeiling);
+    putQ40Word(bin, 4, kQ40LoadAddress + 0x1C1);
+    const char magic[] = "Q40A";
+    std::copy(magic, magic + 4, bin.begin() + kQ40DescriptorOffset);
+    putQ40Word(bin, kQ40DescriptorOffset + 4, kQ40LoadAddress + static_cast<uint32_t>(length));
+    putQ40Word(bin, kQ40DescriptorOffset + 8, kQ40LoadAddress);
+    putQ40Word(bin, kQ40DescriptorOffset + 12, 1);
+    putQ40Word(bin, kQ40DescriptorOffset + 16, version);
+    return bin;
+}
+
+// Writes the header's own CRC again after a test changed a word of it.
+inline void resealQ40Header(std::vector<uint8_t>& package) {
+    putQ40Word(package, 60, q40Crc(std::span(package).first(60)));
+}
+
+// A program-only package (format 1) around `bin`.
+inline std::vector<uint8_t> q40ProgramOnlyPackage(const std::vector<uint8_t>& bin) {
+    std::vector<uint8_t> package(kQ40HeaderSize, 0);
+    const char magic[] = "Q40U";
+    std::copy(magic, magic + 4, package.begin());
+    putQ40Word(package, 4, 1);
+    putQ40Word(package, 8, kQ40DeviceCode);
+    putQ40Word(package, 12, 1);
+    putQ40Word(package, 16, kQ40LoadAddress);
+    putQ40Word(package, 20, static_cast<uint32_t>(bin.size()));
+    putQ40Word(package, 24, q40Crc(bin));
+    putQ40Word(package, 36, 1);
+    putQ40Word(package, 40, q40Word(bin, kQ40DescriptorOffset + 16));
+    resealQ40Header(package);
+    package.insert(package.end(), bin.begin(), bin.end());
+    return package;
+}
+
+} // namespace zelvo::testing

@@ -1,6 +1,8 @@
 #include "sim/firmware_server/demo_firmware.h"
 
 #include "app/pages/top_bar/update/backend/crc32.h"
+#include "app/pages/top_bar/update/backend/q40_firmware_package.h"
+#include "sim/firmware_server/demo_programs.h"
 
 #include <nlohmann/json.hpp>
 
@@ -15,6 +17,7 @@ constexpr const char* kOlderFolder = "/Zelvo/Firmware/Zelvo_r/Stable/";
 constexpr const char* kQ40Folder = "/Zelvo/Firmware/Zelvo_q40/Stable/";
 constexpr const char* kCatalogName = "FrimwareList.json";
 constexpr int kDemoFileSize = 48 * 1024;
+constexpr size_t kDemoQ40ProgramSize = 24 * 1024;
 
 struct DemoRelease {
     const char* version;
@@ -34,6 +37,17 @@ QByteArray placeholderFile(const std::string& version, int size) {
         b = static_cast<char>(state >> 24);
     }
     return bytes;
+}
+
+// A complete Q40 package (program and the built-in EEPROM image) of a
+// version written "1.025".
+QByteArray q40Package(const std::string& version) {
+    std::string digits = version;
+    std::erase(digits, '.');
+    const Q40FirmwarePackage package = Q40FirmwarePackage::fromBin(
+        q40DemoProgram(kDemoQ40ProgramSize, static_cast<uint32_t>(std::stoul(digits))));
+    return QByteArray(reinterpret_cast<const char*>(package.bytes().data()),
+                      static_cast<qsizetype>(package.bytes().size()));
 }
 
 void serveCatalog(FirmwareWebServer& server, const std::string& folder, const char* device,
@@ -74,7 +88,7 @@ void serveDemoFirmware(FirmwareWebServer& server) {
         {{"1.025", "20.06.2024", "Aurora",
           "Демонстрационный выпуск.\n- Новый образ EEPROM DSP\n- Точнее задержки каналов"},
          {"1.024", "02.04.2024", "Solstice", "Выпуск, который стоит на демонстрационной платформе."}},
-        "zelvo_q40_", [](const DemoRelease& r) { return placeholderFile(r.version, kDemoFileSize); });
+        "zelvo_q40_", [](const DemoRelease& r) { return q40Package(r.version); });
 }
 
 DemoFirmwareServer::DemoFirmwareServer()

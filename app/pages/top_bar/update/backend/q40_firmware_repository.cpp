@@ -200,6 +200,55 @@ void Q40FirmwareRepository::catalog(FirmwareCallback<FirmwareModel> done) {
           });
 }
 
+void Q40FirmwareRepository::download(const FirmwareInfoModel& entry,
+                                     std::shared_ptr<Q40DownloadCancellation> cancellation,
+                                     std::function<void(double)> progress,
+                                     FirmwareCallback<Q40FirmwarePackage> done) {
+    // The entry comes from an accepted catalog; one made otherwise is held to
+    // the same rules before anything is asked.
+    const std::optional<int64_t> size = integerIn(entry.size, kQ40CatalogMinimumSize, kQ40UpdateBankSize);
+    const std::optional<int64_t> crc = integerIn(entry.crc32, 0, int64_t{0xFFFFFFFF});
+    const std::optional<QUrl> address = packageAddress(entry.url);
+    if (!size || !crc || !address) {
+        detail::postToEventLoop([done = std::move(done)] { done(formatFailure(kBadEntryFields)); });
+        return;
+    }
+    _read(*address, kQ40UpdateBankSize, size, cancellation, std::move(progress),
+          [cancellation, expectedCrc = static_cast<uint32_t>(*crc), version = entry.version,
+           done = std::move(done)](FirmwareResult<std::vector<uint8_t>> body) {
+              if (!body.ok()) {
+                  done(body.failure());
+                  return;
+              }
+              if (cancellation && cancellation->isCancelled()) {
+                  done(Q40DownloadCancelled());
+                  return;
+              }
+              const std::vector<uint8_t>& bytes = body.value();
+              if (q40Crc(bytes) != expectedCrc) {
+                  done(formatFailure(kCrcMismatch));
+                  return;
+              }
+              if (bytes.size() < kQ40HeaderSize ||
+                  std::memcmp(bytes.data(), kPackageMagic.data(), kPackageMagic.size()) != 0) {
+                  done(formatFailure(kNotAPackage));
+                  return;
+              }
+              std::optional<Q40FirmwarePackage> package;
+              try {
+                  package = Q40FirmwarePackage::read(bytes);
+              } catch (const FirmwareFailure& failure) {
+                  done(failure);
+                  return;
+              }
+              if (package->versionText() != version || package->eepromSize() != kQ40EepromSize) {
+                  done(formatFailure(kWrongPackage));
+                  return;
+              }
+              done(std::move(*package));
+          });
+}
+
 const state::Provider<Q40FirmwareRepository>
     q40RepositoryProvider("q40RepositoryProvider", [](state::ProviderContainer& c) {
         return std::make_shared<Q40FirmwareRepository>(c);

@@ -38,6 +38,15 @@ public:
     // whole catalog.
     static FirmwareResult<FirmwareModel> parseCatalog(std::string_view text);
 
+    // Downloads an entry of the accepted catalog and hands it on only when it
+    // is the package the entry promises: exactly its size (at most the update
+    // bank), its CRC-32, a Q40 package that reads in full, of the entry's
+    // version and with the complete EEPROM image. `progress` is told the
+    // fraction after each chunk; a fired `cancellation` ends it at once with
+    // Q40DownloadCancelled.
+    void download(const FirmwareInfoModel& entry, std::shared_ptr<Q40DownloadCancellation> cancellation,
+                  std::function<void(double)> progress, FirmwareCallback<Q40FirmwarePackage> done);
+
     // The response body of `address`: at most `limit` bytes, exactly `expected`
     // when given; `progress` is told the fraction after each chunk when an
     // expected length is given; a fired `cancellation` ends it at once.

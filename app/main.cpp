@@ -11,6 +11,7 @@
 #include "app/module_engine.h"
 #include "app/pages/audio/backend/audio_out_preferences.h"
 #include "app/pages/can_bus/backend/can_files.h"
+#include "app/pages/firmware_maker/backend/firmware_files.h"
 #include "app/pages/fm_radio/backend/fm_scan_preferences.h"
 #include "app/simulated_firmware_server.h"
 #include "app/usb_backend_choice.h"
@@ -26,7 +27,8 @@ std::unique_ptr<QWidget> appMain(ModuleEngine& engine) {
     setUsbBackendFactory(createUsbBackend);
     // The program serves the native file channels on the engine's messenger.
     std::vector<state::Override> overrides = {
-        state::overrideWithValue(canFilesProvider, std::make_shared<CanFiles>(engine.messenger()))};
+        state::overrideWithValue(canFilesProvider, std::make_shared<CanFiles>(engine.messenger())),
+        state::overrideWithValue(firmwareFilesProvider, std::make_shared<FirmwareFiles>(engine.messenger()))};
     // A simulated run reaches a local firmware server of its own.
     if (std::optional<state::Override> firmwareServer = simulatedFirmwareServer())
         overrides.push_back(std::move(*firmwareServer));

@@ -3,6 +3,7 @@
 #include "runner/host_window.h"
 #include "runner/module_loader.h"
 #include "runner/platform/can_files_channel.h"
+#include "runner/platform/firmware_files_channel.h"
 
 #include <QApplication>
 #include <QDir>
@@ -32,6 +33,7 @@ int runZelvo(int argc, char** argv) {
     {
         HostWindow window(module.engine.get());
         registerCanFilesChannel(module.engine->messenger(), &window);
+        registerFirmwareFilesChannel(module.engine->messenger(), &window);
         // The window appears once the first frame is drawn.
         module.engine->setNextFrameCallback([&window]() { window.show(); });
         code = application.exec();

@@ -1,5 +1,8 @@
 #include "sim/firmware_server/demo_firmware.h"
 
+#include "app/components/preferences/preferences_store.h"
+#include "app/pages/firmware_maker/backend/firmware_keys.h"
+#include "app/pages/firmware_maker/backend/firmware_package.h"
 #include "app/pages/top_bar/update/backend/crc32.h"
 #include "app/pages/top_bar/update/backend/q40_firmware_package.h"
 #include "sim/firmware_server/demo_programs.h"
@@ -16,7 +19,8 @@ namespace {
 constexpr const char* kOlderFolder = "/Zelvo/Firmware/Zelvo_r/Stable/";
 constexpr const char* kQ40Folder = "/Zelvo/Firmware/Zelvo_q40/Stable/";
 constexpr const char* kCatalogName = "FrimwareList.json";
-constexpr int kDemoFileSize = 48 * 1024;
+// The older program fits the first sector a program may use (16 KiB).
+constexpr size_t kDemoOlderProgramSize = 12 * 1024;
 constexpr size_t kDemoQ40ProgramSize = 24 * 1024;
 
 struct DemoRelease {
@@ -26,17 +30,30 @@ struct DemoRelease {
     const char* description;
 };
 
-// Stand-in bytes of an update file: the same for the same version.
-QByteArray placeholderFile(const std::string& version, int size) {
-    QByteArray bytes(size, '\0');
+// An older-line update file of a version, built as the packaging tool builds
+// one, with the keys shipped with the program, around a program that only
+// stands for a build (the same for the same version).
+QByteArray olderUpdateFile(const std::string& version) {
+    std::vector<uint8_t> bin(kDemoOlderProgramSize);
     uint32_t state = 2166136261u;
     for (char c : version)
         state = (state ^ static_cast<uint8_t>(c)) * 16777619u;
-    for (char& b : bytes) {
+    for (uint8_t& b : bin) {
         state = state * 1664525u + 1013904223u;
-        b = static_cast<char>(state >> 24);
+        b = static_cast<uint8_t>(state >> 24);
     }
-    return bytes;
+    FirmwarePackageOptions options;
+    options.target = FirmwareTarget::zelvoRBase;
+    options.revision = QStringLiteral("2");
+    options.version = QString::fromStdString(version);
+    options.date = QStringLiteral("12.05.2024 10:00:00");
+    options.address = kFirmwareAddressFirst;
+    options.firstSector = 2;
+    options.sectorCount = 1;
+    const FirmwarePackage package =
+        buildFirmwarePackage(firmwarePackageRequest(std::move(bin), options, MemoryPreferencesStore()));
+    return QByteArray(reinterpret_cast<const char*>(package.bytes.data()),
+                      static_cast<qsizetype>(package.bytes.size()));
 }
 
 // A complete Q40 package (program and the built-in EEPROM image) of a
@@ -82,7 +99,7 @@ void serveDemoFirmware(FirmwareWebServer& server) {
         {{"2.16", "12.05.2024", "Aurora",
           "Демонстрационный выпуск.\n- Быстрее переключение источников\n- Исправлена громкость после сна"},
          {"2.15", "14.03.2024", "Solstice", "Выпуск, который стоит на демонстрационной платформе."}},
-        "zelvo_r_", [](const DemoRelease& r) { return placeholderFile(r.version, kDemoFileSize); });
+        "zelvo_r_", [](const DemoRelease& r) { return olderUpdateFile(r.version); });
     serveCatalog(
         server, kQ40Folder, "Zelvo-Q40",
         {{"1.025", "20.06.2024", "Aurora",

@@ -53,7 +53,7 @@ protected:
 
     QTemporaryDir dir;
     engine::LocalBinaryMessenger messenger;
-    engine::MethodChannel channel{&messenger, kCanFilesChannelName};
+    engine::MethodChannel channel{&messenger, engine::kCanFilesChannelName};
     std::shared_ptr<ScriptedDialogs> dialogs = std::make_shared<ScriptedDialogs>();
 };
 
@@ -66,7 +66,7 @@ engine::EncodableMap exportArguments(std::string text) {
 TEST_F(CanFilesChannelTest, ExportReplacesTheTargetAtomicallyOrRefusesBeforeAnyDialog) {
     writeFile("old.json", "old content that is longer");
     choose("old.json");
-    const std::string limit(static_cast<size_t>(kCanFileLimit), 'x');
+    const std::string limit(static_cast<size_t>(engine::kCanFileLimit), 'x');
     auto saved = call("export", exportArguments(limit));
     ASSERT_TRUE(std::holds_alternative<engine::MethodSuccess>(saved)) << errorOf(saved);
     EXPECT_EQ(std::get<engine::MethodSuccess>(saved).value, engine::EncodableValue("saved"));
@@ -100,8 +100,8 @@ TEST_F(CanFilesChannelTest, ExportReplacesTheTargetAtomicallyOrRefusesBeforeAnyD
 }
 
 TEST_F(CanFilesChannelTest, ImportGivesTheBytesUpToTheLimit) {
-    writeFile("limit.json", QByteArray(static_cast<int>(kCanFileLimit), 'y'));
-    writeFile("over.json", QByteArray(static_cast<int>(kCanFileLimit) + 1, 'y'));
+    writeFile("limit.json", QByteArray(static_cast<int>(engine::kCanFileLimit), 'y'));
+    writeFile("over.json", QByteArray(static_cast<int>(engine::kCanFileLimit) + 1, 'y'));
     writeFile("empty.json", {});
     choose("limit.json");
     choose("over.json");
@@ -112,7 +112,7 @@ TEST_F(CanFilesChannelTest, ImportGivesTheBytesUpToTheLimit) {
     const auto limit = call("import", engine::EncodableMap{{"ignored", true}});
     ASSERT_TRUE(std::holds_alternative<engine::MethodSuccess>(limit)) << errorOf(limit);
     EXPECT_EQ(std::get<engine::MethodSuccess>(limit).value.as<std::string>().size(),
-              static_cast<size_t>(kCanFileLimit));
+              static_cast<size_t>(engine::kCanFileLimit));
     EXPECT_EQ(errorOf(call("import")), "can_file: File exceeds 2 MB");
     EXPECT_EQ(std::get<engine::MethodSuccess>(call("import")).value, engine::EncodableValue(std::string()));
     EXPECT_EQ(errorOf(call("import")), "can_file: Cannot read file");

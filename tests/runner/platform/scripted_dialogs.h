@@ -21,11 +21,21 @@ public:
         asked.push_back("open " + filter);
         return next();
     }
+    runner::DialogChoice pickFolder(QWidget*, const QString& title, const QString& startFolder) override {
+        asked.push_back("folder " + title + " in " + startFolder);
+        return next();
+    }
+    bool reveal(QWidget*, const QString& path) override {
+        asked.push_back("reveal " + path);
+        return revealWorks;
+    }
     void choose(const QString& path) { choices.push_back({runner::DialogChoice::Outcome::chosen, path}); }
     void cancel() { choices.push_back({runner::DialogChoice::Outcome::cancelled, {}}); }
+    void failNext() { choices.push_back({runner::DialogChoice::Outcome::failed, {}}); }
 
     std::deque<runner::DialogChoice> choices;
     QStringList asked;
+    bool revealWorks = true;
 
 private:
     runner::DialogChoice next() {

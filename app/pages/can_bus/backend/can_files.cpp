@@ -16,11 +16,11 @@ std::string canFileErrorText(const CanFileError& error) {
     return error.message.empty() ? error.code : error.message;
 }
 
-CanFiles::CanFiles(engine::BinaryMessenger* messenger) : _channel(messenger, kCanFilesChannel) {}
+CanFiles::CanFiles(engine::BinaryMessenger* messenger) : _channel(messenger, engine::kCanFilesChannelName) {}
 
 CanFiles::CanFiles()
     : _ownMessenger(std::make_unique<engine::LocalBinaryMessenger>()),
-      _channel(_ownMessenger.get(), kCanFilesChannel) {}
+      _channel(_ownMessenger.get(), engine::kCanFilesChannelName) {}
 
 void CanFiles::exportFile(const CanSnapshot& snapshot, std::function<void(const CanExportOutcome&)> done) {
     std::string text;

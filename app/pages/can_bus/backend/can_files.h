@@ -2,6 +2,7 @@
 
 #include "app/components/state/provider.h"
 #include "app/engine/binary_messenger.h"
+#include "app/engine/file_channels.h"
 #include "app/engine/method_channel.h"
 #include "app/pages/can_bus/backend/can_snapshot.h"
 
@@ -11,8 +12,6 @@
 #include <string>
 
 namespace zelvo {
-
-inline constexpr const char* kCanFilesChannel = "zelvo.studio/can_files";
 
 // Why a file operation failed: a format error of the snapshot (its Russian
 // message) or an error of the native channel (a code and an English message).

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/engine/file_channels.h"
 #include "app/pages/can_bus/backend/can_model.h"
 
 #include <optional>
@@ -19,7 +20,8 @@ std::string canHexId(const CanFrame& frame);
 std::string canHexData(const CanFrame& frame);
 
 inline constexpr size_t kCanSnapshotMaxFrames = 4096;
-inline constexpr size_t kCanSnapshotMaxBytes = 2'097'152;
+// The file channel carries no more.
+inline constexpr size_t kCanSnapshotMaxBytes = engine::kCanFileLimit;
 
 // A failure of the snapshot format; the message is shown to the user as it is.
 class CanSnapshotFormatError : public std::runtime_error {

@@ -1,6 +1,7 @@
 #include "app/pages/top_bar/update/backend/firmware_repository.h"
 
 #include "app/driver/command_msg.h"
+#include "app/engine/file_channels.h"
 #include "app/pages/top_bar/device_info/backend/version.h"
 #include "app/pages/top_bar/update/backend/crc32.h"
 #include "app/pages/top_bar/update/backend/firmware_server.h"
@@ -11,8 +12,6 @@
 #include <QString>
 #include <QStringDecoder>
 #include <QUrl>
-
-#include <nlohmann/json.hpp>
 
 #include <optional>
 
@@ -69,40 +68,37 @@ void FirmwareRepositiry::getFurmwareInfo(FirmwareCallback<FirmwareModel> done) {
     }
     std::weak_ptr<DeviceVersionNotifier> versions = _container.readShared(deviceVersionPrdr);
     std::weak_ptr<UpdateViewNotifier> view = _container.readShared(frimwareUpdateViewPrdr);
-    readFirmwareResource(
-        _container, FirmwareRead{.address = address.value(), .limit = kFirmwareCatalogLimit},
-        [versions, view, done = std::move(done)](FirmwareResult<FirmwareBody> body) {
-            if (!body.ok()) {
-                done(body.failure());
-                return;
-            }
-            FirmwareResult<std::string> text =
-                decodeCatalogText(body.value().bytes, body.value().contentType);
-            if (!text.ok()) {
-                done(text.failure());
-                return;
-            }
-            std::optional<FirmwareModel> model;
-            try {
-                model = FirmwareModel::fromJson(text.value());
-            } catch (const FirmwareCatalogError& e) {
-                done(formatFailure(e.what()));
-                return;
-            } catch (const nlohmann::json::exception& e) {
-                done(formatFailure(std::string("Каталог прошивок не читается как JSON: ") + e.what()));
-                return;
-            }
-            auto versionNotifier = versions.lock();
-            auto viewNotifier = view.lock();
-            if (!model->frimwareList.empty() && versionNotifier && viewNotifier) {
-                const bool current =
-                    model->frimwareList.front().version == versionNotifier->state().verFrimware;
-                viewNotifier->update({.btnAction = UpdateBtnAction::download,
-                                      .status = current ? UpdateStatus::appNoUpdateRequired
-                                                        : UpdateStatus::appUpdateRequired});
-            }
-            done(std::move(*model));
-        });
+    readFirmwareResource(_container,
+                         FirmwareRead{.address = address.value(), .limit = engine::kFirmwareCatalogLimit},
+                         [versions, view, done = std::move(done)](FirmwareResult<FirmwareBody> body) {
+                             if (!body.ok()) {
+                                 done(body.failure());
+                                 return;
+                             }
+                             FirmwareResult<std::string> text =
+                                 decodeCatalogText(body.value().bytes, body.value().contentType);
+                             if (!text.ok()) {
+                                 done(text.failure());
+                                 return;
+                             }
+                             std::optional<FirmwareModel> model;
+                             try {
+                                 model = FirmwareModel::fromJson(text.value());
+                             } catch (const FirmwareFailure& failure) {
+                                 done(failure);
+                                 return;
+                             }
+                             auto versionNotifier = versions.lock();
+                             auto viewNotifier = view.lock();
+                             if (!model->frimwareList.empty() && versionNotifier && viewNotifier) {
+                                 const bool current = model->frimwareList.front().version ==
+                                                      versionNotifier->state().verFrimware;
+                                 viewNotifier->update({.btnAction = UpdateBtnAction::download,
+                                                       .status = current ? UpdateStatus::appNoUpdateRequired
+                                                                         : UpdateStatus::appUpdateRequired});
+                             }
+                             done(std::move(*model));
+                         });
 }
 
 const state::Provider<state::AsyncNotifier<FirmwareModel>>
@@ -132,7 +128,7 @@ std::optional<OlderDownloadPlan> planOlderDownload(const FirmwareInfoModel& entr
     if (!address.isValid() || address.scheme() != QLatin1String("https") || address.host().isEmpty())
         return std::nullopt;
     const std::optional<int64_t> size = readInteger(entry.size);
-    if (!size || *size < 1 || *size > kOlderFirmwareFileLimit)
+    if (!size || *size < 1 || *size > static_cast<int64_t>(engine::kFirmwareFileLimit))
         return std::nullopt;
     const std::optional<int64_t> crc = readInteger(entry.crc32);
     if (!crc || *crc < 0 || *crc > int64_t{0xFFFFFFFF})

@@ -2,7 +2,7 @@
 
 #include "app/components/state/async_notifier.h"
 #include "app/components/state/provider.h"
-#include "app/pages/top_bar/update/backend/firmware_catalog.h"
+#include "app/pages/top_bar/update/backend/firmware_model.h"
 #include "app/pages/top_bar/update/backend/firmware_result.h"
 #include "app/pages/top_bar/update/backend/update_status.h"
 
@@ -15,19 +15,13 @@
 
 namespace zelvo {
 
-// A catalog response may hold at most this many bytes.
-inline constexpr int64_t kFirmwareCatalogLimit = 2 * 1024 * 1024;
-// The largest update file of the older line: 1 MiB of program behind the
-// 256-byte header.
-inline constexpr int64_t kOlderFirmwareFileLimit = 1024 * 1024 + 256;
-
 // The older line's catalog fetch. It keeps no state and is made for each fetch.
 class FirmwareRepositiry {
 public:
     explicit FirmwareRepositiry(state::ProviderContainer& container) : _container(container) {}
 
     // Fetches the older line's catalog from the firmware server (status 200,
-    // at most kFirmwareCatalogLimit bytes, the transfer's time limits), reads
+    // at most 2 MiB, the transfer's time limits), reads
     // it strictly and, when it lists an entry, decides whether the platform
     // needs an update: the first entry's version against the platform's
     // firmware version, as exact text. On any failure the update state is left
@@ -53,7 +47,7 @@ using FirmwareDownload = std::variant<std::vector<uint8_t>, UpdateStatus>;
 
 // Downloads the update file of an older-line catalog entry into memory. The
 // entry's address must be https with a host, its size a whole number from 1 to
-// kOlderFirmwareFileLimit and its checksum a 32-bit number, all before
+// 1 MiB + 256 bytes (the update file limit) and its checksum a 32-bit number, all before
 // anything is requested or allocated; the file must come with status 200,
 // exactly `size` bytes and the CRC-32 of the entry. Each chunk publishes
 // `progress`; the download stops as soon as `btnAction` is `download` (the

@@ -1,6 +1,8 @@
 #include "app/pages/top_bar/update/backend/q40_firmware_repository.h"
 
 #include "app/driver/command_msg.h"
+#include "app/engine/file_channels.h"
+#include "app/pages/top_bar/update/backend/catalog_json.h"
 #include "app/pages/top_bar/update/backend/firmware_repository.h"
 #include "app/pages/top_bar/update/backend/firmware_server.h"
 #include "app/pages/top_bar/update/backend/firmware_transfer.h"
@@ -34,12 +36,12 @@ constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 // A JSON value as text, the way the catalog's writers read it: a string as it
 // is, anything else in its JSON form (a number 800 gives "800", 800.0 "800.0").
-std::string asText(const nlohmann::json& value) {
+std::string asText(const nlohmann::ordered_json& value) {
     return value.is_string() ? value.get<std::string>() : value.dump();
 }
 
 // The member as text, or nothing when it is absent or null.
-std::optional<std::string> optionalText(const nlohmann::json& map, const char* key) {
+std::optional<std::string> optionalText(const nlohmann::ordered_json& map, const char* key) {
     auto it = map.find(key);
     if (it == map.end() || it->is_null())
         return std::nullopt;
@@ -93,7 +95,7 @@ bool newer(const std::string& a, const std::string& b) {
     return compareDigits(std::string_view(a).substr(pa + 1), std::string_view(b).substr(pb + 1)) > 0;
 }
 
-std::optional<FirmwareInfoModel> acceptEntry(const nlohmann::json& entry) {
+std::optional<FirmwareInfoModel> acceptEntry(const nlohmann::ordered_json& entry) {
     const std::string version = optionalText(entry, "Version").value_or("");
     if (!versionShape(version))
         return std::nullopt;
@@ -124,11 +126,11 @@ std::optional<FirmwareInfoModel> acceptEntry(const nlohmann::json& entry) {
 } // namespace
 
 FirmwareResult<FirmwareModel> Q40FirmwareRepository::parseCatalog(std::string_view text) {
-    nlohmann::json document;
+    nlohmann::ordered_json document;
     try {
-        document = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::exception& e) {
-        return formatFailure(std::string("Каталог прошивок не читается как JSON: ") + e.what());
+        document = parseCatalogJson(text);
+    } catch (const FirmwareFailure& failure) {
+        return failure;
     }
     if (!document.is_object())
         return formatFailure(kNotQ40Catalog);
@@ -141,7 +143,7 @@ FirmwareResult<FirmwareModel> Q40FirmwareRepository::parseCatalog(std::string_vi
     FirmwareModel model{.device = kQ40Device,
                         .release = optionalText(document, "Release").value_or(kDefaultRelease),
                         .frimwareList = {}};
-    for (const nlohmann::json& element : *list) {
+    for (const nlohmann::ordered_json& element : *list) {
         if (!element.is_object())
             return formatFailure(kBadEntry);
         std::optional<FirmwareInfoModel> entry = acceptEntry(element);
@@ -182,7 +184,7 @@ void Q40FirmwareRepository::catalog(FirmwareCallback<FirmwareModel> done) {
         detail::postToEventLoop([done = std::move(done), why = address.failure()] { done(why); });
         return;
     }
-    _read(address.value(), kFirmwareCatalogLimit, std::nullopt, nullptr, nullptr,
+    _read(address.value(), engine::kFirmwareCatalogLimit, std::nullopt, nullptr, nullptr,
           [done = std::move(done)](FirmwareResult<std::vector<uint8_t>> body) {
               if (!body.ok()) {
                   done(body.failure());

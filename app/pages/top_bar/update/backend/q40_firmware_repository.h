@@ -3,7 +3,7 @@
 #include "app/components/state/async_notifier.h"
 #include "app/components/state/provider.h"
 #include "app/pages/top_bar/update/backend/download_cancellation.h"
-#include "app/pages/top_bar/update/backend/firmware_catalog.h"
+#include "app/pages/top_bar/update/backend/firmware_model.h"
 #include "app/pages/top_bar/update/backend/firmware_result.h"
 #include "app/pages/top_bar/update/backend/q40_firmware_package.h"
 
@@ -29,7 +29,7 @@ class Q40FirmwareRepository {
 public:
     explicit Q40FirmwareRepository(state::ProviderContainer& container) : _container(container) {}
 
-    // The accepted catalog (at most kFirmwareCatalogLimit bytes, UTF-8 with an
+    // The accepted catalog (at most 2 MiB, UTF-8 with an
     // optional byte order mark), or a failure.
     void catalog(FirmwareCallback<FirmwareModel> done);
 

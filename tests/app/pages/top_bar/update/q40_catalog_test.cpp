@@ -109,6 +109,10 @@ TEST(Q40Catalog, EveryRuleRefusesTheWholeCatalog) {
     }
     EXPECT_EQ(Q40FirmwareRepository::parseCatalog("{\"Type\":").failure().kind(),
               FirmwareFailure::Kind::format);
+    // A server's catalog nested past the limit is refused before any value is written out again.
+    const std::string deep = "{\"Type\":" + std::string(100000, '[') + std::string(100000, ']') + "}";
+    EXPECT_EQ(Q40FirmwareRepository::parseCatalog(deep).failure().message(),
+              "JSON вложен глубже 256 уровней.");
     EXPECT_TRUE(parse(with("Size", "262144")).ok()) << "the limits themselves are accepted";
 }
 

@@ -2,7 +2,6 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,12 +11,6 @@ namespace zelvo {
 // Where each device line's catalog lies on the firmware server.
 inline constexpr std::string_view kOlderCatalogPath = "/Zelvo/Firmware/Zelvo_r/Stable/FrimwareList.json";
 inline constexpr std::string_view kQ40CatalogPath = "/Zelvo/Firmware/Zelvo_q40/Stable/FrimwareList.json";
-
-// A catalog that does not have the keys or the JSON types the reader needs.
-class FirmwareCatalogError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
 
 // One entry of a firmware catalog: an update file and what it brings. Every
 // field is text as the catalog gives it; `size` and `crc32` are decimal.
@@ -31,7 +24,7 @@ struct FirmwareInfoModel {
     std::string description;
 
     // The older line's strict reading: the seven keys must all be strings.
-    static FirmwareInfoModel fromMap(const nlohmann::json& map);
+    static FirmwareInfoModel fromMap(const nlohmann::ordered_json& map);
 
     bool operator==(const FirmwareInfoModel&) const = default;
 };
@@ -43,9 +36,10 @@ struct FirmwareModel {
     std::vector<FirmwareInfoModel> frimwareList;
 
     // The older line's strict reading: "Type", "Device", "Release" strings and
-    // "FrimwareList" an array of entries; other keys are ignored. Throws
-    // FirmwareCatalogError, and nlohmann's parse error for text that is not JSON.
-    static FirmwareModel fromMap(const nlohmann::json& map);
+    // "FrimwareList" an array of entries; other keys are ignored. A missing
+    // key, a value of another JSON type or text that is not JSON throws a
+    // format failure.
+    static FirmwareModel fromMap(const nlohmann::ordered_json& map);
     static FirmwareModel fromJson(std::string_view text);
 
     bool operator==(const FirmwareModel&) const = default;

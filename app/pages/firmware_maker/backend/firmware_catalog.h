@@ -1,0 +1,56 @@
+#pragma once
+
+#include "app/pages/top_bar/update/backend/catalog_json.h"
+#include "app/pages/top_bar/update/backend/firmware_failure.h"
+
+#include <nlohmann/json_fwd.hpp>
+
+#include <QString>
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <vector>
+
+namespace zelvo {
+
+// The members of a catalog and of its entries, spelled as the catalogs on the
+// servers spell them.
+inline constexpr const char* kCatalogDevice = "Device";
+inline constexpr const char* kCatalogType = "Type";
+inline constexpr const char* kCatalogRelease = "Release";
+inline constexpr const char* kCatalogList = "FrimwareList";
+inline constexpr std::array<const char*, 7> kCatalogEntryMembers = {"Version", "Date", "Crc32",      "Size",
+                                                                    "Name",    "Url",  "Description"};
+
+// A catalog file chosen for a release: where it is, its bytes as read (sent
+// back so that the program can see whether the file changed since), and its
+// JSON with the members in the file's order. Copies share the read data.
+class FirmwareCatalog {
+public:
+    // Accepts a catalog of up to 2 MiB in strict UTF-8 (one leading byte
+    // order mark allowed) with the catalog's shape; members it does not know
+    // are kept. Throws a format failure.
+    static FirmwareCatalog read(const QString& location, std::span<const uint8_t> bytes);
+
+    const QString& location() const;
+    const std::vector<uint8_t>& bytes() const;
+    const nlohmann::ordered_json& object() const;
+    // The entries of "FrimwareList", newest first.
+    const nlohmann::ordered_json& entries() const;
+
+    // The first entry's non-blank name as it stands, else "Solstice".
+    QString suggestedName() const;
+    // The folder of the first entry's download address that a release may use
+    // (its normal form, ending with "/"), else the empty text.
+    QString suggestedBaseUrl() const;
+
+private:
+    struct Data;
+    explicit FirmwareCatalog(std::shared_ptr<const Data> data);
+    std::shared_ptr<const Data> _data;
+};
+
+} // namespace zelvo

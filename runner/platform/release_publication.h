@@ -1,0 +1,39 @@
+#pragma once
+
+#include "runner/platform/file_operations.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <stdexcept>
+
+namespace zelvo::runner {
+
+// What a publication wrote.
+struct PublishedRelease {
+    QString firmware; // the firmware file in the release folder
+    QString catalog;  // the catalog, now with the new content
+    QString backup;   // the previous catalog
+};
+
+// A failed publication, with its one English message.
+class ReleaseError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Puts the firmware file `name` into `folder` and replaces the catalog with
+// `updated`, keeping the previous catalog as "<catalog>.ZLV<…>.tmp.bak".
+// `original` is the catalog as the caller read it: a catalog that changed
+// since is never replaced. Publications of one catalog exclude each other
+// through "<catalog>.publish.lock", across processes. The firmware file is
+// written and verified before the catalog is touched and never put over
+// another file; an existing file with the same bytes is used as it is.
+// On failure nothing this call made is left behind, except a firmware file
+// it placed once the catalog has changed under it (the new catalog may list
+// it); a firmware file that existed before is never removed.
+PublishedRelease publishFirmwareRelease(FileOperations& files, const QString& folder, const QString& catalog,
+                                        const QString& name, const QByteArray& original,
+                                        const QByteArray& updated, const QByteArray& bytes);
+
+} // namespace zelvo::runner

@@ -1,0 +1,242 @@
+#include "runner/platform/release_publication.h"
+
+#include "app/engine/file_channels.h"
+#include "tests/runner/platform/file_test_support.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <set>
+#include <sys/stat.h>
+
+using namespace zelvo;
+using namespace zelvo::runner;
+using namespace zelvo::testing;
+
+namespace {
+
+const std::set<std::string> kPublicationMessages = {
+    "Invalid firmware filename",
+    "Invalid release data size",
+    "Firmware file already exists with different contents; choose a new name",
+    "JSON changed since selection; select it again",
+    "File is empty or too large",
+    "Cannot read file",
+    "Catalog is being published by another process",
+    "Cannot create temporary file in selected folder",
+    "Cannot write temporary file",
+    "Cannot finish writing file",
+    "Written file verification failed",
+    "Backup name already exists; retry publication",
+    "Cannot save firmware; an existing file will not be replaced",
+    "Saved firmware verification failed",
+    "JSON changed during publication; select it again",
+    "Cannot atomically replace JSON; check folder permissions or network share",
+};
+
+struct Release {
+    QString folder;
+    QString catalog;
+    QString name = QStringLiteral("fw.zfw");
+    QByteArray original = R"({"FrimwareList":[]})";
+    QByteArray updated = R"({"FrimwareList":[{"name":"fw.zfw"}]})";
+    // The largest update file there is.
+    QByteArray bytes = QByteArray(static_cast<qsizetype>(engine::kFirmwareFileLimit), '\x5a');
+};
+
+class ReleasePublicationTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        release.folder = dir.filePath("releases");
+        release.catalog = dir.filePath("FrimwareList.json");
+        reset();
+    }
+
+    // The catalog as it was chosen, an empty release folder and nothing else.
+    void reset() {
+        QDir(dir.path()).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(release.folder));
+        writeTestFile(release.catalog, release.original);
+    }
+
+    std::map<QString, QByteArray> contents() const { return folderContents(dir.path()); }
+
+    // The message of the failure, or "" when the release was published.
+    static std::string failureOf(FileOperations& files, const Release& r,
+                                 PublishedRelease* published = nullptr) {
+        try {
+            const PublishedRelease result =
+                publishFirmwareRelease(files, r.folder, r.catalog, r.name, r.original, r.updated, r.bytes);
+            if (published)
+                *published = result;
+        } catch (const ReleaseError& e) {
+            return e.what();
+        }
+        return {};
+    }
+
+    // What a publication leaves: the new catalog, the old one as the backup,
+    // the firmware file; no lock, no temporary file.
+    std::map<QString, QByteArray> published(const QString& backup) const {
+        return {{"FrimwareList.json", release.updated},
+                {QFileInfo(backup).fileName(), release.original},
+                {"releases", "<folder>"},
+                {"releases/fw.zfw", release.bytes}};
+    }
+
+    QTemporaryDir dir;
+    Release release;
+};
+
+} // namespace
+
+TEST_F(ReleasePublicationTest, PublishesTheFirmwareAndReplacesTheCatalogKeepingTheOldOne) {
+    auto files = systemFileOperations();
+    PublishedRelease result;
+    ASSERT_EQ(failureOf(*files, release, &result), "");
+    EXPECT_EQ(result.firmware, dir.filePath("releases/fw.zfw"));
+    EXPECT_EQ(result.catalog, release.catalog);
+    EXPECT_TRUE(QRegularExpression(R"(^FrimwareList\.json\.ZLV[0-9A-F]{8}\.tmp\.bak$)")
+                    .match(QFileInfo(result.backup).fileName())
+                    .hasMatch())
+        << result.backup.toStdString();
+    EXPECT_EQ(QFileInfo(result.backup).absolutePath(), dir.path());
+    EXPECT_EQ(contents(), published(result.backup));
+}
+
+TEST_F(ReleasePublicationTest, AnIdenticalFirmwareFileIsReusedAndADifferentOneRefused) {
+    auto files = systemFileOperations();
+    const QString target = dir.filePath("releases/fw.zfw");
+    writeTestFile(target, release.bytes);
+    struct ::stat before {};
+    ASSERT_EQ(::stat(QFile::encodeName(target).constData(), &before), 0);
+    PublishedRelease result;
+    ASSERT_EQ(failureOf(*files, release, &result), "");
+    EXPECT_EQ(result.firmware, target);
+    EXPECT_EQ(contents(), published(result.backup));
+    struct ::stat after {};
+    ASSERT_EQ(::stat(QFile::encodeName(target).constData(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino) << "the existing file is used as it is";
+
+    for (const QByteArray& existing : {QByteArray("other bytes"), QByteArray()}) {
+        reset();
+        writeTestFile(target, existing);
+        const auto untouched = contents();
+        EXPECT_EQ(failureOf(*files, release),
+                  existing.isEmpty()
+                      ? "File is empty or too large"
+                      : "Firmware file already exists with different contents; choose a new name");
+        EXPECT_EQ(contents(), untouched);
+    }
+}
+
+TEST_F(ReleasePublicationTest, RefusedBeforeAnyFileIsTouched) {
+    auto files = systemFileOperations();
+    const auto untouched = contents();
+    const auto with = [this](auto change) {
+        Release r = release;
+        change(r);
+        return r;
+    };
+    struct Case {
+        const char* name;
+        Release release;
+        std::string failure;
+    };
+    std::vector<Case> cases;
+    for (const char* name : {"", "fw.zfw.", "fw.zfw ", "a/fw.zfw", "a\\fw.zfw", "c:fw.zfw", "fw?.zfw",
+                             "fw*.zfw", "<fw>.zfw", "\"fw\".zfw", "fw|.zfw", ".."})
+        cases.push_back(
+            {name, with([&](Release& r) { r.name = QString::fromUtf8(name); }), "Invalid firmware filename"});
+    cases.push_back({"firmware one byte over", with([](Release& r) { r.bytes.append('x'); }),
+                     "Invalid release data size"});
+    cases.push_back({"no firmware", with([](Release& r) { r.bytes.clear(); }), "Invalid release data size"});
+    cases.push_back(
+        {"no chosen catalog", with([](Release& r) { r.original.clear(); }), "Invalid release data size"});
+    cases.push_back(
+        {"no new catalog", with([](Release& r) { r.updated.clear(); }), "Invalid release data size"});
+    cases.push_back({"catalog over 2 MiB", with([](Release& r) {
+                         r.updated =
+                             QByteArray(static_cast<qsizetype>(engine::kFirmwareCatalogLimit) + 1, ' ');
+                     }),
+                     "Invalid release data size"});
+    cases.push_back({"catalog edited since it was chosen",
+                     with([](Release& r) { r.original = R"({"FrimwareList":[{"edited":true}]})"; }),
+                     "JSON changed since selection; select it again"});
+    for (const Case& c : cases) {
+        EXPECT_EQ(failureOf(*files, c.release), c.failure) << c.name;
+        EXPECT_EQ(contents(), untouched) << c.name;
+    }
+}
+
+TEST_F(ReleasePublicationTest, ALockHeldByALiveProcessRefusesAndOneLeftByAKilledProcessDoesNot) {
+    auto files = systemFileOperations();
+    const QString lockPath = release.catalog + ".publish.lock";
+    LockHoldingProcess other(lockPath);
+    ASSERT_TRUE(other.holding());
+    const auto whileHeld = contents();
+    EXPECT_EQ(failureOf(*files, release), "Catalog is being published by another process");
+    EXPECT_EQ(contents(), whileHeld);
+
+    other.kill();
+    ASSERT_TRUE(QFileInfo::exists(lockPath));
+    PublishedRelease result;
+    EXPECT_EQ(failureOf(*files, release, &result), "");
+    EXPECT_EQ(contents(), published(result.backup)) << "the lock left behind is gone with the publication";
+}
+
+TEST_F(ReleasePublicationTest, AFailureAtAnyStepLeavesTheCatalogAndItsFolderAsTheyWere) {
+    struct Case {
+        const char* name;
+        std::map<SystemCall, int> unsupported;
+    };
+    const Case cases[] = {
+        {"all calls", {}},
+        {"rename cannot refuse to replace", {{SystemCall::renameNoReplace, EINVAL}}},
+        {"files have one name only", {{SystemCall::link, EPERM}}},
+    };
+    release.bytes = "firmware";
+    for (const Case& c : cases) {
+        reset();
+        const auto before = contents();
+        SystemCallFaults clean;
+        clean.unsupported = c.unsupported;
+        PublishedRelease result;
+        ASSERT_EQ(failureOf(*clean.files(), release, &result), "") << c.name;
+        const auto steps = static_cast<int>(clean.calls.size());
+
+        for (int step = 0; step < steps; ++step) {
+            reset();
+            SystemCallFaults faults;
+            faults.unsupported = c.unsupported;
+            faults.failAt = step;
+            const std::string failure = failureOf(*faults.files(), release, &result);
+            if (failure.empty()) {
+                // Only the lock's removal, after the catalog was replaced, fails
+                // unnoticed: the file it leaves holds no lock.
+                EXPECT_EQ(step, steps - 1) << c.name;
+                EXPECT_EQ(faults.calls.at(static_cast<size_t>(step)), SystemCall::unlink) << c.name;
+                QFile::remove(release.catalog + ".publish.lock");
+                EXPECT_EQ(contents(), published(result.backup)) << c.name;
+                continue;
+            }
+            EXPECT_TRUE(kPublicationMessages.count(failure))
+                << c.name << ": call " << step << ": " << failure;
+            EXPECT_EQ(contents(), before) << c.name << ": call " << step << " failed with " << failure;
+        }
+    }
+}
+
+TEST_F(ReleasePublicationTest, ACatalogEditedDuringThePublicationKeepsThePlacedFirmware) {
+    // Another program writes the catalog once the lock is taken.
+    SystemCallFaults faults;
+    faults.onCall = [this](SystemCall call) {
+        if (call == SystemCall::flock)
+            writeTestFile(release.catalog, "edited meanwhile");
+    };
+    EXPECT_EQ(failureOf(*faults.files(), release), "JSON changed during publication; select it again");
+    EXPECT_EQ(contents(), (std::map<QString, QByteArray>{{"FrimwareList.json", "edited meanwhile"},
+                                                         {"releases", "<folder>"},
+                                                         {"releases/fw.zfw", release.bytes}}));
+}

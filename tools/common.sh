@@ -16,15 +16,18 @@ as_root() {
     fi
 }
 
+# The packages of tools/packages.txt, or the ones given.
 install_missing() {
-    local missing=()
-    while read -r pkg; do
+    local missing=() wanted=("$@")
+    if [ "${#wanted[@]}" -eq 0 ]; then
+        mapfile -t wanted < <(grep -v '^#' "$ROOT/tools/packages.txt")
+    fi
+    for pkg in "${wanted[@]}"; do
         [ -z "$pkg" ] && continue
-        case "$pkg" in \#*) continue ;; esac
         if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed"; then
             missing+=("$pkg")
         fi
-    done <"$ROOT/tools/packages.txt"
+    done
     if [ "${#missing[@]}" -gt 0 ]; then
         echo "zelvo: installing ${missing[*]}"
         as_root env DEBIAN_FRONTEND=noninteractive apt-get update -qq

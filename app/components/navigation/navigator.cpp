@@ -14,6 +14,10 @@ state::Subscription Route::listenCurrent(std::function<void(bool)> listener) {
     return _currentListeners.add(std::move(listener));
 }
 
+state::Subscription Route::listenRemoved(std::function<void()> listener) {
+    return _removedListeners.add([listener = std::move(listener)](bool) { listener(); });
+}
+
 void Route::setCurrent(bool current) {
     if (current == _current)
         return;
@@ -183,6 +187,7 @@ void Navigator::remove(RouteHost* host) {
     route._active = false;
     route._first = false;
     route.setCurrent(false);
+    state::ListenerList<bool>::tell(route._removedListeners.snapshot(), false);
     _pages->removeWidget(host);
     host->hide();
     // The removal may come from a control on that very page.

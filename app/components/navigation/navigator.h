@@ -36,6 +36,9 @@ public:
     // Told with the new value whenever the route becomes or stops being the
     // current one (removal included).
     state::Subscription listenCurrent(std::function<void(bool)> listener);
+    // Told once when the route is taken off the stack; not when the navigator
+    // goes with all its routes.
+    state::Subscription listenRemoved(std::function<void()> listener);
 
 private:
     friend class Navigator;
@@ -50,6 +53,7 @@ private:
     bool _first = false;
     bool _active = true;
     state::ListenerList<bool> _currentListeners;
+    state::ListenerList<bool> _removedListeners;
 };
 
 // Builds the page of a route inside `parent`, the route's own host: the page

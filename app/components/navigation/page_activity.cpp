@@ -16,4 +16,11 @@ state::Subscription PageActivity::listen(const QWidget* context, std::function<v
     return route->listenCurrent(std::move(onChange));
 }
 
+state::Subscription PageActivity::listenLeft(const QWidget* context, std::function<void()> onLeft) {
+    Route* route = Navigator::routeOf(context);
+    if (!route)
+        return {};
+    return route->listenRemoved(std::move(onLeft));
+}
+
 } // namespace zelvo

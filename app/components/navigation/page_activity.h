@@ -20,6 +20,12 @@ public:
     // or stops being the current one; nothing for a context under no route.
     // Pages call it where they first read `of`, and act on every change.
     static state::Subscription listen(const QWidget* context, std::function<void(bool)> onChange);
+
+    // Tells `onLeft` once when the user leaves the page: its route is taken
+    // off the stack. Nothing for a context under no route, and nothing when
+    // the application goes with all its pages. What a page tells the platform
+    // on leaving belongs here, never in a destructor.
+    static state::Subscription listenLeft(const QWidget* context, std::function<void()> onLeft);
 };
 
 } // namespace zelvo

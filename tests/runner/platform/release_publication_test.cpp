@@ -142,7 +142,7 @@ TEST_F(ReleasePublicationTest, RefusedBeforeAnyFileIsTouched) {
     struct Case {
         const char* name;
         Release release;
-        std::string failure;
+        const char* failure;
     };
     std::vector<Case> cases;
     for (const char* name : {"", "fw.zfw.", "fw.zfw ", "a/fw.zfw", "a\\fw.zfw", "c:fw.zfw", "fw?.zfw",

@@ -87,12 +87,24 @@ int64_t integerField(const Json& frame, const char* key, int64_t min, int64_t ma
     return *value;
 }
 
+// The years of the written form "YYYY-…Z". A date given with an offset or in
+// local time may lie beyond them in UTC ("0001-01-01T00:00:00+01:00"); such a
+// date is refused, so that every file written reads again.
+constexpr std::chrono::year kFirstWrittenYear{1};
+constexpr std::chrono::year kLastWrittenYear{9999};
+
+bool writable(CanTimePoint time) {
+    const std::chrono::year year =
+        std::chrono::year_month_day(std::chrono::floor<std::chrono::days>(time)).year();
+    return year >= kFirstWrittenYear && year <= kLastWrittenYear;
+}
+
 CanTimePoint dateField(const Json& object, const char* key) {
     const auto it = object.find(key);
     if (it == object.end() || !it->is_string())
         fail("Некорректная дата");
     const auto time = parseCanDateTime(it->get_ref<const std::string&>());
-    if (!time)
+    if (!time || !writable(*time))
         fail("Некорректная дата");
     return *time;
 }

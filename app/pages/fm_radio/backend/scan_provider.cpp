@@ -32,8 +32,11 @@ FmScanNotifier::FmScanNotifier(bool connected, ResultCallback onResult, DeviceCo
         _sender = [](const std::string& command) { transmitter(command); };
 }
 
+// Ends the timers only. A destructor runs at teardown too, when the sender may
+// fail; the page stops the scan when it is left, and a platform whose scanner
+// hears no keep-alive stops the scan by itself.
 FmScanNotifier::~FmScanNotifier() {
-    close();
+    _keepAlive.cancel();
     _startWatchdog.cancel();
 }
 

@@ -34,9 +34,11 @@ public:
 
     FmScanNotifier(bool connected, ResultCallback onResult, DeviceCommandSender sender = {},
                    clock::UiClock& clock = clock::UiClock::system());
+    // Sends nothing: closing the scanner is the caller's `close`.
     ~FmScanNotifier() override;
 
     void open();
+    // Stops a running scan and ends the keep-alive.
     void close();
     void start(int first, int last, int step, bool repeat);
     void stop();

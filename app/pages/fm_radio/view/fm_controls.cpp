@@ -116,11 +116,16 @@ FmRadioControls::FmRadioControls(QWidget* parent)
     // Monitoring starts once the page has been drawn.
     QMetaObject::invokeMethod(
         this, [this] { _radio.startMonitoring(); }, Qt::QueuedConnection);
+    _left = PageActivity::listenLeft(this, [this] { leavePage(); });
 }
 
 FmRadioControls::~FmRadioControls() {
     if (_saveDialog)
         _saveDialog->dismiss();
+    _radio.stopMonitoring();
+}
+
+void FmRadioControls::leavePage() {
     if (_scanner)
         _scan.close();
     _radio.stopMonitoring();

@@ -85,6 +85,9 @@ private:
     void finishScanner();
     void selectFmSource();
     void onScanState();
+    // The route was taken off the stack: monitoring ends and an open scanner
+    // closes (which stops a running scan).
+    void leavePage();
 
     state::ProviderContainer& _container;
     FmRadioModelNotifier& _radio;
@@ -97,6 +100,7 @@ private:
     FmRadioDashboard* _dashboard;
     FmScanner* _scannerView = nullptr;
     QPointer<ModalDialog> _saveDialog;
+    state::Subscription _left;
 };
 
 // The page of the route "/fmRadio": the page frame around the controller.

@@ -55,9 +55,27 @@ TEST_F(ShellTest, ACoveredPageIsInactiveUntilItIsOnTopAgain) {
     EXPECT_EQ(probe.changes, 6);
 }
 
+TEST_F(ShellTest, APageIsLeftOnceWhenItsRouteGoesNotWhenCoveredOrTornDown) {
+    start();
+    navigator().pushNamed(routes::loudness);
+    int left = 0;
+    state::Subscription leaving = PageActivity::listenLeft(page(), [&] { ++left; });
+    Route* sheet = navigator().pushPopup(new QLabel("sheet"), "sheet");
+    navigator().removeRoute(sheet);
+    EXPECT_EQ(left, 0) << "covered, not left";
+    // Removed while covered: the menu pushes the next page first.
+    navigator().pushNamedAndRemoveUntil(routes::canBus, {}, [](const Route& r) { return r.isFirst(); });
+    EXPECT_EQ(left, 1);
+
+    state::Subscription atTeardown = PageActivity::listenLeft(page(), [&] { ++left; });
+    harness.root.reset();
+    EXPECT_EQ(left, 1);
+}
+
 TEST(PageActivity, AControlUnderNoRouteIsActive) {
     QWidget overlay;
     EXPECT_TRUE(PageActivity::of(&overlay));
     EXPECT_FALSE(PageActivity::listen(&overlay, [](bool) {}).active());
+    EXPECT_FALSE(PageActivity::listenLeft(&overlay, [] {}).active());
     EXPECT_TRUE(PageActivity::of(nullptr));
 }

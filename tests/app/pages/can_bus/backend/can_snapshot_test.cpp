@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include <random>
+#include <set>
 
 using namespace zelvo;
 using namespace std::chrono_literals;
@@ -155,6 +156,12 @@ TEST(CanSnapshotTest, DecodeRefusesWithTheFirstFailingRule) {
         {fileWith({{"receivedAt", R"("05.03.2024")"}}), "Кадр 1: Некорректная дата"},
         {fileWith({{"receivedAt", "absent"}}), "Кадр 1: Некорректная дата"},
         {fileWith({}, 1, R"("2024-02-30T00:00:00Z")"), "Некорректная дата"},
+        // Readable, but beyond the years the written form holds once in UTC.
+        {fileWith({{"receivedAt", R"("0001-01-01T00:00:00+01:00")"}}), "Кадр 1: Некорректная дата"},
+        {fileWith({{"receivedAt", R"("9999-12-31T23:00-02:00")"}}), "Кадр 1: Некорректная дата"},
+        {fileWith({}, 1, R"("0001-01-01T00:59:59.999999+01:00")"), "Некорректная дата"},
+        {fileWith({}, 1, R"("0000-12-31T23:00:00.000Z")"), "Некорректная дата"},
+        {fileWith({}, 1, R"("10000-01-01T01:00:00.000Z")"), "Некорректная дата"},
         {fileWith({}, 1, R"("bad")"), "Некорректная дата"},
         {fileWith({{"dlc", "9"}}, 1, R"("bad")"), "Кадр 1: DLC: недопустимое значение"},
     };
@@ -221,4 +228,86 @@ TEST(CanSnapshotTest, WrittenSnapshotsReadBackUnchanged) {
     const CanSnapshot read = CanSnapshot::decode(written.encode());
     EXPECT_EQ(read.frames(), unique);
     EXPECT_EQ(read.createdAt(), written.createdAt());
+}
+
+namespace {
+
+// 0001-01-01T00:00:00Z and 9999-12-31T23:59:59.999999Z: the first and last
+// instants of the written form.
+constexpr int64_t kFirstWritten = -62135596800LL * 1000000;
+constexpr int64_t kLastWritten = 253402300800LL * 1000000 - 1;
+
+} // namespace
+
+TEST(CanSnapshotTest, TheFirstAndLastWrittenInstantsReadInAnyForm) {
+    struct Case {
+        const char* text;
+        int64_t micros;
+    };
+    const Case cases[] = {
+        {"0001-01-01T00:00:00Z", kFirstWritten},
+        {"0001-01-01T01:00:00+01:00", kFirstWritten},
+        {"9999-12-31T23:59:59.999999Z", kLastWritten},
+        {"9999-12-31T21:59:59.999999-02:00", kLastWritten},
+    };
+    for (const Case& c : cases) {
+        const CanSnapshot read =
+            CanSnapshot::decode(fileWith({{"receivedAt", '"' + std::string(c.text) + '"'}}));
+        EXPECT_EQ(read.frames().at(0).receivedAt, at(c.micros)) << c.text;
+        EXPECT_EQ(CanSnapshot::decode(read.encode()).encode(), read.encode()) << c.text;
+    }
+    EXPECT_EQ(canUtcDateTime(at(kFirstWritten)), "0001-01-01T00:00:00.000Z");
+    EXPECT_EQ(canUtcDateTime(at(kLastWritten)), "9999-12-31T23:59:59.999999Z");
+}
+
+// Seeded, so that a failing round repeats.
+TEST(CanSnapshotTest, ExportImportExportGivesTheSameText) {
+    std::mt19937_64 random(59);
+    auto below = [&](uint64_t n) { return static_cast<int64_t>(random() % n); };
+    constexpr int64_t kTwoDays = 2LL * 86400 * 1000000;
+    auto anyTime = [&] {
+        switch (below(4)) {
+        case 0:
+            return at(kFirstWritten + below(kTwoDays));
+        case 1:
+            return at(kLastWritten - below(kTwoDays));
+        case 2: // whole milliseconds are written without the microsecond digits
+            return at((kFirstWritten + below(kLastWritten - kFirstWritten)) / 1000 * 1000);
+        default:
+            return at(kFirstWritten + below(kLastWritten - kFirstWritten + 1));
+        }
+    };
+    constexpr int64_t kLastCount = 9'007'199'254'740'990; // written as 2^53 - 1
+    for (int round = 0; round < 300; ++round) {
+        const size_t frameCount = round == 0 ? kCanSnapshotMaxFrames : static_cast<size_t>(below(24));
+        std::vector<CanFrame> frames;
+        std::set<std::pair<CanIdType, uint32_t>> used;
+        while (frames.size() < frameCount) {
+            const CanIdType type = below(2) ? CanIdType::extended : CanIdType::standard;
+            const int64_t top = canMaxId(type);
+            const auto id = static_cast<uint32_t>(below(5) == 0 ? (below(2) ? 0 : top) : below(top + 1));
+            if (!used.insert({type, id}).second)
+                continue;
+            const int dlc = static_cast<int>(below(kCanMaxDataLength + 1));
+            // Bytes beyond the DLC are not written.
+            std::vector<uint8_t> data(static_cast<size_t>(dlc + (below(4) == 0 ? below(4) : 0)));
+            for (uint8_t& b : data)
+                b = static_cast<uint8_t>(random());
+            CanFrame f = frame(type, id, std::move(data));
+            f.dlc = dlc;
+            f.count = below(5) == 0 ? (below(2) ? 0 : kLastCount) : below(kLastCount + 1);
+            f.period = CanMicroseconds{below(5) == 0 ? std::numeric_limits<int64_t>::max()
+                                                     : static_cast<int64_t>(random() >> 1)};
+            f.receivedAt = anyTime();
+            frames.push_back(std::move(f));
+        }
+        const std::string written = CanSnapshot(frames, anyTime()).encode();
+        std::string again;
+        try {
+            again = CanSnapshot::decode(written).encode();
+        } catch (const CanSnapshotFormatError& e) {
+            FAIL() << "round " << round << ": " << e.what();
+        }
+        ASSERT_EQ(again, written) << "round " << round;
+    }
 }

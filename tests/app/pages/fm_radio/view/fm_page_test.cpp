@@ -1,6 +1,9 @@
+#include "app/components/navigation/open_app_section.h"
 #include "app/components/navigation/route_names.h"
 #include "app/components/theme/interface_theme.h"
 #include "app/driver/connection_state.h"
+#include "app/driver/distributor.h"
+#include "app/driver/transmitter.h"
 #include "app/driver/usb_custom_hid.h"
 #include "app/pages/fm_radio/backend/radio_provider.h"
 #include "app/pages/fm_radio/backend/scan_provider.h"
@@ -12,6 +15,7 @@
 #include "sim/simulated_backend.h"
 #include "tests/app/components/navigation/shell_fixture.h"
 #include "tests/app/driver/usb_link_fixture.h"
+#include "tests/app/protocol/inspection/fuzz_messages.h"
 #include "tests/support/event_loop.h"
 
 #include <QAbstractButton>
@@ -57,13 +61,15 @@ protected:
         resetAppInitializationForTests();
     }
 
-    FmRadioControls* open(int width = 1300, int height = 800, const char* theme = "dark") {
+    FmRadioControls* open(int width = 1300, int height = 800, const char* theme = "dark",
+                          std::vector<state::Override> overrides = {}) {
         harness.store->setString(kInterfaceThemeKey, theme);
-        start(width, height, {state::overrideWith(usbCustomHidProvider, [this](state::ProviderContainer&) {
-                  UsbLinkOptions options;
-                  options.backend = backend;
-                  return std::make_shared<UsbCustomHid>(options);
-              })});
+        overrides.push_back(state::overrideWith(usbCustomHidProvider, [this](state::ProviderContainer&) {
+            UsbLinkOptions options;
+            options.backend = backend;
+            return std::make_shared<UsbCustomHid>(options);
+        }));
+        start(width, height, std::move(overrides));
         usbHid().connectUsb();
         EXPECT_TRUE(until([this] { return connection().generalStatus == WorkState::connected; }));
         navigator().pushNamed(routes::fmRadio);
@@ -101,6 +107,20 @@ protected:
     FmScanNotifier& scan() { return harness.container().read(fmScanProvider); }
     void scanner(const std::function<void(sim::SimFmScanner&)>& change) {
         backend->platform().inspect(change);
+    }
+
+    // Starts a full-band scan that runs one point per tick and waits until
+    // its first pass is under way.
+    void startLongScan(FmRadioControls* controls) {
+        scanner([](sim::SimFmScanner& s) { s.pointsPerTick = 1; });
+        FmScanner* view = openScanner(controls);
+        ASSERT_TRUE(view);
+        in<QPushButton>(view, "fm-scan-start")->click();
+        ASSERT_TRUE(until([&] { return midPass(); }));
+    }
+    bool midPass() {
+        const FmScanData& s = scan().state();
+        return s.status == fmScanScanning && s.count > 0 && s.count < s.total;
     }
 
     FmScanner* openScanner(FmRadioControls* controls) {
@@ -180,6 +200,53 @@ TEST_F(FmPageTest, ListeningToAMeasuredChannelWaitsForTheScanToStop) {
     in<QToolButton>(view, "fm-scan-back")->click();
     ASSERT_TRUE(waitFor([&] { return !controls->scannerMode(); }));
     EXPECT_FALSE(controls->dashboard()->isHidden());
+}
+
+TEST_F(FmPageTest, LeavingThePageStopsARunningScan) {
+    FmRadioControls* controls = open();
+    ASSERT_TRUE(controls);
+    startLongScan(controls);
+    const long before = static_cast<long>(exchange().size());
+    // The menu pushes the next page before it takes this one off, so the page
+    // is no longer the current one when it goes.
+    openAppSection(controls, QString::fromLatin1(routes::canBus));
+    ASSERT_TRUE(until([&] { return indexOf("TX 7 14=0", before) >= 0; }));
+    EXPECT_FALSE(scan().isOpen());
+    EXPECT_FALSE(radio().monitoring());
+}
+
+// The application goes while a pass runs, after a burst of random section-7
+// messages through the dispatcher, with a sender that fails from then on: no
+// destructor sends, so nothing fails and the program goes on.
+TEST_F(FmPageTest, TeardownInTheMiddleOfAPassSendsNothing) {
+    bool tearingDown = false;
+    std::vector<std::string> lateSends;
+    auto sender = std::make_shared<DeviceCommandSender>([&](const std::string& command) {
+        if (tearingDown) {
+            lateSends.push_back(command);
+            throw std::runtime_error("the link is gone");
+        }
+        transmitter(command);
+    });
+    FmRadioControls* controls =
+        open(1300, 800, "dark", {state::overrideWithValue(deviceCommandSenderProvider, sender)});
+    ASSERT_TRUE(controls);
+    startLongScan(controls);
+
+    MessageMaker maker(0x5EED59);
+    auto feed = [](const std::string& bytes) {
+        distributor().receiver(std::make_shared<const CommandMsg>(byteToCommandMsg(
+            bytes.size(), reinterpret_cast<const uint8_t*>(bytes.data()), ExchangeInterface::usbHid)));
+    };
+    for (int i = 0; i < 2000; ++i) {
+        feed("7 " + maker.randomBytes(60));
+        feed("7 " + std::to_string(maker.below(17)) + " " + maker.shaped().substr(2));
+    }
+    ASSERT_TRUE(until([&] { return midPass(); }));
+
+    tearingDown = true;
+    harness.root.reset();
+    EXPECT_EQ(lateSends, std::vector<std::string>{});
 }
 
 TEST_F(FmPageTest, AnOutOfBandRangeShowsTheMessageAndSendsNothing) {

@@ -84,7 +84,7 @@ QString FirmwareCatalog::suggestedName() const {
         if (!name.trimmed().isEmpty())
             return name;
     }
-    return QStringLiteral("Solstice");
+    return QString::fromLatin1(kDefaultFirmwareName);
 }
 
 QString FirmwareCatalog::suggestedBaseUrl() const {

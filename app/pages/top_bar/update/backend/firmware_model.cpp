@@ -42,9 +42,10 @@ FirmwareInfoModel FirmwareInfoModel::fromMap(const nlohmann::ordered_json& map) 
 FirmwareModel FirmwareModel::fromMap(const nlohmann::ordered_json& map) {
     if (!map.is_object())
         throw formatFailure("Каталог прошивок должен быть объектом JSON.");
-    text(map, "Type"); // read for its type, not kept
-    FirmwareModel model{.device = text(map, "Device"), .release = text(map, "Release"), .frimwareList = {}};
-    const nlohmann::ordered_json& list = member(map, "FrimwareList");
+    text(map, kCatalogType); // read for its type, not kept
+    FirmwareModel model{
+        .device = text(map, kCatalogDevice), .release = text(map, kCatalogRelease), .frimwareList = {}};
+    const nlohmann::ordered_json& list = member(map, kCatalogList);
     if (!list.is_array())
         throw formatFailure("Ключ \"FrimwareList\" каталога должен быть списком.");
     model.frimwareList.reserve(list.size());

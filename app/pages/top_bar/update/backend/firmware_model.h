@@ -2,6 +2,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include <array>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,6 +12,17 @@ namespace zelvo {
 // Where each device line's catalog lies on the firmware server.
 inline constexpr std::string_view kOlderCatalogPath = "/Zelvo/Firmware/Zelvo_r/Stable/FrimwareList.json";
 inline constexpr std::string_view kQ40CatalogPath = "/Zelvo/Firmware/Zelvo_q40/Stable/FrimwareList.json";
+
+// The members of a catalog and of its entries, spelled as the catalogs on the
+// servers spell them.
+inline constexpr const char* kCatalogDevice = "Device";
+inline constexpr const char* kCatalogType = "Type";
+inline constexpr const char* kCatalogRelease = "Release";
+inline constexpr const char* kCatalogList = "FrimwareList";
+inline constexpr std::array<const char*, 7> kCatalogEntryMembers = {"Version", "Date", "Crc32",      "Size",
+                                                                    "Name",    "Url",  "Description"};
+// The release name that readers and the release step fall back on.
+inline constexpr const char* kDefaultFirmwareName = "Solstice";
 
 // One entry of a firmware catalog: an update file and what it brings. Every
 // field is text as the catalog gives it; `size` and `crc32` are decimal.

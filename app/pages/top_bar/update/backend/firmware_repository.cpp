@@ -2,6 +2,7 @@
 
 #include "app/driver/command_msg.h"
 #include "app/engine/file_channels.h"
+#include "app/pages/firmware_maker/backend/release_url.h"
 #include "app/pages/top_bar/device_info/backend/version.h"
 #include "app/pages/top_bar/update/backend/crc32.h"
 #include "app/pages/top_bar/update/backend/firmware_server.h"
@@ -125,7 +126,7 @@ struct OlderDownloadPlan {
 
 std::optional<OlderDownloadPlan> planOlderDownload(const FirmwareInfoModel& entry) {
     const QUrl address(QString::fromStdString(entry.url), QUrl::StrictMode);
-    if (!address.isValid() || address.scheme() != QLatin1String("https") || address.host().isEmpty())
+    if (!isReleaseDownloadUrl(address))
         return std::nullopt;
     const std::optional<int64_t> size = readInteger(entry.size);
     if (!size || *size < 1 || *size > static_cast<int64_t>(engine::kFirmwareFileLimit))

@@ -1,6 +1,7 @@
 #include "app/pages/top_bar/update/backend/firmware_transfer.h"
 
 #include "app/components/clock/ui_clock.h"
+#include "app/pages/firmware_maker/backend/release_url.h"
 #include "app/pages/top_bar/update/backend/firmware_server.h"
 
 #include <QNetworkAccessManager>
@@ -206,7 +207,7 @@ void readFirmwareResource(state::ProviderContainer& container, FirmwareRead requ
         detail::postToEventLoop([done = std::move(done), why = std::move(why)] { done(why); });
     };
     const QUrl& address = request.address;
-    if (!address.isValid() || address.scheme() != QLatin1String("https") || address.host().isEmpty()) {
+    if (!isReleaseDownloadUrl(address)) {
         early(failure(FirmwareFailure::Kind::format, "Адрес прошивки должен быть адресом https."));
         return;
     }

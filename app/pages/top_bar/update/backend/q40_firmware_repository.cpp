@@ -2,6 +2,7 @@
 
 #include "app/driver/command_msg.h"
 #include "app/engine/file_channels.h"
+#include "app/pages/firmware_maker/backend/release_url.h"
 #include "app/pages/top_bar/update/backend/catalog_json.h"
 #include "app/pages/top_bar/update/backend/firmware_repository.h"
 #include "app/pages/top_bar/update/backend/firmware_server.h"
@@ -13,7 +14,6 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <cstring>
 #include <regex>
 
 namespace zelvo {
@@ -30,8 +30,6 @@ constexpr const char* kWrongPackage =
 constexpr const char* kQ40Device = "Zelvo-Q40";
 constexpr const char* kDefaultRelease = "Stable";
 constexpr const char* kNoDate = "—";
-constexpr const char* kDefaultName = "Solstice";
-constexpr std::string_view kPackageMagic = "Q40U";
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 // A JSON value as text, the way the catalog's writers read it: a string as it
@@ -62,8 +60,8 @@ std::optional<int64_t> integerIn(const std::string& text, int64_t low, int64_t h
 // A download address: https, a host, no user information, a ".zfw" path.
 std::optional<QUrl> packageAddress(const std::string& text) {
     const QUrl url(QString::fromStdString(text), QUrl::StrictMode);
-    if (!url.isValid() || url.scheme() != QLatin1String("https") || url.host().isEmpty() ||
-        !url.userInfo().isEmpty() || !url.path().toLower().endsWith(QLatin1String(".zfw")))
+    if (!isReleaseDownloadUrl(url) || !url.userInfo().isEmpty() ||
+        !url.path().toLower().endsWith(QLatin1String(".zfw")))
         return std::nullopt;
     return url;
 }
@@ -117,7 +115,7 @@ std::optional<FirmwareInfoModel> acceptEntry(const nlohmann::ordered_json& entry
         .date = optionalText(entry, "Date").value_or(kNoDate),
         .crc32 = std::to_string(*crc),
         .size = std::to_string(*size),
-        .name = optionalText(entry, "Name").value_or(kDefaultName),
+        .name = optionalText(entry, "Name").value_or(kDefaultFirmwareName),
         .url = url->toString(QUrl::FullyEncoded).toStdString(),
         .description = description.value_or(""),
     };
@@ -134,14 +132,14 @@ FirmwareResult<FirmwareModel> Q40FirmwareRepository::parseCatalog(std::string_vi
     }
     if (!document.is_object())
         return formatFailure(kNotQ40Catalog);
-    auto list = document.find("FrimwareList");
-    if (lowerCase(optionalText(document, "Type").value_or("null")) != "platform" ||
-        lowerCase(optionalText(document, "Device").value_or("null")) != "zelvo-q40" ||
+    auto list = document.find(kCatalogList);
+    if (lowerCase(optionalText(document, kCatalogType).value_or("null")) != "platform" ||
+        lowerCase(optionalText(document, kCatalogDevice).value_or("null")) != "zelvo-q40" ||
         list == document.end() || !list->is_array() || list->empty())
         return formatFailure(kNotQ40Catalog);
 
     FirmwareModel model{.device = kQ40Device,
-                        .release = optionalText(document, "Release").value_or(kDefaultRelease),
+                        .release = optionalText(document, kCatalogRelease).value_or(kDefaultRelease),
                         .frimwareList = {}};
     for (const nlohmann::ordered_json& element : *list) {
         if (!element.is_object())
@@ -231,8 +229,7 @@ void Q40FirmwareRepository::download(const FirmwareInfoModel& entry,
                   done(formatFailure(kCrcMismatch));
                   return;
               }
-              if (bytes.size() < kQ40HeaderSize ||
-                  std::memcmp(bytes.data(), kPackageMagic.data(), kPackageMagic.size()) != 0) {
+              if (!Q40FirmwarePackage::isPackageFile(bytes)) {
                   done(formatFailure(kNotAPackage));
                   return;
               }

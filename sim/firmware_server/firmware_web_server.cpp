@@ -58,6 +58,7 @@ FirmwareWebServer::FirmwareWebServer(TlsIdentity identity, QObject* parent)
     QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
     configuration.setLocalCertificate(identity.certificate);
     configuration.setPrivateKey(identity.key);
+    // The server asks no certificate of its clients; the clients verify the server.
     configuration.setPeerVerifyMode(QSslSocket::VerifyNone);
     configuration.setProtocol(QSsl::TlsV1_2OrLater);
     configuration.setAllowedNextProtocols({QByteArrayLiteral("http/1.1")});

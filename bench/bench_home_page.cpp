@@ -10,6 +10,7 @@
 //   often painted bar of the main meters and of the source tiles' meters,
 //   which must stay at or under the publication rate.
 #include "app/components/controls/signal_level_meter.h"
+#include "app/components/controls/source_level_meters.h"
 #include "app/components/navigation/navigator.h"
 #include "app/components/state/app_ref.h"
 #include "app/components/widgets/fit_to_box.h"

@@ -8,6 +8,7 @@
 #include <initializer_list>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -46,6 +47,10 @@ public:
     // Restarts the platform: the link drops at once (what was queued is lost)
     // and the device is back on the bus after `downtime`.
     virtual void restart(std::chrono::milliseconds downtime) = 0;
+    // Leaves the bus once every reply queued so far has been read (at once
+    // when none is waiting) and comes back after `downtime` as another
+    // product: the application firmware and its bootloader show different ids.
+    virtual void reenumerate(int productId, std::chrono::milliseconds downtime) = 0;
     // Time since the platform was last powered on or restarted.
     virtual std::chrono::milliseconds uptime() const = 0;
 
@@ -72,10 +77,13 @@ protected:
 class SimFeature {
 public:
     using Handler = std::function<void(const SimCommand&, SimContext&)>;
+    // A raw frame: the whole output report's message, zero padding included.
+    using FrameHandler = std::function<void(std::span<const uint8_t> frame, SimContext&)>;
     using Key = std::pair<int64_t, int64_t>; // section, command
 
     virtual ~SimFeature() = default;
     const std::map<Key, Handler>& handlers() const { return _handlers; }
+    const std::map<Key, FrameHandler>& frameHandlers() const { return _frameHandlers; }
     // "1 6=<group>": the settings of the group, if this feature keeps them,
     // go back to the platform's defaults.
     virtual void restoreDefaults(int group) { (void)group; }
@@ -84,9 +92,15 @@ protected:
     void on(int64_t section, int64_t command, Handler handler) {
         _handlers[{section, command}] = std::move(handler);
     }
+    // Frames that start with the text "<section> <command> " and carry raw
+    // bytes behind it (firmware updates) come here whole, clean text or not.
+    void onFrame(int64_t section, int64_t command, FrameHandler handler) {
+        _frameHandlers[{section, command}] = std::move(handler);
+    }
 
 private:
     std::map<Key, Handler> _handlers;
+    std::map<Key, FrameHandler> _frameHandlers;
 };
 
 } // namespace zelvo::sim

@@ -106,8 +106,8 @@ UsbResult<std::vector<UsbDevice>> SimulatedBackend::deviceList() {
         if (!platform->isPlugged())
             continue;
         const SimulatedPlatformSetup& setup = platform->setup();
-        devices.push_back(
-            {std::to_string(setup.location.address), setup.vendorId, setup.productId, 1, setup.location});
+        devices.push_back({std::to_string(setup.location.address), setup.vendorId, platform->productId(), 1,
+                           setup.location});
     }
     return {0, std::move(devices)};
 }

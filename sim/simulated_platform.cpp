@@ -26,10 +26,17 @@ public:
         _platform._changed.notify_all();
     }
     void stopStream(const std::string& key) override { _platform._streams.erase(key); }
-    int productId() const override { return _platform._setup.productId; }
+    int productId() const override { return _platform._productId; }
     void restart(std::chrono::milliseconds downtime) override {
         _platform.dropLink();
         _platform._backAt = _now + downtime;
+    }
+    void reenumerate(int productId, std::chrono::milliseconds downtime) override {
+        if (_platform._queue.empty()) {
+            _platform.switchProduct(productId, _now + downtime);
+            return;
+        }
+        _platform._pendingSwitch = PendingSwitch{productId, downtime, _platform._sequence - 1};
     }
     std::chrono::milliseconds uptime() const override {
         return std::chrono::duration_cast<std::chrono::milliseconds>(_now - _platform._poweredOn);
@@ -52,23 +59,39 @@ bool SimulatedPlatform::Fault::take() {
 }
 
 SimulatedPlatform::SimulatedPlatform(SimulatedPlatformSetup setup, std::shared_ptr<SimExchangeLog> log)
-    : _setup(std::move(setup)),
-      _configuration(_setup.configuration.value_or(standardConfiguration(_setup.productId))),
-      _log(std::move(log)) {
+    : _setup(std::move(setup)), _log(std::move(log)), _productId(_setup.productId),
+      _configuration(_setup.configuration.value_or(standardConfiguration(_productId))) {
     installDefaultFeatures(*this);
+}
+
+int SimulatedPlatform::productId() const {
+    std::lock_guard lock(_mutex);
+    return _productId;
+}
+
+UsbConfiguration SimulatedPlatform::configuration() const {
+    std::lock_guard lock(_mutex);
+    return _configuration;
 }
 
 SimulatedPlatform::~SimulatedPlatform() = default;
 
 void SimulatedPlatform::addFeature(std::unique_ptr<SimFeature> feature) {
     std::lock_guard lock(_mutex);
-    for (const auto& [key, handler] : feature->handlers()) {
-        if (_routes.contains(key))
-            throw std::logic_error("command " + std::to_string(key.first) + " " + std::to_string(key.second) +
-                                   " of the simulated platform already has a handler");
-    }
+    const auto refuseTaken = [](const auto& routes, const auto& handlers) {
+        for (const auto& [key, handler] : handlers) {
+            if (routes.contains(key))
+                throw std::logic_error("command " + std::to_string(key.first) + " " +
+                                       std::to_string(key.second) +
+                                       " of the simulated platform already has a handler");
+        }
+    };
+    refuseTaken(_routes, feature->handlers());
+    refuseTaken(_frameRoutes, feature->frameHandlers());
     for (const auto& [key, handler] : feature->handlers())
         _routes[key] = &handler;
+    for (const auto& [key, handler] : feature->frameHandlers())
+        _frameRoutes[key] = &handler;
     _features.push_back(std::move(feature));
 }
 
@@ -100,6 +123,23 @@ void SimulatedPlatform::dropLink() {
     _changed.notify_all();
 }
 
+void SimulatedPlatform::switchProduct(int productId, Clock::time_point backAt) {
+    _pendingSwitch.reset();
+    dropLink();
+    _backAt = backAt;
+    _productId = productId;
+    _configuration = _setup.configuration.value_or(standardConfiguration(productId));
+}
+
+void SimulatedPlatform::switchWhenAnswered(Clock::time_point now) {
+    if (!_pendingSwitch)
+        return;
+    const uint64_t last = _pendingSwitch->lastReply;
+    if (std::ranges::any_of(_queue, [last](const auto& entry) { return entry.first.second <= last; }))
+        return;
+    switchProduct(_pendingSwitch->productId, now + _pendingSwitch->downtime);
+}
+
 void SimulatedPlatform::catchUp(Clock::time_point now) const {
     if (_backAt && now >= *_backAt) {
         _poweredOn = *_backAt;
@@ -111,6 +151,7 @@ void SimulatedPlatform::catchUp(Clock::time_point now) const {
 void SimulatedPlatform::unplug() {
     std::lock_guard lock(_mutex);
     _backAt.reset();
+    _pendingSwitch.reset();
     dropLink();
 }
 
@@ -282,11 +323,50 @@ int SimulatedPlatform::takeOutputReport(uint64_t session, std::span<const uint8_
     std::span<const uint8_t> message = body.first(static_cast<size_t>(body.rend() - end));
     if (_log)
         _log->write(SimExchangeLog::Direction::tx, message);
-    dispatch(message, Clock::now());
+    dispatch(message, body, Clock::now());
     return 0;
 }
 
-void SimulatedPlatform::dispatch(std::span<const uint8_t> message, Clock::time_point now) {
+namespace {
+
+// The section and command of a frame's text head "<section> <command> ".
+std::optional<SimFeature::Key> frameHead(std::span<const uint8_t> frame) {
+    const auto number = [&](size_t& at) -> std::optional<int64_t> {
+        const size_t start = at;
+        int64_t value = 0;
+        while (at < frame.size() && at - start < 4 && frame[at] >= '0' && frame[at] <= '9')
+            value = value * 10 + (frame[at++] - '0');
+        if (at == start || at >= frame.size() || frame[at] != ' ')
+            return std::nullopt;
+        ++at;
+        return value;
+    };
+    size_t at = 0;
+    const auto section = number(at);
+    const auto command = section ? number(at) : std::nullopt;
+    if (!command)
+        return std::nullopt;
+    return SimFeature::Key{*section, *command};
+}
+
+} // namespace
+
+void SimulatedPlatform::dispatch(std::span<const uint8_t> message, std::span<const uint8_t> frame,
+                                 Clock::time_point now) {
+    if (const auto head = frameHead(frame)) {
+        auto route = _frameRoutes.find(*head);
+        if (route != _frameRoutes.end()) {
+            Context context(*this, now);
+            try {
+                (*route->second)(frame, context);
+            } catch (const std::exception& e) {
+                std::fprintf(stderr, "simulated platform: a frame of %lld %lld failed: %s\n",
+                             static_cast<long long>(head->first), static_cast<long long>(head->second),
+                             e.what());
+            }
+            return;
+        }
+    }
     if (!isCleanText(message))
         return;
     auto cmd =
@@ -327,6 +407,7 @@ int SimulatedPlatform::giveInputReport(uint64_t session, uint8_t* data, int leng
             transferred = static_cast<int>(item.report.size());
             if (_log && item.logged)
                 _log->write(SimExchangeLog::Direction::rx, *item.logged);
+            switchWhenAnswered(now);
             return 0;
         }
         if (!endless && now >= deadline)

@@ -47,7 +47,9 @@ public:
     SimulatedPlatform& operator=(const SimulatedPlatform&) = delete;
 
     const SimulatedPlatformSetup& setup() const { return _setup; }
-    const UsbConfiguration& configuration() const { return _configuration; }
+    // The product it shows now: the setup's, until it re-enumerates as another.
+    int productId() const;
+    UsbConfiguration configuration() const;
 
     // Throws std::logic_error when a command of the feature already has a handler.
     void addFeature(std::unique_ptr<SimFeature> feature);
@@ -125,19 +127,34 @@ private:
     // Brings a restarting platform back once its downtime is over.
     void catchUp(Clock::time_point now) const;
     void dropLink();
+    // Leaves the bus as one product and comes back as another.
+    void switchProduct(int productId, Clock::time_point backAt);
+    // Performs a re-enumeration that waited for its replies to be read.
+    void switchWhenAnswered(Clock::time_point now);
     void enqueue(std::span<const uint8_t> message, Clock::time_point due, bool checked);
     void enqueueReport(std::vector<uint8_t> report, Clock::time_point due, std::optional<SimMessage> logged);
     void runDueStreams(Clock::time_point now);
-    void dispatch(std::span<const uint8_t> message, Clock::time_point now);
+    // `message` is the report's message without its zero padding, `frame`
+    // the whole of it.
+    void dispatch(std::span<const uint8_t> message, std::span<const uint8_t> frame, Clock::time_point now);
+
+    struct PendingSwitch {
+        int productId;
+        std::chrono::milliseconds downtime;
+        uint64_t lastReply; // the sequence of the last report to go out first
+    };
 
     const SimulatedPlatformSetup _setup;
-    const UsbConfiguration _configuration;
     const std::shared_ptr<SimExchangeLog> _log;
 
     mutable std::mutex _mutex;
     std::condition_variable _changed;
+    int _productId;
+    UsbConfiguration _configuration;
+    std::optional<PendingSwitch> _pendingSwitch;
     std::vector<std::unique_ptr<SimFeature>> _features;
     std::map<SimFeature::Key, const SimFeature::Handler*> _routes;
+    std::map<SimFeature::Key, const SimFeature::FrameHandler*> _frameRoutes;
     std::map<std::pair<Clock::time_point, uint64_t>, Queued> _queue;
     uint64_t _sequence = 0;
     std::map<std::string, Stream> _streams;

@@ -100,10 +100,6 @@ QPalette AppTheme::qtPalette() const {
 QString AppTheme::styleSheet() const {
     const ColorScheme& s = colorScheme;
     QString sheet;
-    sheet += QStringLiteral(
-                 "QFrame[card=\"true\"] { background: %1; border: 1px solid %2; border-radius: %3px; }\n")
-                 .arg(css(cardColor), css(cardBorder))
-                 .arg(cardRadius);
     sheet += QStringLiteral("QLineEdit, QPlainTextEdit, QTextEdit { background: %1; "
                             "color: %2; border: 1px solid %3; border-radius: %4px; padding: 4px 8px; }\n")
                  .arg(css(s.surface), css(s.onSurface), css(s.outline))
@@ -120,14 +116,13 @@ QString AppTheme::styleSheet() const {
                             "background: transparent; }\n");
     sheet += QStringLiteral("QDialog { background: %1; }\n").arg(css(dialogBackground));
     sheet += QStringLiteral("QWidget[drawer=\"true\"] { background: %1; }\n").arg(css(drawerBackground));
-    sheet +=
-        QStringLiteral("QPushButton { background: %1; color: %2; border: 1px solid %3; border-radius: %4px; "
-                       "padding: 6px 14px; }\n")
-            .arg(css(buttonBackground), css(buttonForeground), css(divider))
-            .arg(buttonRadius);
+    // A button's text is the palette's button text: the button foreground,
+    // the tone a screen gave it, or the disabled text.
+    sheet += QStringLiteral("QPushButton { background: %1; border: 1px solid %2; border-radius: %3px; "
+                            "padding: 6px 14px; }\n")
+                 .arg(css(buttonBackground), css(divider))
+                 .arg(buttonRadius);
     sheet += QStringLiteral("QPushButton:hover { border-color: %1; }\n").arg(css(s.outline));
-    sheet += QStringLiteral("QPushButton:disabled { color: %1; }\n")
-                 .arg(css(withOpacity(s.onSurface, kDisabledTextOpacity)));
     // The confirming action of a dialog: filled in the primary colour.
     sheet += QStringLiteral("QPushButton[filled=\"true\"] { background: %1; color: %2; border: none; }\n"
                             "QPushButton[filled=\"true\"]:disabled { background: %3; color: %4; }\n")

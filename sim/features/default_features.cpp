@@ -6,6 +6,7 @@
 #include "sim/features/fm_radio.h"
 #include "sim/features/general_settings.h"
 #include "sim/features/platform_log.h"
+#include "sim/features/q40_update.h"
 #include "sim/features/registers.h"
 #include "sim/features/routing.h"
 #include "sim/features/sound.h"
@@ -28,6 +29,9 @@ void installDefaultFeatures(SimulatedPlatform& platform) {
     platform.addFeature(std::make_unique<SimSoundPresets>());
     platform.addFeature(std::make_unique<SimCanBus>());
     platform.addFeature(std::make_unique<SimExternalControls>());
+    // The newer model's firmware and bootloader.
+    if (platform.setup().productId == 8 || platform.setup().productId == 9)
+        platform.addFeature(std::make_unique<SimQ40Update>());
 }
 
 } // namespace zelvo::sim

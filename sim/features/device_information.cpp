@@ -18,11 +18,14 @@ bool olderLine(int productId) {
     return productId == 6 || productId == 7;
 }
 
+bool bootloader(int productId) {
+    auto info = DeviceFilter::identify(kZelvoVendorId, productId);
+    return info && info->isBootloader;
+}
+
 } // namespace
 
 SimDeviceInformation::SimDeviceInformation(int productId) {
-    auto info = DeviceFilter::identify(kZelvoVendorId, productId);
-    bool bootloader = info && info->isBootloader;
     if (olderLine(productId)) {
         versions = {1, 1, 6, "2.15", "1.2", "2", "Platform", "Zelvo-r", "Main"};
         dac = {1, 4, 2};
@@ -32,11 +35,6 @@ SimDeviceInformation::SimDeviceInformation(int productId) {
         dac = {2, 6, 2};
         offeredBootloader = "1.003";
     }
-    // A bootloader has no application firmware to report.
-    if (bootloader) {
-        versions.firmware = "--";
-        versions.firmwareName = "Bootloader";
-    }
     life = {"14.03.2024", "0", "128", "5312", std::to_string(kOperatingSecondsAtStart)};
     usbSound = {"1.12", "1.01", "0", "0"};
     on(kSystemSection, kDeviceInformation, [this](const SimCommand&, SimContext& context) {
@@ -44,13 +42,17 @@ SimDeviceInformation::SimDeviceInformation(int productId) {
         life.uptimeSeconds =
             std::to_string(kOperatingSecondsAtStart +
                            std::chrono::duration_cast<std::chrono::seconds>(context.uptime()).count());
-        for (const std::string& reply : replies())
+        for (const std::string& reply : replies(context.productId()))
             context.reply(reply);
     });
 }
 
-std::vector<std::string> SimDeviceInformation::replies() const {
-    const Versions& v = versions;
+std::vector<std::string> SimDeviceInformation::replies(int productId) const {
+    Versions v = versions;
+    if (bootloader(productId)) {
+        v.firmware = "--";
+        v.firmwareName = "Bootloader";
+    }
     return {
         "0 3 0 " + std::to_string(v.typeCode) + " " + std::to_string(v.modelCode) + " " +
             std::to_string(v.firmwareCode) + " " + v.firmware + " " + v.bootloader + " " + v.pcbRevision +

@@ -27,9 +27,11 @@ public:
 
     explicit SimDeviceInformation(int productId);
 
-    // The replies, in the order they are sent.
-    std::vector<std::string> replies() const;
+    // The replies, in the order they are sent, as the given product shows
+    // them: a bootloader has no application firmware to report.
+    std::vector<std::string> replies(int productId) const;
 
+    // The application firmware's.
     Versions versions;
     Life life;
     UsbSound usbSound;

@@ -40,6 +40,9 @@ struct SimLink {
     int send(const std::string& text) {
         return tx.bulkTransferOut(outEndpoint, *hidOutputReport(text), std::chrono::milliseconds(500));
     }
+    int send(std::span<const uint8_t> frame) {
+        return tx.bulkTransferOut(outEndpoint, *hidOutputReport(frame), std::chrono::milliseconds(500));
+    }
 
     // The next whole message within `wait`, or nothing; read errors pass on.
     std::optional<std::string> receive(std::chrono::milliseconds wait = std::chrono::milliseconds(2000)) {

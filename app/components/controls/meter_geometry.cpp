@@ -74,4 +74,14 @@ QRectF meterPeakMarker(double peak, double width, double height) {
     return {x, 0.0, w, height};
 }
 
+double meterLevelDb(double level) {
+    return 60 * std::clamp(level, 0.0, 1.0) - 60;
+}
+
+QString sourceMeterDbText(double level) {
+    if (!(level > 0))
+        return QStringLiteral("≤-60 dB");
+    return QString::number(meterLevelDb(level), 'f', 1) + QStringLiteral(" dB");
+}
+
 } // namespace zelvo

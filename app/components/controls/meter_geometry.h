@@ -3,6 +3,7 @@
 #include "app/components/theme/app_palette.h"
 
 #include <QRectF>
+#include <QString>
 
 namespace zelvo {
 
@@ -32,5 +33,10 @@ QColor meterZoneColor(MeterZone zone, const AppPalette& palette);
 
 // The peak marker: 2 px wide (at most the width), its right edge at the peak.
 QRectF meterPeakMarker(double peak, double width, double height);
+
+// Decibels of a level as a fraction of full scale, clamped: −60..0.
+double meterLevelDb(double level);
+// The reading beside a source's meter: "-30.0 dB"; "≤-60 dB" at zero.
+QString sourceMeterDbText(double level);
 
 } // namespace zelvo

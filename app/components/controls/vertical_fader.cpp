@@ -1,5 +1,6 @@
 #include "app/components/controls/vertical_fader.h"
 
+#include "app/components/clock/view/ui_clock_of.h"
 #include "app/components/controls/fader_geometry.h"
 #include "app/components/theme/app_theme_scope.h"
 
@@ -12,8 +13,6 @@ namespace zelvo {
 
 namespace {
 
-// A press held this long without dragging is a long press.
-constexpr int kLongPressMs = 500;
 // Vertical travel that turns a press into a drag (a mouse is precise).
 constexpr double kDragSlop = 1.0;
 // Travel in any direction that cancels a pending long press.
@@ -21,19 +20,12 @@ constexpr double kLongPressSlop = 18.0;
 
 } // namespace
 
-VerticalFader::VerticalFader(Params params, QWidget* parent) : QWidget(parent), _params(std::move(params)) {
+VerticalFader::VerticalFader(Params params, QWidget* parent)
+    : QWidget(parent), _params(std::move(params)), _longPress(kLongPress, kLongPressSlop) {
     registerSteppedControlAccessibility();
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::SizeVerCursor);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    _longPressTimer.setSingleShot(true);
-    _longPressTimer.setInterval(kLongPressMs);
-    connect(&_longPressTimer, &QTimer::timeout, this, [this] {
-        if (_pressed && !_dragging) {
-            _longPressed = true;
-            longPress();
-        }
-    });
 }
 
 void VerticalFader::setParams(Params params) {
@@ -98,9 +90,8 @@ void VerticalFader::mousePressEvent(QMouseEvent* event) {
         setFocus(Qt::MouseFocusReason);
         _pressed = true;
         _dragging = false;
-        _longPressed = false;
         _pressAt = event->position();
-        _longPressTimer.start();
+        _longPress.press(clock::uiClockOf(this), _pressAt, [this] { longPress(); });
         change(valueAt(event->position().y()));
         event->accept();
         return;
@@ -113,17 +104,16 @@ void VerticalFader::mousePressEvent(QMouseEvent* event) {
 }
 
 void VerticalFader::mouseMoveEvent(QMouseEvent* event) {
-    if (!_pressed || _longPressed) {
+    if (!_pressed || _longPress.fired()) {
         QWidget::mouseMoveEvent(event);
         return;
     }
     const QPointF travel = event->position() - _pressAt;
     if (!_dragging && std::abs(travel.y()) > kDragSlop) {
         _dragging = true;
-        _longPressTimer.stop();
+        _longPress.cancel();
     }
-    if (!_dragging && std::hypot(travel.x(), travel.y()) > kLongPressSlop)
-        _longPressTimer.stop();
+    _longPress.move(event->position());
     if (_dragging)
         change(valueAt(event->position().y())); // absolute: the thumb follows the pointer
     event->accept();
@@ -133,7 +123,7 @@ void VerticalFader::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton && _pressed) {
         _pressed = false;
         _dragging = false;
-        _longPressTimer.stop();
+        _longPress.cancel();
         event->accept();
         return;
     }

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "app/components/clock/long_press.h"
 #include "app/components/controls/cached_layer.h"
 #include "app/components/controls/metal_fader_painter.h"
 #include "app/components/controls/stepped_control_accessible.h"
 
 #include <QColor>
 #include <QMarginsF>
-#include <QTimer>
 #include <QWidget>
 #include <functional>
 
@@ -19,6 +19,9 @@ namespace zelvo {
 class VerticalFader : public QWidget, public SteppedControl {
     Q_OBJECT
 public:
+    // A press held this long without dragging is a long press.
+    static constexpr clock::Duration kLongPress = std::chrono::milliseconds(500);
+
     struct Params {
         double value = 0;
         double min = -12;
@@ -66,11 +69,10 @@ private:
     MetalFaderPainter painter() const;
 
     Params _params;
-    QTimer _longPressTimer;
+    clock::LongPress _longPress;
     QPointF _pressAt;
     bool _pressed = false;
     bool _dragging = false;
-    bool _longPressed = false;
     CachedLayer<MetalFaderPainter> _layer;
 };
 

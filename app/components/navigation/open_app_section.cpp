@@ -2,10 +2,22 @@
 
 #include "app/components/navigation/page_frame.h"
 #include "app/components/navigation/route_names.h"
+#include "app/components/utilities/responsive.h"
 
 #include <QApplication>
+#include <QTimer>
 
 namespace zelvo {
+
+void reopenDrawerWhileChoosing(PageFrame* frame) {
+    Route* route = Navigator::routeOf(frame);
+    if (!route || !std::any_cast<AppSectionArguments>(&route->arguments()))
+        return;
+    QTimer::singleShot(0, frame, [frame] {
+        if (frame->isVisible() && !Responsive::hasSideMenu(frame))
+            frame->openDrawer();
+    });
+}
 
 RouteArguments appSectionSelection(const QWidget* context) {
     Route* route = Navigator::routeOf(context);

@@ -8,12 +8,19 @@ class QWidget;
 
 namespace zelvo {
 
+class PageFrame;
+
 // Route arguments of a page reached while the user is still choosing in the
 // drawer: the page opens its drawer again after its first frame when the
 // window has no side menu.
 struct AppSectionArguments {
     bool keepMenuOpen = true;
 };
+
+// For a page that shows its sub-sections in place: when its route carries
+// AppSectionArguments, opens `frame`'s drawer again after the first frame if
+// the window has no side menu.
+void reopenDrawerWhileChoosing(PageFrame* frame);
 
 // The arguments of the context's route, or nothing when there are none or
 // when they are AppSectionArguments.

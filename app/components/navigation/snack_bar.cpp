@@ -3,6 +3,7 @@
 #include "app/components/clock/view/ui_clock_of.h"
 #include "app/components/navigation/navigator.h"
 #include "app/components/theme/app_theme_scope.h"
+#include "app/components/widgets/text_tone.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -31,6 +32,7 @@ public:
         _label = new QLabel(this);
         _label->setObjectName(QStringLiteral("snack-bar-text"));
         _label->setWordWrap(true);
+        setTextTone(_label, TextTone::inverse);
         QFont f = _label->font();
         f.setPixelSize(kTextPixels);
         _label->setFont(f);
@@ -79,9 +81,6 @@ private:
         }
         Message message = _queue.front();
         _queue.pop_front();
-        QPalette colours = _label->palette();
-        colours.setColor(QPalette::WindowText, palette().color(QPalette::ToolTipText));
-        _label->setPalette(colours);
         _label->setText(message.text);
         show();
         place();

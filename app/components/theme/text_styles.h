@@ -1,6 +1,10 @@
 #pragma once
 
 #include <QFont>
+#include <QRectF>
+#include <QString>
+
+class QPainter;
 
 namespace zelvo {
 
@@ -9,5 +13,9 @@ namespace zelvo {
 QFont pixelFont(const QFont& base, int pixels, QFont::Weight weight = QFont::Normal);
 // The same at the user's text scale (`Responsive::textScale`).
 QFont scaledPixelFont(const QFont& base, double pixels, QFont::Weight weight = QFont::Normal);
+
+// Draws a one-line text in `box`, shrunk (never enlarged) to fit its width.
+void drawShrunkText(QPainter& painter, const QRectF& box, QFont font, const QString& text,
+                    Qt::Alignment align);
 
 } // namespace zelvo

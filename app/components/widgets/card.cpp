@@ -10,37 +10,24 @@ namespace zelvo {
 
 namespace {
 
-constexpr double kBorderWidth = 1.0;
-constexpr double kIdleBorderOpacity = 0.35;
 constexpr double kHighlightOpacity = 0.50;
 constexpr double kDividerOpacity = 0.40;
 
 } // namespace
 
-Card::Card(QWidget* parent, int padding, int radius) : QFrame(parent), _radius(radius) {
-    _content = new QVBoxLayout(this);
-    _content->setContentsMargins(padding, padding, padding, padding);
-    _content->setSpacing(0);
+PanelStyle cardStyle(int radius, double outlineOpacity) {
+    return [radius, outlineOpacity](const AppPalette& colors, bool highlighted) {
+        PanelLook look;
+        look.radius = radius;
+        look.border = highlighted ? withOpacity(colors.accent(), kHighlightOpacity)
+                                  : withOpacity(colors.outline(), outlineOpacity);
+        look.fill = colors.surface();
+        return look;
+    };
 }
 
-void Card::setHighlighted(bool highlighted) {
-    if (_highlighted == highlighted)
-        return;
-    _highlighted = highlighted;
-    update();
-}
-
-void Card::paintEvent(QPaintEvent*) {
-    const AppPalette colors = appColors(this);
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(_highlighted ? withOpacity(colors.accent(), kHighlightOpacity)
-                               : withOpacity(colors.outline(), kIdleBorderOpacity),
-                  kBorderWidth));
-    p.setBrush(colors.surface());
-    const double inset = kBorderWidth / 2;
-    p.drawRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset), _radius, _radius);
-}
+Card::Card(QWidget* parent, int padding, int radius)
+    : FramedPanel(cardStyle(radius), QMargins(padding, padding, padding, padding), 0, parent) {}
 
 Divider::Divider(QWidget* parent) : QWidget(parent) {
     setFixedHeight(1);

@@ -1,34 +1,23 @@
 #pragma once
 
-#include <QFrame>
+#include "app/components/widgets/framed_panel.h"
 
 class QScrollArea;
-class QVBoxLayout;
 
 namespace zelvo {
 
-// The application's card: the surface colour inside a thin rounded outline,
-// in the accent while highlighted. Its content keeps inside the corners
-// (padding, see-through backgrounds), so the shape stays smooth where a mask
-// would cut it jagged.
-class Card : public QFrame {
+// The card's style: the surface colour inside a thin outline (the outline
+// colour at `outlineOpacity`), in the accent while highlighted.
+inline constexpr double kCardOutlineOpacity = 0.35;
+PanelStyle cardStyle(int radius, double outlineOpacity = kCardOutlineOpacity);
+
+// The application's card: a framed panel in the card's style, its content
+// `padding` in from the border.
+class Card : public FramedPanel {
     Q_OBJECT
 public:
     static constexpr int kDefaultRadius = 16;
     explicit Card(QWidget* parent = nullptr, int padding = 0, int radius = kDefaultRadius);
-    // The column the card's content goes into, `padding` in from the border.
-    QVBoxLayout* content() const { return _content; }
-    int radius() const { return _radius; }
-    void setHighlighted(bool highlighted);
-    bool highlighted() const { return _highlighted; }
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    QVBoxLayout* _content;
-    int _radius;
-    bool _highlighted = false;
 };
 
 // A one-pixel rule in the theme's divider colour.

@@ -1,6 +1,7 @@
 #include "app/components/widgets/text_tone.h"
 
 #include "app/components/theme/app_theme_scope.h"
+#include "app/dataBase/theme_definition.h"
 
 #include <QEvent>
 #include <QWidget>
@@ -46,13 +47,18 @@ protected:
 private:
     void apply() {
         const QColor color = toneColor(appColors(_widget), _tone);
-        if (_widget->palette().color(QPalette::WindowText) == color &&
-            _widget->palette().color(QPalette::Text) == color)
-            return;
         QPalette p = _widget->palette();
-        p.setColor(QPalette::WindowText, color);
-        p.setColor(QPalette::Text, color);
-        _widget->setPalette(p);
+        bool changed = false;
+        // A disabled button keeps the theme's disabled text.
+        for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+            for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+                if ((role != QPalette::ButtonText || group != QPalette::Disabled) &&
+                    p.color(group, role) != color) {
+                    p.setColor(group, role, color);
+                    changed = true;
+                }
+        if (changed)
+            _widget->setPalette(p);
     }
 
     QWidget* _widget;
@@ -75,6 +81,8 @@ QColor toneColor(const AppPalette& palette, TextTone tone) {
         return palette.resolve(QColor::fromRgba(kGoodDesignColor));
     case TextTone::warning:
         return palette.resolve(QColor::fromRgba(kWarningDesignColor));
+    case TextTone::inverse:
+        return themeFor(palette).colorScheme.onInverseSurface;
     }
     return palette.primaryText();
 }

@@ -4,10 +4,8 @@
 #include "app/components/navigation/page_frame.h"
 #include "app/components/navigation/route_names.h"
 #include "app/components/state/view/provider_scope.h"
-#include "app/components/utilities/responsive.h"
 #include "app/pages/platform_tools/settings_tool_pages.h"
 
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace zelvo {
@@ -31,18 +29,10 @@ PlatformToolsPage::PlatformToolsPage(ToolMenuGroup group, std::optional<Settings
     const RouteArguments selection = appSectionSelection(this);
     if (const auto* tool = std::any_cast<SettingsTool>(&selection); tool && accepts(*tool))
         _tool = *tool;
-    Route* route = Navigator::routeOf(this);
-    if (route && std::any_cast<AppSectionArguments>(&route->arguments())) {
-        // The user is still choosing in the drawer: open it again after the first frame.
-        QTimer::singleShot(0, this, [this] {
-            if (isVisible() && !Responsive::hasSideMenu(this))
-                _frame->openDrawer();
-        });
-    }
-
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     _frame = new PageFrame(this, menuFields(), true);
+    reopenDrawerWhileChoosing(_frame);
     _body = new QWidget(_frame);
     _body->setObjectName(QStringLiteral("platform-tools-body"));
     new QVBoxLayout(_body);

@@ -4,7 +4,6 @@
 #include "app/components/navigation/page_frame.h"
 #include "app/components/navigation/route_names.h"
 #include "app/components/state/view/provider_scope.h"
-#include "app/components/utilities/responsive.h"
 #include "app/pages/settings/backend/settings_provider.h"
 #include "app/pages/settings/view/settings_content.h"
 
@@ -20,15 +19,6 @@ GeneralSettingsPage::GeneralSettingsPage(QString section, QWidget* parent)
     const RouteArguments selection = appSectionSelection(this);
     if (const auto* chosen = std::any_cast<QString>(&selection))
         _section = *chosen;
-    Route* route = Navigator::routeOf(this);
-    if (route && std::any_cast<AppSectionArguments>(&route->arguments())) {
-        // The user is still choosing in the drawer: open it again after the first frame.
-        QTimer::singleShot(0, this, [this] {
-            if (isVisible() && !Responsive::hasSideMenu(this))
-                _frame->openDrawer();
-        });
-    }
-
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     MenuFields menu;
@@ -36,6 +26,7 @@ GeneralSettingsPage::GeneralSettingsPage(QString section, QWidget* parent)
     menu.section = _section;
     menu.onSectionSelected = [this](const QString& id) { _select(id); };
     _frame = new PageFrame(this, menu, true);
+    reopenDrawerWhileChoosing(_frame);
     _content = new SettingsContent(
         _section, [this](const QString& id) { _select(id); }, _frame);
     _frame->setContent(_content);

@@ -12,6 +12,7 @@
 #include "app/components/utilities/responsive.h"
 #include "app/components/widgets/fit_to_box.h"
 #include "app/components/widgets/flow_layout.h"
+#include "app/components/widgets/text_tone.h"
 #include "app/driver/connection_state.h"
 #include "app/driver/transmitter.h"
 #include "app/pages/audio/backend/sound_settings.h"
@@ -52,6 +53,8 @@ constexpr int kBandGapStacked = 12;
 constexpr int kNarrowMargin = 12;
 constexpr int kSourceGap = 7;
 constexpr int kPanelRadius = 16;
+constexpr double kPanelBorderOpacity = 0.6;
+constexpr int kPanelSpacing = 10;
 constexpr int kSourceRadius = 12;
 constexpr int kSourceGlyph = 18;
 constexpr int kSourceHeight = 40;
@@ -77,10 +80,6 @@ AppGlyph sourceGlyph(DspSource source) {
         return AppGlyph::microphone;
     }
     return AppGlyph::usb;
-}
-
-void colour(QLabel* label, const QColor& color) {
-    label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(color.name()));
 }
 
 QString bandShort(bool low) {
@@ -126,24 +125,23 @@ QString loudnessSourceLabel(DspSource source) {
 
 // ---- Panel
 
-LoudnessPanel::LoudnessPanel(QWidget* parent, int padding) : QFrame(parent) {
-    _content = new QVBoxLayout(this);
-    _content->setContentsMargins(padding, padding, padding, padding);
-    _content->setSpacing(10);
-    setAttribute(Qt::WA_StyledBackground, false);
+namespace {
+
+PanelLook loudnessPanelLook(const AppPalette& palette, bool) {
+    const LoudnessColors c(palette);
+    PanelLook look;
+    look.radius = kPanelRadius;
+    look.border = withOpacity(c.outline(), kPanelBorderOpacity);
+    look.fill = c.surface();
+    look.fillEnd = c.panelShade();
+    return look;
 }
 
-void LoudnessPanel::paintEvent(QPaintEvent*) {
-    const LoudnessColors c = loudnessColors(appColors(this));
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    QLinearGradient fill(box.topLeft(), box.bottomRight());
-    fill.setColorAt(0, c.surface);
-    fill.setColorAt(1, c.panelShade);
-    painter.setPen(QPen(withOpacity(c.outline, 0.6), 1));
-    painter.setBrush(fill);
-    painter.drawRoundedRect(box, kPanelRadius, kPanelRadius);
+} // namespace
+
+LoudnessPanel::LoudnessPanel(QWidget* parent, int padding)
+    : FramedPanel(loudnessPanelLook, QMargins(padding, padding, padding, padding), kPanelSpacing, parent) {
+    setAttribute(Qt::WA_StyledBackground, false);
 }
 
 // ---- Value button
@@ -185,7 +183,7 @@ QSize LoudnessValueButton::sizeHint() const {
 }
 
 void LoudnessValueButton::paintEvent(QPaintEvent*) {
-    const LoudnessColors c = loudnessColors(appColors(this));
+    const LoudnessColors c = LoudnessColors(appColors(this));
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
@@ -201,10 +199,10 @@ void LoudnessValueButton::paintEvent(QPaintEvent*) {
     }
     const QFontMetrics label(labelFont());
     painter.setFont(labelFont());
-    painter.setPen(c.muted);
+    painter.setPen(c.secondaryText());
     painter.drawText(QRect(0, 5, width(), label.height()), Qt::AlignHCenter | Qt::AlignTop, _params.label);
     painter.setFont(valueFont());
-    painter.setPen(isEnabled() ? _params.color : c.muted);
+    painter.setPen(isEnabled() ? _params.color : c.secondaryText());
     painter.drawText(QRect(0, 5 + label.height(), width(), height() - label.height() - 5),
                      Qt::AlignHCenter | Qt::AlignTop, _params.value);
 }
@@ -261,17 +259,18 @@ bool LoudnessSourceButton::event(QEvent* e) {
 }
 
 void LoudnessSourceButton::paintEvent(QPaintEvent*) {
-    const LoudnessColors c = loudnessColors(appColors(this));
+    const LoudnessColors c = LoudnessColors(appColors(this));
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    const QColor ink = _selected ? c.lf : c.text;
-    painter.setPen(QPen(_selected ? c.lf : c.outline, _selected ? 1.5 : 1));
-    painter.setBrush(_selected ? withOpacity(c.lf, kSelectedTint)
-                               : (underMouse() ? withOpacity(c.text, 0.05) : QColor(Qt::transparent)));
+    const QColor ink = _selected ? c.accent() : c.primaryText();
+    painter.setPen(QPen(_selected ? c.accent() : c.outline(), _selected ? 1.5 : 1));
+    painter.setBrush(_selected
+                         ? withOpacity(c.accent(), kSelectedTint)
+                         : (underMouse() ? withOpacity(c.primaryText(), 0.05) : QColor(Qt::transparent)));
     painter.drawRoundedRect(box, kSourceRadius, kSourceRadius);
     if (hasFocus()) {
-        painter.setPen(QPen(c.lf, 2));
+        painter.setPen(QPen(c.accent(), 2));
         painter.setBrush(Qt::NoBrush);
         painter.drawRoundedRect(box.adjusted(2, 2, -2, -2), kSourceRadius - 2, kSourceRadius - 2);
     }
@@ -286,7 +285,7 @@ void LoudnessSourceButton::paintEvent(QPaintEvent*) {
         QRect(textLeft, 0, std::max(0, textRight - textLeft), height()), Qt::AlignVCenter | Qt::AlignLeft,
         QFontMetrics(font()).elidedText(text(), Qt::ElideRight, std::max(0, textRight - textLeft)));
     if (_current)
-        paintAppGlyph(painter, AppGlyph::speaker, speakerRect(), c.lf);
+        paintAppGlyph(painter, AppGlyph::speaker, speakerRect(), c.accent());
 }
 
 // ---- Band panel
@@ -361,8 +360,8 @@ void LoudnessBandPanel::arrange() {
 
 void LoudnessBandPanel::render() {
     const bool low = _params.low;
-    const LoudnessColors c = loudnessColors(appColors(this));
-    const QColor band = low ? c.lf : c.hf;
+    const LoudnessColors c = LoudnessColors(appColors(this));
+    const QColor band = low ? c.accent() : c.hf();
     const QString name = bandShort(low);
     const QString source = loudnessSourceLabel(_params.source);
     const QString key = low ? QStringLiteral("loudness-low-") : QStringLiteral("loudness-high-");
@@ -378,9 +377,9 @@ void LoudnessBandPanel::render() {
     _icon->setPixmap(appGlyphIcon(low ? AppGlyph::wave : AppGlyph::equalizer, band, 20).pixmap(20, 20));
     _title->setText(
         _params.compact ? name : (low ? loudnessText("Низкие частоты") : loudnessText("Высокие частоты")));
-    colour(_title, c.text);
+    setTextTone(_title, TextTone::primary);
     _subtitle->setText(low ? loudnessText("Бас и глубина") : loudnessText("Детали и ясность"));
-    colour(_subtitle, c.muted);
+    setTextTone(_subtitle, TextTone::secondary);
     _subtitle->setVisible(!_params.compact);
 
     auto stepper = [this, on](LoudnessParram p, int per) -> std::function<void(int)> {
@@ -629,12 +628,12 @@ QWidget* LoudnessControls::buildHeader(QWidget* parent) {
     panel->setObjectName(QStringLiteral("loudness-header"));
     auto* row = new QHBoxLayout;
     row->setSpacing(10);
-    const LoudnessColors c = loudnessColors(appColors(this));
+    const LoudnessColors c = LoudnessColors(appColors(this));
     auto* icon = new QLabel(panel);
-    icon->setPixmap(appGlyphIcon(AppGlyph::equalizer, c.lf, 24).pixmap(24, 24));
+    icon->setPixmap(appGlyphIcon(AppGlyph::equalizer, c.accent(), 24).pixmap(24, 24));
     auto* title = new QLabel(loudnessText("Тонкомпенсация"), panel);
     title->setFont(scaledPixelFont(font(), _built.desktop ? 20 : 18, QFont::DemiBold));
-    colour(title, c.text);
+    setTextTone(title, TextTone::primary);
     auto* helpButton =
         new GlyphButton(AppGlyph::help, loudnessText("Как работает тонкомпенсация"), 36, panel);
     helpButton->setObjectName(QStringLiteral("loudness-help"));
@@ -659,7 +658,7 @@ QWidget* LoudnessControls::buildSources(QWidget* parent) {
     panel->setObjectName(QStringLiteral("loudness-sources"));
     auto* heading = new QLabel(loudnessText("Источник"), panel);
     heading->setFont(scaledPixelFont(font(), 14, QFont::DemiBold));
-    colour(heading, loudnessColors(appColors(this)).text);
+    setTextTone(heading, TextTone::primary);
     panel->content()->addWidget(heading);
     QWidget* list = new QWidget(panel);
     QLayout* buttons = nullptr;
@@ -689,20 +688,18 @@ QWidget* LoudnessControls::buildMain(QWidget* parent) {
     auto* column = new QVBoxLayout(main);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
-    const LoudnessColors c = loudnessColors(appColors(this));
+    const LoudnessColors c = LoudnessColors(appColors(this));
 
     auto* titleRow = new QHBoxLayout;
     _sourceTitle = new QLabel(main);
     _sourceTitle->setObjectName(QStringLiteral("loudness-source-title"));
     _sourceTitle->setFont(scaledPixelFont(font(), _built.desktop ? 28 : 22, QFont::Bold));
-    colour(_sourceTitle, c.text);
+    setTextTone(_sourceTitle, TextTone::primary);
     auto* resetButton =
-        new QPushButton(appGlyphIcon(AppGlyph::refresh, c.lf, 18), loudnessText("Стандартные"), main);
+        new QPushButton(appGlyphIcon(AppGlyph::refresh, c.accent(), 18), loudnessText("Стандартные"), main);
     resetButton->setObjectName(QStringLiteral("loudness-reset"));
     resetButton->setFlat(true);
-    resetButton->setStyleSheet(
-        QStringLiteral("QPushButton { color: %1; } QPushButton:disabled { color: %2; }")
-            .arg(c.lf.name(), withOpacity(c.muted, 0.6).name(QColor::HexArgb)));
+    setTextTone(resetButton, TextTone::accent);
     connect(resetButton, &QPushButton::clicked, this, &LoudnessControls::reset);
     _reset = resetButton;
     titleRow->addWidget(_sourceTitle, 1);
@@ -730,7 +727,7 @@ QWidget* LoudnessControls::buildMain(QWidget* parent) {
     _hint->setObjectName(QStringLiteral("loudness-hint"));
     _hint->setWordWrap(true);
     _hint->setFont(scaledPixelFont(font(), 12));
-    colour(_hint, c.muted);
+    setTextTone(_hint, TextTone::secondary);
     column->addWidget(_hint);
     return main;
 }

@@ -3,6 +3,7 @@
 #include "app/components/clock/ui_clock.h"
 #include "app/components/state/provider.h"
 #include "app/components/state/subscription.h"
+#include "app/components/widgets/framed_panel.h"
 #include "app/pages/audio/backend/audio_effects.h"
 
 #include <QAbstractButton>
@@ -53,17 +54,10 @@ QString loudnessFrequencyText(bool low, int hz, bool compact);
 QString loudnessSourceLabel(DspSource source);
 
 // A framed box: the surface colour fading diagonally into the panel shade.
-class LoudnessPanel : public QFrame {
+class LoudnessPanel : public FramedPanel {
     Q_OBJECT
 public:
     explicit LoudnessPanel(QWidget* parent = nullptr, int padding = 16);
-    QBoxLayout* content() const { return _content; }
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    QBoxLayout* _content;
 };
 
 // The text button under a knob: a small muted label over the value text.

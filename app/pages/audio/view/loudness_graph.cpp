@@ -7,6 +7,7 @@
 #include "app/components/theme/text_styles.h"
 #include "app/components/utilities/responsive.h"
 #include "app/components/widgets/flow_layout.h"
+#include "app/components/widgets/text_tone.h"
 #include "app/driver/connection_state.h"
 #include "app/pages/audio/backend/audio_out_notifier.h"
 #include "app/pages/audio/backend/sound_settings.h"
@@ -72,17 +73,12 @@ void drawPolyline(QPainter& painter, const QRectF& plot, const std::vector<QPoin
 
 } // namespace
 
-LoudnessColors loudnessColors(const AppPalette& palette) {
-    const bool light = palette.isLight();
-    LoudnessColors c;
-    c.lf = QColor::fromRgba(light ? 0xFF007580 : 0xFF86E3E9);
-    c.hf = palette.resolve(QColor::fromRgba(kHfDesign));
-    c.text = QColor::fromRgba(light ? 0xFF182C38 : 0xFFE3EDF0);
-    c.muted = QColor::fromRgba(light ? 0xFF536773 : 0xFFA6B3BD);
-    c.outline = QColor::fromRgba(light ? 0xFFA4B6C1 : 0xFF56606A);
-    c.surface = QColor::fromRgba(light ? 0xFFF8FAFC : 0xFF171F28);
-    c.panelShade = palette.resolve(QColor::fromRgba(kPanelShadeDesign));
-    return c;
+QColor LoudnessColors::hf() const {
+    return resolve(QColor::fromRgba(kHfDesign));
+}
+
+QColor LoudnessColors::panelShade() const {
+    return resolve(QColor::fromRgba(kPanelShadeDesign));
 }
 
 double loudnessLabelSize(double textScale) {
@@ -132,16 +128,16 @@ void LoudnessGraphPainter::paint(QPainter& painter, QSizeF box) const {
     const QRectF plot = loudnessPlotRect(box, textScale);
     if (plot.width() <= 0 || plot.height() <= 0 || maxDb <= 0)
         return;
-    const LoudnessColors colors = loudnessColors(palette);
+    const LoudnessColors colors = LoudnessColors(palette);
     const double s = loudnessLabelSize(textScale);
     QFont font(fontFamily);
     font.setPixelSize(std::max(1, static_cast<int>(std::lround(s))));
     painter.setFont(font);
     const QFontMetricsF metrics(font);
 
-    const QPen grid(withOpacity(colors.outline, kGridOpacity), 1);
+    const QPen grid(withOpacity(colors.outline(), kGridOpacity), 1);
     auto label = [&](const QString& text, QPointF topLeft) {
-        painter.setPen(colors.muted);
+        painter.setPen(colors.secondaryText());
         painter.drawText(QPointF(topLeft.x(), topLeft.y() + metrics.ascent()), text);
     };
     for (int v : loudnessLevelLines(maxDb)) {
@@ -171,15 +167,15 @@ void LoudnessGraphPainter::paint(QPainter& painter, QSizeF box) const {
         area.lineTo(plot.bottomLeft());
         area.closeSubpath();
         QLinearGradient fill(plot.topLeft(), plot.bottomLeft());
-        fill.setColorAt(0, withOpacity(colors.lf, kFillTopOpacity));
-        fill.setColorAt(1, withOpacity(colors.lf, kFillBottomOpacity));
+        fill.setColorAt(0, withOpacity(colors.accent(), kFillTopOpacity));
+        fill.setColorAt(1, withOpacity(colors.accent(), kFillBottomOpacity));
         painter.fillPath(area, fill);
     }
     painter.setBrush(Qt::NoBrush);
     const std::tuple<const LoudnessCurves::Points*, QColor, double> curves[] = {
-        {&low, withOpacity(colors.lf, kCurveOpacity), kCurveWidth},
-        {&high, withOpacity(colors.hf, kCurveOpacity), kCurveWidth},
-        {&total, colors.text, kSumWidth}};
+        {&low, withOpacity(colors.accent(), kCurveOpacity), kCurveWidth},
+        {&high, withOpacity(colors.hf(), kCurveOpacity), kCurveWidth},
+        {&total, colors.primaryText(), kSumWidth}};
     for (const auto& [list, color, width] : curves) {
         if (!*list)
             continue;
@@ -213,7 +209,7 @@ void LoudnessLegend::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     const double middle = height() / 2.0;
     painter.fillRect(QRectF(0, middle - 1, kLegendBar, 2), _color);
-    painter.setPen(loudnessColors(appColors(this)).muted);
+    painter.setPen(LoudnessColors(appColors(this)).secondaryText());
     painter.drawText(QRect(kLegendBar + kLegendGap, 0, width(), height()), Qt::AlignVCenter | Qt::AlignLeft,
                      _label);
 }
@@ -283,6 +279,7 @@ LoudnessGraph::LoudnessGraph(QWidget* context, const Loundess& loudness, bool ex
     auto* flow = new FlowLayout(heading, 12, 4);
     _title = new QLabel(loudnessText("Влияние на АЧХ"), heading);
     _title->setFont(scaledPixelFont(font(), 15, QFont::DemiBold));
+    setTextTone(_title, TextTone::primary);
     flow->addWidget(_title);
     auto* legend = new QWidget(heading);
     auto* legendRow = new QHBoxLayout(legend);
@@ -297,6 +294,7 @@ LoudnessGraph::LoudnessGraph(QWidget* context, const Loundess& loudness, bool ex
 
     _caption = new QLabel(loudnessText("Приблизительная коррекция, дБ"), this);
     _caption->setFont(scaledPixelFont(font(), 12));
+    setTextTone(_caption, TextTone::secondary);
     column->addWidget(_caption);
 
     const Inputs in = read();
@@ -309,9 +307,11 @@ LoudnessGraph::LoudnessGraph(QWidget* context, const Loundess& loudness, bool ex
     _readout = new QLabel(this);
     _readout->setObjectName(QStringLiteral("loudness-master-value"));
     _readout->setFont(scaledPixelFont(font(), 13, QFont::DemiBold));
+    setTextTone(_readout, TextTone::primary);
     _status = new QLabel(this);
     _status->setObjectName(QStringLiteral("loudness-master-status"));
     _status->setFont(scaledPixelFont(font(), 12));
+    setTextTone(_status, TextTone::secondary);
     _status->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     _status->setWordWrap(true);
     readoutRow->addWidget(_readout);
@@ -413,17 +413,10 @@ void LoudnessGraph::moveMaster(int value) {
 }
 
 void LoudnessGraph::applyColors() {
-    const LoudnessColors colors = loudnessColors(appColors(this));
-    _legend[0]->setColor(colors.lf);
-    _legend[1]->setColor(colors.hf);
-    _legend[2]->setColor(colors.text);
-    auto tone = [](QLabel* label, const QColor& color) {
-        label->setStyleSheet(QStringLiteral("color: %1;").arg(color.name()));
-    };
-    tone(_title, colors.text);
-    tone(_readout, colors.text);
-    tone(_caption, colors.muted);
-    tone(_status, colors.muted);
+    const LoudnessColors colors = LoudnessColors(appColors(this));
+    _legend[0]->setColor(colors.accent());
+    _legend[1]->setColor(colors.hf());
+    _legend[2]->setColor(colors.primaryText());
 }
 
 void LoudnessGraph::changeEvent(QEvent* event) {

@@ -25,13 +25,14 @@ inline QString loudnessText(const char* utf8) {
     return QString::fromUtf8(utf8);
 }
 
-// The colours of the loudness page, light or dark. The LF colour is also the
-// page's accent; the graph draws its curves in the colours the band panels
-// use for their bands.
-struct LoudnessColors {
-    QColor lf, hf, text, muted, outline, surface, panelShade;
+// The colours of the loudness page: the theme's roles, the low band in the
+// accent and the high band in amber (the graph draws its curves in the colours
+// the band panels use for their bands), and the far corner of the panels.
+struct LoudnessColors : AppPalette {
+    explicit LoudnessColors(const AppPalette& palette) : AppPalette(palette) {}
+    QColor hf() const;
+    QColor panelShade() const;
 };
-LoudnessColors loudnessColors(const AppPalette& palette);
 
 // Geometry of the loudness plot, in the painter's box.
 double loudnessLabelSize(double textScale);

@@ -67,34 +67,19 @@ AppGlyph inputKindGlyph(const OneButton& b) {
     return AppGlyph::touch;
 }
 
-ControlPanelColors controlPanelColors(const AppPalette& palette, bool selected) {
+PanelLook controlPanelLook(const AppPalette& palette, bool selected) {
     const QColor accent = palette.accent();
-    const QColor panel = selected ? mixColors(accent, kSelectedTint, palette.surface()) : palette.surface();
-    return {selected ? withOpacity(accent, kSelectedBorder) : withOpacity(palette.outline(), kBorder), panel,
-            palette.pageBackground()};
+    PanelLook look;
+    look.radius = ControlPanel::kRadius;
+    look.border = selected ? withOpacity(accent, kSelectedBorder) : withOpacity(palette.outline(), kBorder);
+    look.fill = selected ? mixColors(accent, kSelectedTint, palette.surface()) : palette.surface();
+    look.fillEnd = palette.pageBackground();
+    return look;
 }
 
-ControlPanel::ControlPanel(bool selected, int inset, QWidget* parent) : QFrame(parent), _selected(selected) {
-    _content = new QVBoxLayout(this);
-    _content->setContentsMargins(inset, inset, inset, inset);
-}
-
-void ControlPanel::setSelected(bool selected) {
-    _selected = selected;
-    update();
-}
-
-void ControlPanel::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const ControlPanelColors colors = controlPanelColors(appColors(this), _selected);
-    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    QLinearGradient fill(box.topLeft(), box.bottomRight());
-    fill.setColorAt(0, colors.fillTopLeft);
-    fill.setColorAt(1, colors.fillBottomRight);
-    p.setBrush(fill);
-    p.setPen(QPen(colors.border, 1));
-    p.drawRoundedRect(box, kRadius, kRadius);
+ControlPanel::ControlPanel(bool selected, int inset, QWidget* parent)
+    : FramedPanel(controlPanelLook, QMargins(inset, inset, inset, inset), -1, parent) {
+    setHighlighted(selected);
 }
 
 ControlActionSummary::ControlActionSummary(const QString& title, AppGlyph icon, int64_t action, int64_t then,

@@ -2,6 +2,7 @@
 
 #include "app/components/glyphs/app_glyphs.h"
 #include "app/components/theme/app_palette.h"
+#include "app/components/widgets/framed_panel.h"
 #include "app/pages/button/backend/button_model.h"
 
 #include <QFrame>
@@ -20,33 +21,19 @@ class GlyphButton;
 // button, a touch for an ADC button.
 AppGlyph inputKindGlyph(const OneButton& button);
 
-// The colours of a `ControlPanel`: its outline and the two ends of its
-// diagonal fill.
-struct ControlPanelColors {
-    QColor border;
-    QColor fillTopLeft;
-    QColor fillBottomRight;
-};
-ControlPanelColors controlPanelColors(const AppPalette& palette, bool selected);
+// The look of a `ControlPanel`: outlined in the accent and tinted with it
+// while selected, filled from the surface to the page background.
+PanelLook controlPanelLook(const AppPalette& palette, bool selected);
 
-// The framed panel of the external-control screens: rounded, outlined in the
-// accent while selected, filled from the panel colour to the page background.
-// Its content goes into `content()`, `inset` in from the border.
-class ControlPanel : public QFrame {
+// The framed panel of the external-control screens. Its content goes into
+// `content()`, `inset` in from the border.
+class ControlPanel : public FramedPanel {
     Q_OBJECT
 public:
     static constexpr int kRadius = 16;
     ControlPanel(bool selected, int inset, QWidget* parent = nullptr);
-    QVBoxLayout* content() const { return _content; }
-    void setSelected(bool selected);
-    bool selected() const { return _selected; }
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    QVBoxLayout* _content;
-    bool _selected;
+    void setSelected(bool selected) { setHighlighted(selected); }
+    bool selected() const { return highlighted(); }
 };
 
 // One event line of a card: the event with its icon and time, the main

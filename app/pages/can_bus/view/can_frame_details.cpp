@@ -2,12 +2,14 @@
 
 #include "app/components/glyphs/app_glyphs.h"
 #include "app/components/theme/app_theme_scope.h"
+#include "app/components/theme/console_style.h"
 #include "app/components/theme/text_styles.h"
+#include "app/components/widgets/card.h"
 #include "app/components/widgets/flow_layout.h"
+#include "app/components/widgets/text_tone.h"
 #include "app/pages/can_bus/backend/can_frame_text.h"
 #include "app/pages/can_bus/backend/can_snapshot.h"
 #include "app/pages/can_bus/view/can_frame_style.h"
-#include "app/pages/top_bar/console/view/console_style.h"
 
 #include <QClipboard>
 #include <QFrame>
@@ -22,24 +24,15 @@ namespace zelvo {
 
 namespace {
 
-QLabel* label(const QString& text, const QFont& font, const QColor& color, QWidget* parent,
+QLabel* label(const QString& text, const QFont& font, TextTone tone, QWidget* parent,
               const char* name = nullptr) {
     auto* l = new QLabel(text, parent);
     l->setFont(font);
-    l->setStyleSheet(QStringLiteral("color: %1;").arg(color.name()));
+    setTextTone(l, tone);
     l->setTextInteractionFlags(Qt::TextSelectableByMouse);
     if (name)
         l->setObjectName(QString::fromUtf8(name));
     return l;
-}
-
-QFrame* divider(const CanColors& colors, QWidget* parent) {
-    auto* line = new QFrame(parent);
-    line->setFixedHeight(1);
-    QColor c = colors.line;
-    c.setAlphaF(0.4f);
-    line->setStyleSheet(QStringLiteral("background: %1;").arg(c.name(QColor::HexArgb)));
-    return line;
 }
 
 } // namespace
@@ -57,7 +50,7 @@ QSize CanHexByte::sizeHint() const {
 void CanHexByte::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const CanHexByteLook look = canHexByteLook(canColors(appColors(this).isLight()), _activity, _matched);
+    const CanHexByteLook look = canHexByteLook(CanColors(appColors(this)), _activity, _matched);
     p.setPen(look.border.alpha() ? QPen(look.border, 1) : Qt::NoPen);
     p.setBrush(look.fill);
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
@@ -70,17 +63,17 @@ CanFrameDetails::CanFrameDetails(const CanFrame& frame, std::vector<double> acti
                                  std::optional<CanTimingResult> timing, QWidget* parent)
     : QWidget(parent) {
     setObjectName(QStringLiteral("can-frame-details"));
-    const CanColors colors = canColors(appColors(parent ? parent : this).isLight());
+    const CanColors colors = CanColors(appColors(parent ? parent : this));
     const QFont base = font();
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(10);
 
     column->addWidget(label(QString::fromStdString("0x" + canHexId(frame)), protocolFont(25, QFont::Bold),
-                            colors.accent, this, "can-details-id"));
+                            TextTone::accent, this, "can-details-id"));
     const char* kind = frame.type == CanIdType::extended ? "Расширенный · 29 бит" : "Стандартный · 11 бит";
     column->addWidget(label(QString::fromUtf8(kind) + QStringLiteral(" · DLC %1").arg(frame.dlc),
-                            pixelFont(base, 13), colors.muted, this));
+                            pixelFont(base, 13), TextTone::secondary, this));
 
     const std::string key = canFrameKey(frame);
     if (frame.dlc > 0) {
@@ -97,14 +90,14 @@ CanFrameDetails::CanFrameDetails(const CanFrame& frame, std::vector<double> acti
         }
         column->addWidget(cells);
     } else {
-        column->addWidget(label(QString::fromUtf8("Пустой кадр"), pixelFont(base, 13), colors.muted, this,
-                                "can-details-empty"));
+        column->addWidget(label(QString::fromUtf8("Пустой кадр"), pixelFont(base, 13), TextTone::secondary,
+                                this, "can-details-empty"));
     }
     if (timing)
-        column->addWidget(label(QString::fromStdString(timing->label()), pixelFont(base, 12), colors.accent,
-                                this, "can-details-timing"));
+        column->addWidget(label(QString::fromStdString(timing->label()), pixelFont(base, 12),
+                                TextTone::accent, this, "can-details-timing"));
 
-    auto* copy = new QPushButton(appGlyphIcon(AppGlyph::copy, colors.accent, 18),
+    auto* copy = new QPushButton(appGlyphIcon(AppGlyph::copy, colors.accent(), 18),
                                  QString::fromUtf8("Копировать кадр"), this);
     copy->setObjectName(QStringLiteral("can-details-copy"));
     const QString copyText = QString::fromStdString(canFrameCopyText(frame));
@@ -114,26 +107,26 @@ CanFrameDetails::CanFrameDetails(const CanFrame& frame, std::vector<double> acti
     copyRow->addWidget(copy);
     copyRow->addStretch(1);
     column->addLayout(copyRow);
-    column->addWidget(divider(colors, this));
+    column->addWidget(new Divider(this));
 
     for (int j = 0; j < frame.dlc && j < static_cast<int>(frame.data.size()); ++j) {
         const int value = frame.data[static_cast<size_t>(j)];
         auto* row = new QHBoxLayout;
         row->setSpacing(12);
-        row->addWidget(label(QStringLiteral("B%1").arg(j), pixelFont(base, 13), colors.muted, this));
-        row->addWidget(label(QString::number(value), pixelFont(base, 13), colors.text, this));
+        row->addWidget(label(QStringLiteral("B%1").arg(j), pixelFont(base, 13), TextTone::secondary, this));
+        row->addWidget(label(QString::number(value), pixelFont(base, 13), TextTone::primary, this));
         row->addWidget(label(QStringLiteral("%1").arg(value, 8, 2, QLatin1Char('0')), protocolFont(13),
-                             colors.accent, this));
+                             TextTone::accent, this));
         row->addStretch(1);
         column->addLayout(row);
     }
-    column->addWidget(divider(colors, this));
+    column->addWidget(new Divider(this));
     const QString facts =
         QString::fromUtf8("Кадров: ") + QString::number(frame.count + 1) + QStringLiteral("<br>") +
         QString::fromUtf8("Период: ") + QString::fromStdString(canFramePeriod(frame)) +
         QString::fromUtf8(" мс<br>Получен: ") + QString::fromStdString(canFrameDate(frame.receivedAt));
     auto* factsLabel = label(QStringLiteral("<div style=\"line-height:170%;\">%1</div>").arg(facts),
-                             pixelFont(base, 13), colors.muted, this, "can-details-facts");
+                             pixelFont(base, 13), TextTone::secondary, this, "can-details-facts");
     column->addWidget(factsLabel);
     column->addStretch(1);
 }

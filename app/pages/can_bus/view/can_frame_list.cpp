@@ -2,11 +2,12 @@
 
 #include "app/components/glyphs/app_glyphs.h"
 #include "app/components/theme/app_theme_scope.h"
+#include "app/components/theme/console_style.h"
 #include "app/components/theme/text_styles.h"
+#include "app/components/widgets/text_tone.h"
 #include "app/pages/can_bus/backend/can_frame_text.h"
 #include "app/pages/can_bus/backend/can_snapshot.h"
-#include "app/pages/can_bus/view/can_panel.h"
-#include "app/pages/top_bar/console/view/console_style.h"
+#include "app/pages/can_bus/view/can_frame_style.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -34,11 +35,6 @@ QFont byteFont() {
 QSize byteCellSize() {
     const QFontMetrics fm(byteFont());
     return {fm.horizontalAdvance(QStringLiteral("FF")) + 12, fm.height() + 10};
-}
-
-QColor alpha(QColor c, double opacity) {
-    c.setAlphaF(static_cast<float>(opacity));
-    return c;
 }
 
 struct RowTexts {
@@ -156,23 +152,23 @@ void CanFrameRowDelegate::paint(QPainter* p, const QStyleOptionViewItem& option,
                                 const QModelIndex& index) const {
     const CanFrameListData& data = _model->listData();
     const CanFrame& frame = data.frames[static_cast<size_t>(index.row())];
-    const CanColors colors = canColors(appColors(option.widget).isLight());
+    const CanColors colors = CanColors(appColors(option.widget));
     const RowTexts t = rowTexts(frame, data.compact, data.timing);
     const QRect r = option.rect;
     p->save();
     p->setRenderHint(QPainter::Antialiasing);
     const bool selected = data.selectedKey && *data.selectedKey == t.key;
-    p->fillRect(r, selected          ? alpha(colors.accent, 0.10)
-                   : index.row() % 2 ? alpha(colors.page, 0.35)
-                                     : colors.panel);
-    p->fillRect(QRect(r.left(), r.bottom(), r.width(), 1), alpha(colors.line, 0.13));
+    p->fillRect(r, selected          ? withOpacity(colors.accent(), 0.10)
+                   : index.row() % 2 ? withOpacity(colors.pageBackground(), 0.35)
+                                     : colors.surface());
+    p->fillRect(QRect(r.left(), r.bottom(), r.width(), 1), withOpacity(colors.outline(), 0.13));
 
     const QFont text13 = pixelFont(option.font, 13);
     const auto drawTiming = [&](int x, int y, int width) {
         if (!t.hasTiming)
             return;
         p->setFont(pixelFont(option.font, 11));
-        p->setPen(t.timingMatched ? colors.accent : colors.muted);
+        p->setPen(t.timingMatched ? colors.accent() : colors.secondaryText());
         const QFontMetrics fm(p->font());
         p->drawText(QRect(x, y + kTimingGap, width, fm.height()), Qt::AlignLeft | Qt::AlignVCenter,
                     fm.elidedText(t.timing, Qt::ElideRight, width));
@@ -189,12 +185,12 @@ void CanFrameRowDelegate::paint(QPainter* p, const QStyleOptionViewItem& option,
                         Qt::AlignLeft | Qt::AlignVCenter,
                         fm.elidedText(text, Qt::ElideRight, box.width() - 4));
         };
-        cell(0, t.id, idFont(false), colors.accent);
-        cell(1, t.type, text13, colors.text);
-        cell(2, t.dlc, text13, colors.text);
-        cell(4, t.frames, text13, colors.text);
-        cell(5, t.ms, text13, colors.text);
-        cell(6, t.time, text13, colors.text);
+        cell(0, t.id, idFont(false), colors.accent());
+        cell(1, t.type, text13, colors.primaryText());
+        cell(2, t.dlc, text13, colors.primaryText());
+        cell(4, t.frames, text13, colors.primaryText());
+        cell(5, t.ms, text13, colors.primaryText());
+        cell(6, t.time, text13, colors.primaryText());
         const QRect dataColumn = columns[3].translated(r.left(), top);
         paintBytes(*p, dataColumn.topLeft(), dataColumn.width(), frame, data, t.key, colors);
         drawTiming(dataColumn.left(), dataColumn.top() + bytesHeight(frame.dlc, dataColumn.width()),
@@ -203,12 +199,12 @@ void CanFrameRowDelegate::paint(QPainter* p, const QStyleOptionViewItem& option,
         const int x = r.left() + kCanRowInset, width = r.width() - 2 * kCanRowInset;
         int y = r.top() + kCanCardRowPadding;
         p->setFont(idFont(true));
-        p->setPen(colors.accent);
+        p->setPen(colors.accent());
         const QFontMetrics idMetrics(p->font());
         p->drawText(QPoint(x, y + idMetrics.ascent()), t.id);
         int lineX = x + idMetrics.horizontalAdvance(t.id) + 12;
         p->setFont(pixelFont(option.font, 13));
-        p->setPen(colors.muted);
+        p->setPen(colors.secondaryText());
         const QFontMetrics small(p->font());
         const int baseline = y + idMetrics.ascent();
         p->drawText(QPoint(lineX, baseline), t.type);
@@ -220,7 +216,7 @@ void CanFrameRowDelegate::paint(QPainter* p, const QStyleOptionViewItem& option,
         drawTiming(x, y + bytes, width);
         y += bytes + timingHeight(t.hasTiming) + (bytes > 0 ? kCardLineGap : 0);
         p->setFont(pixelFont(option.font, 12));
-        p->setPen(colors.muted);
+        p->setPen(colors.secondaryText());
         const QString line =
             t.frames + QString::fromUtf8(" кадров · ") + t.ms + QString::fromUtf8(" мс · ") + t.time;
         const QFontMetrics fm(p->font());
@@ -253,10 +249,10 @@ protected:
     }
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
-        const CanColors colors = canColors(appColors(this).isLight());
-        p.fillRect(rect(), alpha(colors.accent, 0.06));
+        const CanColors colors = CanColors(appColors(this));
+        p.fillRect(rect(), withOpacity(colors.accent(), 0.06));
         p.setFont(pixelFont(font(), 12));
-        p.setPen(colors.muted);
+        p.setPen(colors.secondaryText());
         static const char* titles[] = {"CAN ID", "Тип", "DLC", "Данные · HEX", "Кадры", "мс", "Время"};
         const auto columns = canTableColumnRects(width(), height());
         for (size_t i = 0; i < columns.size(); ++i)
@@ -266,8 +262,8 @@ protected:
 
 } // namespace
 
-CanFrameList::CanFrameList(QWidget* parent) : QWidget(parent) {
-    auto* layout = new QVBoxLayout(this);
+CanFrameList::CanFrameList(QWidget* parent) : CanPanel(nullptr, parent) {
+    QVBoxLayout* layout = content();
     layout->setContentsMargins(1, kCanPanelRadius / 2, 1, kCanPanelRadius / 2);
     layout->setSpacing(0);
     _header = new CanFrameHeader(this);
@@ -326,24 +322,19 @@ void CanFrameList::setListData(std::shared_ptr<const CanFrameListData> data, con
         _view->viewport()->update();
 }
 
-void CanFrameList::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    paintCanPanel(painter, rect(), canColors(appColors(this).isLight()));
-}
-
 void CanFrameList::changeEvent(QEvent* event) {
     if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange)
         restyle();
-    QWidget::changeEvent(event);
+    CanPanel::changeEvent(event);
 }
 
 void CanFrameList::restyle() {
-    const CanColors colors = canColors(appColors(this).isLight());
+    const CanColors colors = CanColors(appColors(this));
     if (auto* icon = _empty->findChild<QLabel*>(QStringLiteral("can-empty-icon")))
-        icon->setPixmap(appGlyphIcon(AppGlyph::hub, alpha(colors.accent, 0.5), 46).pixmap(46, 46));
+        icon->setPixmap(appGlyphIcon(AppGlyph::hub, withOpacity(colors.accent(), 0.5), 46).pixmap(46, 46));
     _emptyTitle->setFont(pixelFont(font(), 18));
-    _emptyTitle->setStyleSheet(QStringLiteral("color: %1;").arg(colors.text.name()));
-    _emptyMessage->setStyleSheet(QStringLiteral("color: %1;").arg(colors.muted.name()));
+    setTextTone(_emptyTitle, TextTone::primary);
+    setTextTone(_emptyMessage, TextTone::secondary);
 }
 
 } // namespace zelvo

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/pages/can_bus/backend/can_timing_filter.h"
+#include "app/pages/can_bus/view/can_panel.h"
 
 #include <QAbstractListModel>
 #include <QListView>
@@ -62,7 +63,7 @@ private:
 // The last frame of each identifier, as a table with a header row or, when
 // compact, as cards; with the empty title and message when there are none.
 // Reports a tapped row.
-class CanFrameList : public QWidget {
+class CanFrameList : public CanPanel {
     Q_OBJECT
 public:
     explicit CanFrameList(QWidget* parent = nullptr);
@@ -75,7 +76,6 @@ public:
     QListView& view() { return *_view; }
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:

@@ -1,7 +1,7 @@
 #include "app/pages/can_bus/view/can_frame_style.h"
 
-#include "app/components/theme/app_palette.h"
 #include "app/components/theme/text_styles.h"
+#include "app/components/widgets/text_tone.h"
 
 #include <QLabel>
 #include <QScrollArea>
@@ -11,28 +11,15 @@
 
 namespace zelvo {
 
-namespace {
-
-QColor alpha(QColor c, double opacity) {
-    c.setAlphaF(static_cast<float>(opacity));
-    return c;
-}
-
-} // namespace
-
-CanColors canColors(bool light) {
-    if (light)
-        return {QColor(0xFF007580), QColor(0xFF182C38), QColor(0xFF536773), QColor(0xFFA4B6C1),
-                QColor(0xFFEDF2F5), QColor(0xFFF8FAFC), QColor(0xFFB72E48)};
-    return {QColor(0xFF86E3E9), QColor(0xFFE3EDF0), QColor(0xFFA6B3BD), QColor(0xFF56606A),
-            QColor(0xFF10151D), QColor(0xFF171F28), QColor(0xFFFF6B7D)};
+QColor CanColors::alert() const {
+    return toneColor(*this, TextTone::error);
 }
 
 CanHexByteLook canHexByteLook(const CanColors& colors, double activity, bool matched) {
     const double t = std::clamp(activity, 0.0, 1.0);
-    return {interpolateColors(alpha(colors.line, 0.09), alpha(colors.alert, 0.19), t),
-            interpolateColors(colors.text, colors.alert, t),
-            matched ? colors.accent : QColor(Qt::transparent)};
+    return {interpolateColors(withOpacity(colors.outline(), 0.09), withOpacity(colors.alert(), 0.19), t),
+            interpolateColors(colors.primaryText(), colors.alert(), t),
+            matched ? colors.accent() : QColor(Qt::transparent)};
 }
 
 std::vector<QRect> canByteCellRects(int count, int width, QSize cell) {

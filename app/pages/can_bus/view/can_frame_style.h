@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/components/theme/app_palette.h"
+
 #include <QColor>
 #include <QRect>
 #include <QSize>
@@ -12,11 +14,12 @@ class QWidget;
 
 namespace zelvo {
 
-// The colour roles of the CAN screens, light or dark.
-struct CanColors {
-    QColor accent, text, muted, line, page, panel, alert;
+// The colours of the CAN screens: the theme's roles, and the alert of bytes
+// that change and of errors.
+struct CanColors : AppPalette {
+    explicit CanColors(const AppPalette& palette) : AppPalette(palette) {}
+    QColor alert() const;
 };
-CanColors canColors(bool light);
 
 // The frame of a CAN dialog: `dialog`'s layout (returned through `outer`)
 // holds the title over a vertical scroll area; the returned column inside it

@@ -13,12 +13,14 @@
 #include "app/components/theme/text_styles.h"
 #include "app/components/utilities/responsive.h"
 #include "app/components/widgets/flow_layout.h"
+#include "app/components/widgets/text_tone.h"
 #include "app/driver/connection_state.h"
 #include "app/driver/transmitter.h"
 #include "app/pages/can_bus/backend/can_const.h"
 #include "app/pages/can_bus/backend/can_frame_text.h"
 #include "app/pages/can_bus/view/can_frame_details.h"
 #include "app/pages/can_bus/view/can_frame_list.h"
+#include "app/pages/can_bus/view/can_frame_style.h"
 #include "app/pages/can_bus/view/can_panel.h"
 #include "app/pages/can_bus/view/can_settings.h"
 #include "app/pages/can_bus/view/can_timing_dialog.h"
@@ -56,8 +58,7 @@ state::ProviderContainer& containerFor(const QWidget* widget) {
 }
 
 QPushButton* button(const QString& text, AppGlyph glyph, const char* name, QWidget* parent) {
-    auto* b =
-        new QPushButton(appGlyphIcon(glyph, canColors(appColors(parent).isLight()).accent, 18), text, parent);
+    auto* b = new QPushButton(appGlyphIcon(glyph, CanColors(appColors(parent)).accent(), 18), text, parent);
     b->setObjectName(QString::fromUtf8(name));
     return b;
 }
@@ -67,10 +68,6 @@ QLabel* statusLabel(const char* name, QWidget* parent) {
     l->setObjectName(QString::fromUtf8(name));
     l->setFont(pixelFont(parent->font(), 12));
     return l;
-}
-
-void tone(QLabel* label, const QColor& color) {
-    label->setStyleSheet(QStringLiteral("color: %1;").arg(color.name()));
 }
 
 bool linkConnected(state::ProviderContainer& c) {
@@ -168,7 +165,7 @@ CanMonitor::CanMonitor(QWidget* parent) : QWidget(parent), _container(containerF
     _search->setObjectName(QStringLiteral("can-search"));
     _search->setPlaceholderText(QString::fromUtf8("Поиск ID или байтов HEX"));
     _search->setClearButtonEnabled(true);
-    _search->addAction(appGlyphIcon(AppGlyph::search, canColors(appColors(this).isLight()).muted, 16),
+    _search->addAction(appGlyphIcon(AppGlyph::search, CanColors(appColors(this)).secondaryText(), 16),
                        QLineEdit::LeadingPosition);
     _search->setFixedWidth(kSearchWidth);
     filterFlow->addWidget(_search);
@@ -190,7 +187,7 @@ CanMonitor::CanMonitor(QWidget* parent) : QWidget(parent), _container(containerF
     _sort = new QToolButton(filters);
     _sort->setObjectName(QStringLiteral("can-sort"));
     _sort->setToolTip(QString::fromUtf8("Сортировка"));
-    _sort->setIcon(appGlyphIcon(AppGlyph::swapArrows, canColors(appColors(this).isLight()).accent, 18));
+    _sort->setIcon(appGlyphIcon(AppGlyph::swapArrows, CanColors(appColors(this)).accent(), 18));
     _sort->setPopupMode(QToolButton::InstantPopup);
     auto* sortMenu = new QMenu(_sort);
     const char* sortTexts[] = {"По CAN ID", "По числу кадров", "По времени"};
@@ -312,12 +309,12 @@ void CanMonitor::render() {
     const CanMonitorModel& m = _monitor->state();
     const CanStateModel& can = _container.read(canStatePrdr).state();
     const bool connected = linkConnected(_container);
-    const CanColors colors = canColors(appColors(this).isLight());
+    const CanColors colors = CanColors(appColors(this));
     const std::vector<CanFrame> visible = _monitor->visible();
 
     const bool canConnected = can.status == WorkState::connected;
     _connect->setText(QString::fromUtf8(canConnected ? "Отключить CAN" : "Подключить CAN"));
-    _connect->setIcon(appGlyphIcon(canConnected ? AppGlyph::linkOff : AppGlyph::link, colors.accent, 18));
+    _connect->setIcon(appGlyphIcon(canConnected ? AppGlyph::linkOff : AppGlyph::link, colors.accent(), 18));
     _connect->setEnabled(connected && can.status != WorkState::connecting &&
                          can.status != WorkState::disconnecting);
     _dataOut->setChecked(can.dataOutPermision);
@@ -327,24 +324,24 @@ void CanMonitor::render() {
 
     _viewState->setVisible(!m.live() || m.paused);
     _viewState->setText(QString::fromUtf8(!m.live() ? "Снимок из файла" : "Просмотр на паузе"));
-    tone(_viewState, colors.accent);
+    setTextTone(_viewState, TextTone::accent);
     const bool linkUp = connected && canConnected;
     _link->setText(QString::fromUtf8(linkUp                                ? "● CAN подключена"
                                      : can.status == WorkState::connecting ? "● Подключение CAN…"
                                                                            : "● CAN отключена"));
-    tone(_link, linkUp ? colors.accent : colors.muted);
+    setTextTone(_link, linkUp ? TextTone::accent : TextTone::secondary);
     _speed->setText(speedText(can.speed));
     _ids->setText(QString::fromUtf8("ID: ") + QString::number(m.frames->size()));
     _shown->setText(QString::fromUtf8("Показано: ") + QString::number(visible.size()));
     for (QLabel* l : {_speed, _ids, _shown})
-        tone(l, colors.muted);
+        setTextTone(l, TextTone::secondary);
     _summary->setVisible(m.timingShown());
     _summary->setText(QString::fromStdString(m.filter.summary()));
-    tone(_summary, colors.accent);
+    setTextTone(_summary, TextTone::accent);
     _progress->setVisible(m.busy);
     _error->setVisible(m.error.has_value());
     _error->setText(QString::fromStdString(m.error.value_or("")));
-    tone(_error, colors.alert);
+    setTextTone(_error, TextTone::error);
 
     for (int i = 0; i < 3; ++i) {
         const bool selected =
@@ -356,26 +353,27 @@ void CanMonitor::render() {
         sortActions[i]->setChecked(i == m.sort);
     _timingButton->setEnabled(m.live());
     _timingButton->setIcon(
-        appGlyphIcon(m.timingShown() ? AppGlyph::equalizer : AppGlyph::tune, colors.accent, 18));
+        appGlyphIcon(m.timingShown() ? AppGlyph::equalizer : AppGlyph::tune, colors.accent(), 18));
     _timingButton->setStyleSheet(
-        m.timingShown() ? QStringLiteral("QPushButton { border: 1px solid %1; background: %2; }")
-                              .arg(colors.accent.name(), QColor(colors.accent.red(), colors.accent.green(),
-                                                                colors.accent.blue(), 31)
-                                                             .name(QColor::HexArgb))
-                        : QString());
+        m.timingShown()
+            ? QStringLiteral("QPushButton { border: 1px solid %1; background: %2; }")
+                  .arg(colors.accent().name(),
+                       QColor(colors.accent().red(), colors.accent().green(), colors.accent().blue(), 31)
+                           .name(QColor::HexArgb))
+            : QString());
     _restart->setVisible(m.timingShown());
     _timingOff->setVisible(m.timingShown());
     _pause->setVisible(m.live());
     _pause->setText(QString::fromUtf8(m.paused ? "Продолжить" : "Пауза просмотра"));
-    _pause->setIcon(appGlyphIcon(m.paused ? AppGlyph::play : AppGlyph::pause, colors.accent, 18));
+    _pause->setIcon(appGlyphIcon(m.paused ? AppGlyph::play : AppGlyph::pause, colors.accent(), 18));
     _live->setVisible(!m.live());
     _fileNote->setVisible(!m.live());
     if (m.file)
         _fileNote->setText(QString::fromUtf8("Список от ") +
                            QString::fromStdString(canFrameDate(m.file->createdAt())) +
                            QString::fromUtf8(". Импортированные кадры не отправляются в CAN-шину."));
-    tone(_fileNote, colors.muted);
-    tone(_footnote, colors.muted);
+    setTextTone(_fileNote, TextTone::secondary);
+    setTextTone(_footnote, TextTone::secondary);
 
     const bool filtered = !m.search.empty() || m.typeFilter || m.timingShown();
     const char* title = filtered   ? "Нет кадров по выбранному фильтру"
@@ -411,7 +409,7 @@ void CanMonitor::render() {
             none->setObjectName(QStringLiteral("can-details-none"));
             none->setWordWrap(true);
             none->setAlignment(Qt::AlignCenter);
-            tone(none, colors.muted);
+            setTextTone(none, TextTone::secondary);
             _detailsLayout->addWidget(none, 1);
         } else {
             const std::string key = canFrameKey(*selected);

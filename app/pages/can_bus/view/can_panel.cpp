@@ -1,33 +1,28 @@
 #include "app/pages/can_bus/view/can_panel.h"
 
-#include "app/components/theme/app_theme_scope.h"
-
-#include <QPainter>
-#include <QPainterPath>
 #include <QVBoxLayout>
 
 namespace zelvo {
 
-void paintCanPanel(QPainter& painter, const QRectF& rect, const CanColors& colors) {
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    QColor border = colors.line;
-    border.setAlphaF(0.4f);
-    painter.setPen(QPen(border, 1));
-    painter.setBrush(colors.panel);
-    painter.drawRoundedRect(rect.adjusted(0.5, 0.5, -0.5, -0.5), kCanPanelRadius, kCanPanelRadius);
-    painter.restore();
+namespace {
+
+constexpr double kLineOpacity = 0.4;
+
+PanelLook canPanelLook(const AppPalette& colors, bool) {
+    PanelLook look;
+    look.radius = kCanPanelRadius;
+    look.border = withOpacity(colors.outline(), kLineOpacity);
+    look.fill = colors.surface();
+    return look;
 }
 
-CanPanel::CanPanel(QWidget* child, QWidget* parent) : QWidget(parent) {
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(1, 1, 1, 1);
-    layout->addWidget(child);
-}
+} // namespace
 
-void CanPanel::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    paintCanPanel(painter, rect(), canColors(appColors(this).isLight()));
+CanPanel::CanPanel(QWidget* child, QWidget* parent)
+    : FramedPanel(canPanelLook, QMargins(1, 1, 1, 1), 0, parent) {
+    content()->setSpacing(-1);
+    if (child)
+        content()->addWidget(child);
 }
 
 } // namespace zelvo

@@ -7,6 +7,7 @@
 #include "app/components/state/view/provider_scope.h"
 #include "app/components/theme/app_theme_scope.h"
 #include "app/components/theme/text_styles.h"
+#include "app/components/widgets/text_tone.h"
 #include "app/driver/connection_state.h"
 #include "app/pages/can_bus/backend/can_const.h"
 #include "app/pages/can_bus/backend/can_provider.h"
@@ -53,13 +54,13 @@ QComboBox* selection(const QString& label, const std::vector<QString>& texts, in
 }
 
 void toggle(const QString& title, const QString& subtitle, bool on, bool enabled, std::function<void()> flip,
-            const char* name, QWidget* parent, QVBoxLayout* into, const CanColors& colors) {
+            const char* name, QWidget* parent, QVBoxLayout* into) {
     auto* row = new QHBoxLayout;
     auto* texts = new QVBoxLayout;
     texts->addWidget(new QLabel(title, parent));
     auto* sub = new QLabel(subtitle, parent);
     sub->setWordWrap(true);
-    sub->setStyleSheet(QStringLiteral("color: %1;").arg(colors.muted.name()));
+    setTextTone(sub, TextTone::secondary);
     texts->addWidget(sub);
     row->addLayout(texts, 1);
     auto* sw = new ToggleSwitch(parent);
@@ -121,13 +122,12 @@ void CanSetup::rebuild() {
     CanStateModelNotifier& can = _container.read(canStatePrdr);
     const CanStateModel m = can.state();
     const bool connected = _container.read(connectionState).state().generalStatus == WorkState::connected;
-    const CanColors colors = canColors(appColors(this).isLight());
     if (!connected) {
         auto* hint =
             new QLabel(QString::fromUtf8("Для изменения параметров подключите аудиоплатформу."), content);
         hint->setObjectName(QStringLiteral("can-setup-hint"));
         hint->setWordWrap(true);
-        hint->setStyleSheet(QStringLiteral("color: %1;").arg(colors.muted.name()));
+        setTextTone(hint, TextTone::secondary);
         _body->addWidget(hint);
     }
     std::vector<QString> speeds, frames;
@@ -143,18 +143,18 @@ void CanSetup::rebuild() {
         [&can](int64_t i) { can.setFramesInPacked(i); }, content, _body);
     toggle(
         QString::fromUtf8("Автоподключение"), QString::fromUtf8("Подключать CAN при запуске аудиоплатформы"),
-        m.autoConnect, connected, [&can] { can.setAutoConnect(); }, "can-setup-auto", content, _body, colors);
+        m.autoConnect, connected, [&can] { can.setAutoConnect(); }, "can-setup-auto", content, _body);
     toggle(
         QString::fromUtf8("Передача в CAN-шину"),
         QString::fromUtf8(
             "Разрешает платформе отправлять кадры в автомобиль. Включайте только при необходимости."),
-        m.txPermision, connected, [&can] { can.setTxPermision(); }, "can-setup-tx", content, _body, colors);
+        m.txPermision, connected, [&can] { can.setTxPermision(); }, "can-setup-tx", content, _body);
     auto* line = new QFrame(content);
     line->setFrameShape(QFrame::HLine);
     _body->addWidget(line);
     auto* heading = new QLabel(QString::fromUtf8("Профиль автомобиля"), content);
     heading->setFont(pixelFont(font(), 14, QFont::DemiBold));
-    heading->setStyleSheet(QStringLiteral("color: %1;").arg(colors.accent.name()));
+    setTextTone(heading, TextTone::accent);
     _body->addWidget(heading);
     const auto& makers = carManufacturer();
     const CarManufacturer& maker = m.manufacturer >= 0 && m.manufacturer < static_cast<int64_t>(makers.size())

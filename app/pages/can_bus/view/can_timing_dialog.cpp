@@ -5,6 +5,7 @@
 #include "app/components/theme/app_theme_scope.h"
 #include "app/components/theme/text_styles.h"
 #include "app/components/widgets/flow_layout.h"
+#include "app/components/widgets/text_tone.h"
 #include "app/pages/can_bus/view/can_frame_style.h"
 
 #include <QCheckBox>
@@ -40,7 +41,6 @@ CanTimingDialog::CanTimingDialog(const CanTimingFilter& filter, QWidget* parent)
     : QWidget(parent), _given(filter), _enabled(filter.enabled), _showMeasuring(filter.showMeasuring),
       _mode(filter.mode), _byte(filter.byte) {
     setObjectName(QStringLiteral("can-timing-dialog"));
-    const CanColors colors = canColors(appColors(parent ? parent : this).isLight());
     QVBoxLayout* outer = nullptr;
     QVBoxLayout* column = canDialogColumn(this, QString::fromUtf8("Фильтр изменений"), &outer);
     QWidget* form = column->parentWidget();
@@ -88,7 +88,7 @@ CanTimingDialog::CanTimingDialog(const CanTimingFilter& filter, QWidget* parent)
         auto* error = new QLabel(box);
         error->setObjectName(QStringLiteral("can-timing-error-") + QString::fromUtf8(f.name));
         error->setWordWrap(true);
-        error->setStyleSheet(QStringLiteral("color: %1;").arg(colors.alert.name()));
+        setTextTone(error, TextTone::error);
         error->hide();
         boxLayout->addWidget(edit);
         boxLayout->addWidget(error);
@@ -120,12 +120,12 @@ CanTimingDialog::CanTimingDialog(const CanTimingFilter& filter, QWidget* parent)
 
     _help = new QLabel(form);
     _help->setWordWrap(true);
-    _help->setStyleSheet(QStringLiteral("color: %1;").arg(colors.muted.name()));
+    setTextTone(_help, TextTone::secondary);
     column->addWidget(_help);
     auto* note = new QLabel(QString::fromUtf8(kNote), form);
     note->setWordWrap(true);
     note->setFont(pixelFont(font(), 11));
-    note->setStyleSheet(QStringLiteral("color: %1;").arg(colors.muted.name()));
+    setTextTone(note, TextTone::secondary);
     column->addWidget(note);
     column->addStretch(1);
 

@@ -1,5 +1,6 @@
 #include "app/pages/fm_radio/view/fm_controls.h"
 
+#include "app/components/controls/source_level_meters.h"
 #include "app/components/navigation/modal_dialog.h"
 #include "app/components/navigation/page_activity.h"
 #include "app/components/navigation/page_frame.h"
@@ -15,7 +16,6 @@
 #include "app/pages/fm_radio/backend/scan_provider.h"
 #include "app/pages/fm_radio/view/fm_dashboard.h"
 #include "app/pages/fm_radio/view/fm_scanner.h"
-#include "app/pages/home/view/home_level_meters.h"
 
 #include <QPushButton>
 #include <QVBoxLayout>

@@ -8,6 +8,7 @@
 #include "app/components/widgets/card.h"
 #include "app/components/widgets/fit_to_box.h"
 #include "app/components/widgets/flow_layout.h"
+#include "app/components/widgets/framed_panel.h"
 #include "app/components/widgets/tone_label.h"
 #include "app/pages/fm_radio/view/fm_controls.h"
 #include "app/pages/fm_radio/view/fm_scan_painters.h"
@@ -79,31 +80,25 @@ private:
     const QWidget* _box = nullptr;
 };
 
-// The framed panel: diagonal gradient, thin border, rounded corners.
-class Panel : public QFrame {
-public:
-    Panel(const QString& key, int margin, QWidget* parent) : QFrame(parent) {
-        setObjectName(key);
-        auto* inner = new QVBoxLayout(this);
-        inner->setContentsMargins(margin, margin, margin, margin);
-        inner->setSpacing(0);
-    }
+// The framed panel: diagonal gradient, thin border, rounded corners, and a
+// faint drop under it.
+PanelLook fmPanelLook(const AppPalette& palette, bool) {
+    PanelLook look;
+    look.radius = 8;
+    look.inset = 1;
+    look.shadow = withOpacity(Qt::black, palette.isLight() ? 0.04 : 0.18);
+    look.shadowDrop = 1.5;
+    look.fill = palette.surface();
+    look.fillEnd = mixColors(palette.accent(), 0.04, palette.surface());
+    look.border = withOpacity(palette.outline(), 0.85);
+    return look;
+}
 
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const AppPalette palette = appColors(this);
-        const QRectF box = QRectF(rect()).adjusted(1, 1, -1, -1);
-        p.setPen(Qt::NoPen);
-        p.setBrush(withOpacity(Qt::black, palette.isLight() ? 0.04 : 0.18));
-        p.drawRoundedRect(box.translated(0, 1.5), 8, 8);
-        QLinearGradient fill(box.topLeft(), box.bottomRight());
-        fill.setColorAt(0, palette.surface());
-        fill.setColorAt(1, mixColors(palette.accent(), 0.04, palette.surface()));
-        p.setBrush(fill);
-        p.setPen(QPen(withOpacity(palette.outline(), 0.85), 1));
-        p.drawRoundedRect(box, 8, 8);
+class Panel : public FramedPanel {
+public:
+    Panel(const QString& key, int margin, QWidget* parent)
+        : FramedPanel(fmPanelLook, QMargins(margin, margin, margin, margin), 0, parent) {
+        setObjectName(key);
     }
 };
 

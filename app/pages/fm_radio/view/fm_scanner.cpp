@@ -67,6 +67,24 @@ private:
     std::function<QColor(const AppPalette&)> _color;
 };
 
+// The name of a series, in the series' colour: the colour is the chart's, not
+// a text role, so the label paints it itself.
+class LegendText : public QLabel {
+public:
+    LegendText(const QString& text, std::function<QColor(const AppPalette&)> color, QWidget* parent)
+        : QLabel(text, parent), _color(std::move(color)) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setPen(_color(appColors(this)));
+        p.drawText(contentsRect(), static_cast<int>(alignment()), text());
+    }
+
+private:
+    std::function<QColor(const AppPalette&)> _color;
+};
+
 QToolButton* iconButton(AppGlyph glyph, const QString& tip, const QString& key, QWidget* parent) {
     auto* b = new QToolButton(parent);
     b->setObjectName(key);
@@ -267,10 +285,8 @@ QWidget* FmScanner::signalPanel() {
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(6);
         row->addWidget(new LegendLine(e.color, item));
-        auto* text = new QLabel(QString::fromUtf8(e.text), item);
+        auto* text = new LegendText(QString::fromUtf8(e.text), e.color, item);
         text->setFont(scaledPixelFont(QApplication::font(), 12));
-        const auto color = e.color;
-        text->setStyleSheet(QStringLiteral("color: %1;").arg(color(appColors(card)).name()));
         row->addWidget(text);
         legend->addWidget(item);
     }

@@ -1,5 +1,7 @@
 #include "app/pages/home/view/home_layout.h"
 
+#include "app/components/controls/meter_geometry.h"
+
 #include <QFont>
 #include <QFontMetricsF>
 #include <QTextLayout>
@@ -99,20 +101,10 @@ std::array<QPointF, 4> screwCentres(QSizeF panel) {
     return {QPointF(in, in), QPointF(w - in, in), QPointF(in, h - in), QPointF(w - in, h - in)};
 }
 
-double levelDb(double level) {
-    return 60 * std::clamp(level, 0.0, 1.0) - 60;
-}
-
 QString homeMeterDbText(double level) {
     if (!(level > 0))
         return QStringLiteral("-60 дБ или ниже");
-    return QString::number(levelDb(level), 'f', 1) + QStringLiteral(" дБ");
-}
-
-QString sourceMeterDbText(double level) {
-    if (!(level > 0))
-        return QStringLiteral("≤-60 dB");
-    return QString::number(levelDb(level), 'f', 1) + QStringLiteral(" dB");
+    return QString::number(meterLevelDb(level), 'f', 1) + QStringLiteral(" дБ");
 }
 
 const std::array<QStringList, 3>& scaleLabelSets() {

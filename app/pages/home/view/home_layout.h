@@ -59,12 +59,8 @@ double previewValueTextSize(bool primary, std::optional<double> given);
 // Screw centres over a panel, 7 px in from each corner.
 std::array<QPointF, 4> screwCentres(QSizeF panel);
 
-// Decibels of a level as a fraction of full scale, clamped: −60..0.
-double levelDb(double level);
 // "-30.0 дБ"; "-60 дБ или ниже" at zero.
 QString homeMeterDbText(double level);
-// "-30.0 dB"; "≤-60 dB" at zero.
-QString sourceMeterDbText(double level);
 
 // The scale's label sets, roomiest first, and the first that fits `width`
 // when measured in `font` (joined with no separator).

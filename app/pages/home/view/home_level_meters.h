@@ -26,22 +26,6 @@ private:
     std::array<SignalLevelMeter*, 2> _meters{};
 };
 
-// Small meters of one named source, each bar followed by its reading.
-class HomeSourceLevelMeters : public QWidget {
-    Q_OBJECT
-public:
-    explicit HomeSourceLevelMeters(const QString& name, QWidget* parent = nullptr);
-    void setLevels(double left, double right);
-    SignalLevelMeter* meter(int channel) const { return _meters[static_cast<size_t>(channel)]; }
-    QString readout(int channel) const;
-
-private:
-    QString _name;
-    std::array<QWidget*, 2> _rows{};
-    std::array<SignalLevelMeter*, 2> _meters{};
-    std::array<QWidget*, 2> _readouts{};
-};
-
 // The decibel labels under the home meters: the roomiest set that fits.
 class HomeMeterScale : public QWidget {
     Q_OBJECT

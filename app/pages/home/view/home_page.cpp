@@ -1,6 +1,7 @@
 #include "app/pages/home/view/home_page.h"
 
 #include "app/components/clock/ui_clock.h"
+#include "app/components/controls/source_level_meters.h"
 #include "app/components/navigation/page_activity.h"
 #include "app/components/navigation/page_frame.h"
 #include "app/components/state/bind.h"

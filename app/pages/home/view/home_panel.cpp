@@ -72,11 +72,28 @@ void ScrewDecoration::paintEvent(QPaintEvent* event) {
     }
 }
 
-HomePanel::HomePanel(const QString& title, bool compact, QWidget* child, QWidget* parent) : QWidget(parent) {
-    auto* layout = new QVBoxLayout(this);
-    const int m = innerMargin(compact);
-    layout->setContentsMargins(m, m, m, m);
-    layout->setSpacing(0);
+namespace {
+
+PanelLook homePanelLook(const AppPalette& palette, bool) {
+    PanelLook look;
+    look.radius = HomePanel::kRadius;
+    look.border = withOpacity(palette.outline(), kBorderOpacity);
+    look.fill = palette.resolve(QColor::fromRgb(kPanelTop));
+    look.fillEnd = palette.resolve(QColor::fromRgb(kPanelBottom));
+    return look;
+}
+
+} // namespace
+
+HomePanel::HomePanel(const QString& title, bool compact, QWidget* child, QWidget* parent)
+    : FramedPanel(
+          homePanelLook,
+          QMargins(innerMargin(compact), innerMargin(compact), innerMargin(compact), innerMargin(compact)), 0,
+          parent) {
+    // Drawn once for each size and theme: the panel shows through wherever a
+    // meter's reading repaints above it.
+    setFaceCached(true);
+    QVBoxLayout* layout = content();
     if (!title.isEmpty()) {
         auto* label = new ToneLabel(title, TextTone::primary, compact ? 13 : 18, QFont::Medium, this);
         label->setObjectName(QStringLiteral("home-panel-title"));
@@ -105,24 +122,6 @@ void HomePanel::paintShadows(QPainter& painter, const QWidget* container, const 
     painter.restore();
 }
 
-void HomePanel::paintEvent(QPaintEvent* event) {
-    QPainter p(this);
-    const qreal ratio = paintPixelRatio(p);
-    // Drawn once for each size and theme: the panel shows through wherever a
-    // meter's reading repaints above it.
-    const QPixmap& face =
-        _face.get(appColors(this), size(), ratio, [this](QPainter& p, const AppPalette& palette) {
-            const QRectF frame = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-            QLinearGradient fill(frame.topLeft(), frame.bottomRight());
-            fill.setColorAt(0, palette.resolve(QColor::fromRgb(kPanelTop)));
-            fill.setColorAt(1, palette.resolve(QColor::fromRgb(kPanelBottom)));
-            p.setBrush(fill);
-            p.setPen(QPen(withOpacity(palette.outline(), kBorderOpacity), 1));
-            p.drawRoundedRect(frame, kRadius, kRadius);
-        });
-    drawLayerRegion(p, face, event->region(), ratio);
-}
-
 namespace {
 
 class Separator : public QWidget {
@@ -139,14 +138,6 @@ protected:
 };
 
 } // namespace
-
-void drawShrunkText(QPainter& p, const QRectF& box, QFont font, const QString& text, Qt::Alignment align) {
-    const double natural = QFontMetricsF(font).horizontalAdvance(text);
-    if (natural > box.width() && natural > 0)
-        font.setPixelSize(std::max(1, static_cast<int>(font.pixelSize() * box.width() / natural)));
-    p.setFont(font);
-    p.drawText(box, static_cast<int>(align) | Qt::TextSingleLine, text);
-}
 
 QWidget* homeSeparator(QWidget* parent) {
     return new Separator(parent);

@@ -3,6 +3,7 @@
 #include "app/components/controls/cached_layer.h"
 #include "app/components/theme/app_palette.h"
 #include "app/components/theme/color_fade.h"
+#include "app/components/widgets/framed_panel.h"
 
 #include <QFont>
 #include <QString>
@@ -24,9 +25,10 @@ protected:
 };
 
 // A dashboard panel: a framed, gradient-filled box with screws in its corners,
-// an optional title and one child under it. Its shadow falls outside its own
-// area, so the widget that holds the panels draws it (`paintShadows`).
-class HomePanel : public QWidget {
+// an optional title and one child under it. Its face is kept as a picture, as
+// meters repaint above it. Its shadow falls outside its own area, so the
+// widget that holds the panels draws it (`paintShadows`).
+class HomePanel : public FramedPanel {
     Q_OBJECT
 public:
     static constexpr double kRadius = 8;
@@ -36,17 +38,7 @@ public:
 
     // The shadows of the panels inside `container` that show in `dirty`.
     static void paintShadows(QPainter& painter, const QWidget* container, const QRegion& dirty);
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    CachedLayer<AppPalette> _face;
 };
-
-// Draws a one-line text in `box`, shrunk (never enlarged) to fit its width.
-void drawShrunkText(QPainter& painter, const QRectF& box, QFont font, const QString& text,
-                    Qt::Alignment align);
 
 // The horizontal hairline between parts of a panel.
 QWidget* homeSeparator(QWidget* parent = nullptr);

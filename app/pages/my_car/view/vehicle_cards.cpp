@@ -33,9 +33,13 @@ constexpr int kOverviewStatusPixels = 13;
 constexpr int kOverviewCaptionPixels = 12;
 constexpr int kOverviewGap = 8;
 
-// The panel colours of the design: light #F8FAFC / dark #171F28.
-QColor panelColor(const AppPalette& palette) {
-    return palette.surface();
+// The surface colour inside a faint outline.
+PanelLook vehiclePanelLook(const AppPalette& palette, bool) {
+    PanelLook look;
+    look.radius = VehiclePanel::kCornerRadius;
+    look.border = withOpacity(palette.outline(), kPanelOutlineOpacity);
+    look.fill = palette.surface();
+    return look;
 }
 
 QFont textFont(const QWidget* w, double pixels, QFont::Weight weight = QFont::Normal) {
@@ -48,20 +52,11 @@ QString elided(const QFont& f, const QString& text, double width) {
 
 } // namespace
 
-VehiclePanel::VehiclePanel(int inset, QWidget* parent) : QWidget(parent), _inset(inset) {}
+VehiclePanel::VehiclePanel(int inset, QWidget* parent)
+    : FramedPanel(vehiclePanelLook, parent), _inset(inset) {}
 
 QRectF VehiclePanel::contentRect() const {
     return QRectF(rect()).adjusted(_inset, _inset, -_inset, -_inset);
-}
-
-void VehiclePanel::paintEvent(QPaintEvent*) {
-    const AppPalette palette = appColors(this);
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    p.setPen(QPen(withOpacity(palette.outline(), kPanelOutlineOpacity), 1));
-    p.setBrush(panelColor(palette));
-    p.drawRoundedRect(box, kCornerRadius, kCornerRadius);
 }
 
 VehicleMetric::VehicleMetric(VehicleMetricFields fields, QWidget* parent)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/components/glyphs/app_glyphs.h"
+#include "app/components/widgets/framed_panel.h"
 #include "app/pages/my_car/view/vehicle_drawing.h"
 
 #include <QWidget>
@@ -10,9 +11,9 @@ class QLabel;
 
 namespace zelvo {
 
-// A framed panel: the content `inset` pixels in from every side, on the panel
-// colour, with rounded corners and a faint outline.
-class VehiclePanel : public QWidget {
+// A framed panel: the content `inset` pixels in from every side, on the
+// surface colour, with rounded corners and a faint outline.
+class VehiclePanel : public FramedPanel {
     Q_OBJECT
 public:
     static constexpr double kCornerRadius = 18;
@@ -21,7 +22,6 @@ public:
     int inset() const { return _inset; }
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
     // The area inside the inset.
     QRectF contentRect() const;
 

@@ -5,6 +5,7 @@
 #include "app/components/theme/text_styles.h"
 #include "app/components/utilities/responsive.h"
 #include "app/components/widgets/flow_layout.h"
+#include "app/components/widgets/text_tone.h"
 #include "app/pages/my_car/view/vehicle_layout.h"
 
 #include <QEvent>
@@ -93,12 +94,6 @@ QLabel* textLabel(const QString& text, double pixels, QFont::Weight weight, QWid
     auto* label = new QLabel(text, parent);
     label->setFont(scaledPixelFont(label->font(), pixels, weight));
     return label;
-}
-
-void setTextColor(QLabel* label, const QColor& color) {
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
 }
 
 // A scroll area whose content is placed by hand: the owner lays the content
@@ -261,6 +256,7 @@ public:
                                      QStringLiteral("vehicle-instruments"),
                                      &VehicleLightingPreview::instruments, controls));
         _quickCaption = textLabel(QStringLiteral("Быстрые варианты"), 12, QFont::Normal, controls);
+        setTextTone(_quickCaption, TextTone::secondary);
         column->addWidget(_quickCaption);
         auto* presets = new QWidget(controls);
         auto* presetRow = new FlowLayout(presets, 8, 8);
@@ -301,9 +297,6 @@ public:
 
     void refreshColors() {
         const AppPalette palette = appColors(this);
-        setTextColor(_quickCaption, palette.secondaryText());
-        for (auto* label : _secondary)
-            setTextColor(label, palette.secondaryText());
         for (auto& [button, glyph] : _presetIcons)
             button->setIcon(appGlyphIcon(glyph, palette.accent(), 18));
         for (auto& level : _levels) {
@@ -338,7 +331,7 @@ private:
         texts->addWidget(textLabel(QStringLiteral("Подсветка"), kPanelTitlePixels, QFont::DemiBold, panel));
         auto* subtitle =
             textLabel(QStringLiteral("Локальный предпросмотр"), kPanelSubtitlePixels, QFont::Normal, panel);
-        _secondary.push_back(subtitle);
+        setTextTone(subtitle, TextTone::secondary);
         texts->addWidget(subtitle);
         row->addLayout(texts, 1);
         _switch = new ToggleSwitch(panel);
@@ -425,7 +418,6 @@ private:
     QWidget* _controls = nullptr;
     ToggleSwitch* _switch = nullptr;
     QLabel* _quickCaption = nullptr;
-    std::vector<QLabel*> _secondary;
     std::vector<Level> _levels;
     std::vector<std::pair<QPushButton*, AppGlyph>> _presetIcons;
     bool _wide = false;
@@ -450,10 +442,12 @@ VehicleParametersView::VehicleParametersView(QWidget* parent) : QWidget(parent) 
     titleColumn->addWidget(title);
     _subtitle =
         textLabel(QStringLiteral("2014 · механическая коробка"), kSubtitlePixels, QFont::Normal, titles);
+    setTextTone(_subtitle, TextTone::secondary);
     titleColumn->addWidget(_subtitle);
     flow->addWidget(titles);
     _badge = textLabel(QStringLiteral("Демонстрационные данные"), kBadgePixels, QFont::Medium, header);
     _badge->setObjectName(QStringLiteral("vehicle-demo-badge"));
+    setTextTone(_badge, TextTone::accent);
     flow->addWidget(_badge);
     layout->addWidget(header);
 
@@ -485,11 +479,9 @@ void VehicleParametersView::changeEvent(QEvent* event) {
 
 void VehicleParametersView::refreshColors() {
     const AppPalette palette = appColors(this);
-    setTextColor(_subtitle, palette.secondaryText());
     _badge->setStyleSheet(
-        QStringLiteral("QLabel { color: %1; border: 1px solid %2; border-radius: 6px; "
-                       "padding: 3px 8px; }")
-            .arg(palette.accent().name(), withOpacity(palette.accent(), 0.6).name(QColor::HexArgb)));
+        QStringLiteral("QLabel { border: 1px solid %1; border-radius: 6px; padding: 3px 8px; }")
+            .arg(withOpacity(palette.accent(), 0.6).name(QColor::HexArgb)));
     _tabs->setTabIcon(0, appGlyphIcon(AppGlyph::dashboard, palette.accent(), 18));
     _tabs->setTabIcon(1, appGlyphIcon(AppGlyph::lightMode, palette.accent(), 18));
 }

@@ -139,7 +139,7 @@ void ThemeOptionButton::paintEvent(QPaintEvent*) {
 }
 
 InterfaceSettings::InterfaceSettings(InterfaceThemeController& controller, QWidget* parent)
-    : QFrame(parent), _controller(controller) {
+    : FramedPanel(cardStyle(kCardRadius, kCardBorderOpacity), parent), _controller(controller) {
     setObjectName(QStringLiteral("interface-settings"));
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     auto* column = new QVBoxLayout(this);
@@ -213,20 +213,7 @@ void InterfaceSettings::arrangeOptions(int innerWidth) {
 
 void InterfaceSettings::resizeEvent(QResizeEvent* event) {
     arrangeOptions(width() - 2 * kCardPadding);
-    QFrame::resizeEvent(event);
-}
-
-void InterfaceSettings::changeEvent(QEvent* event) {
-    QFrame::changeEvent(event);
-}
-
-void InterfaceSettings::paintEvent(QPaintEvent*) {
-    const AppPalette colors = appColors(this);
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(withOpacity(colors.outline(), kCardBorderOpacity), 1.0));
-    p.setBrush(colors.surface());
-    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kCardRadius, kCardRadius);
+    FramedPanel::resizeEvent(event);
 }
 
 } // namespace zelvo

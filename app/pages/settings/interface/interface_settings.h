@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/components/theme/interface_theme.h"
+#include "app/components/widgets/card.h"
 
 #include <QAbstractButton>
 #include <QFrame>
@@ -35,7 +36,7 @@ private:
 // The interface settings card: the choice of dark, light or system theme.
 // Keeps no choice of its own: it shows the controller's mode and hands every
 // tap to it.
-class InterfaceSettings : public QFrame {
+class InterfaceSettings : public FramedPanel {
     Q_OBJECT
 public:
     explicit InterfaceSettings(InterfaceThemeController& controller, QWidget* parent = nullptr);
@@ -44,9 +45,7 @@ public:
     bool optionsSideBySide() const { return _sideBySide; }
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-    void changeEvent(QEvent* event) override;
 
 private:
     void showMode(ThemeMode mode);

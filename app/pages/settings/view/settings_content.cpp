@@ -11,6 +11,7 @@
 #include "app/components/utilities/responsive.h"
 #include "app/components/widgets/flow_layout.h"
 #include "app/components/widgets/text_tone.h"
+#include "app/dataBase/theme_definition.h"
 #include "app/driver/connection_state.h"
 #include "app/pages/settings/backend/settings_provider.h"
 #include "app/pages/settings/interface/interface_settings.h"
@@ -39,7 +40,8 @@ namespace {
 
 constexpr int kGlyphSide = 22;
 constexpr int kButtonSide = 36;
-constexpr int kPanelPadding = 16;
+// From a card's edge to its content: the padding inside the one-pixel outline.
+constexpr int kPanelInset = 16 + 1;
 // A 14-point text scaled beyond this no longer leaves room beside the text.
 constexpr double kChoiceBesideTextLimit = 21.0 / 14.0;
 
@@ -62,6 +64,16 @@ void setDimmed(QWidget* w, bool dimmed) {
     auto* effect = new QGraphicsOpacityEffect(w);
     effect->setOpacity(SettingRow::kDimmedOpacity);
     w->setGraphicsEffect(effect);
+}
+
+// The settings' cards, in the theme's card colours.
+PanelLook settingsCardLook(const AppPalette& palette, bool) {
+    const AppTheme& theme = themeFor(palette);
+    PanelLook look;
+    look.radius = theme.cardRadius;
+    look.border = theme.cardBorder;
+    look.fill = theme.cardColor;
+    return look;
 }
 
 } // namespace
@@ -96,12 +108,8 @@ QFrame* settingsDivider(QWidget* parent) {
 }
 
 QFrame* settingsPanel(QWidget* parent) {
-    auto* panel = new QFrame(parent);
-    panel->setProperty("card", true);
-    auto* column = new QVBoxLayout(panel);
-    column->setContentsMargins(kPanelPadding, kPanelPadding, kPanelPadding, kPanelPadding);
-    column->setSpacing(10);
-    return panel;
+    return new FramedPanel(settingsCardLook, QMargins(kPanelInset, kPanelInset, kPanelInset, kPanelInset), 10,
+                           parent);
 }
 
 // --- SettingRow -------------------------------------------------------------
@@ -242,12 +250,11 @@ void SettingRow::resizeEvent(QResizeEvent* event) {
 
 // --- SettingsPlatformStatus ---------------------------------------------------
 
-SettingsPlatformStatus::SettingsPlatformStatus(QWidget* parent) : QFrame(parent) {
+SettingsPlatformStatus::SettingsPlatformStatus(QWidget* parent) : FramedPanel(settingsCardLook, parent) {
     setObjectName(QStringLiteral("settings-platform-status"));
-    setProperty("card", true);
     // The figures and the buttons wrap onto further lines in a narrow window.
     auto* row = new FlowLayout(this, 24, 12);
-    row->setContentsMargins(kPanelPadding, kPanelPadding, kPanelPadding, kPanelPadding);
+    row->setContentsMargins(kPanelInset, kPanelInset, kPanelInset, kPanelInset);
     auto figure = [this, row](const QString& caption) {
         auto* block = new QWidget(this);
         auto* column = new QVBoxLayout(block);

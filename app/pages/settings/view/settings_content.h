@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/components/widgets/framed_panel.h"
 #include "app/components/widgets/text_tone.h"
 #include "app/pages/settings/view/settings_list_plan.h"
 
@@ -70,7 +71,7 @@ using SettingRowBuilder = std::function<SettingRow*(int n, QWidget* parent)>;
 
 // Board temperature and platform time, with the buttons that set the clock
 // from the PC and read both again.
-class SettingsPlatformStatus : public QFrame {
+class SettingsPlatformStatus : public FramedPanel {
     Q_OBJECT
 public:
     explicit SettingsPlatformStatus(QWidget* parent = nullptr);

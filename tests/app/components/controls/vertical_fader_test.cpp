@@ -1,5 +1,6 @@
 #include "app/components/controls/fader_geometry.h"
 #include "app/components/controls/vertical_fader.h"
+#include "app/components/state/view/provider_scope.h"
 #include "tests/support/event_loop.h"
 #include "tests/support/input_events.h"
 
@@ -39,11 +40,15 @@ TEST(FaderGeometry, TrackRunsFromTheTopInsetAtMaxToTheBottomInsetAtMin) {
 namespace {
 
 // The fader's owner: stores every reported value and rebuilds the fader with it.
+// Time runs on a manual clock.
 class FaderFixture : public ::testing::Test {
 protected:
     std::vector<double> reported;
     int longPresses = 0;
-    std::unique_ptr<VerticalFader> fader;
+    std::shared_ptr<clock::ManualClock> time = std::make_shared<clock::ManualClock>();
+    state::ProviderScope window{std::make_unique<state::ProviderContainer>(std::vector<state::Override>{
+        state::overrideWithValue<clock::UiClock>(clock::uiClockProvider, time)})};
+    VerticalFader* fader = nullptr;
     QMarginsF insets{0, 24, 0, 24};
 
     VerticalFader::Params params(double value) {
@@ -59,9 +64,10 @@ protected:
         return p;
     }
     void SetUp() override {
-        fader = std::make_unique<VerticalFader>(params(0));
+        fader = new VerticalFader(params(0), &window);
         fader->resize(28, 248);
-        ASSERT_TRUE(showActive(*fader));
+        window.resize(28, 248);
+        ASSERT_TRUE(showActive(window));
     }
     void press(double y) { mouse(*fader, QEvent::MouseButtonPress, {14, y}, Qt::LeftButton, Qt::LeftButton); }
     void move(double y, double x = 14) {
@@ -123,18 +129,21 @@ TEST_F(FaderFixture, LongPressAndSecondaryClickCallTheOwnersAction) {
     EXPECT_EQ(longPresses, 1);
 
     press(100);
-    EXPECT_TRUE(waitFor([&] { return longPresses == 2; }));
+    time->advance(VerticalFader::kLongPress);
+    EXPECT_EQ(longPresses, 2);
     move(60); // after a long press the pointer no longer moves the value
     release(60);
     EXPECT_EQ(reported.size(), 1u);
 
-    // A drag is no long press.
+    // A drag, or a press that wanders off sideways, is no long press.
     press(100);
     move(90);
-    bool sentinel = false;
-    QTimer::singleShot(800, [&] { sentinel = true; });
-    EXPECT_TRUE(waitFor([&] { return sentinel; }));
+    time->advance(2 * VerticalFader::kLongPress);
     release(90);
+    press(100);
+    move(100, 40);
+    time->advance(2 * VerticalFader::kLongPress);
+    release(100);
     EXPECT_EQ(longPresses, 2);
 }
 
@@ -151,7 +160,7 @@ TEST_F(FaderFixture, AFaderNoTallerThanItsInsetsStillWorks) {
 
 TEST_F(FaderFixture, AccessibleNodeStepsByTheGrid) {
     fader->setParams(params(11.96));
-    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(fader.get());
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(fader);
     ASSERT_NE(a, nullptr);
     EXPECT_EQ(a->role(), QAccessible::Slider);
     EXPECT_EQ(a->text(QAccessible::Name), QStringLiteral("Gain · CH 1"));

@@ -76,7 +76,7 @@ TEST(ThemeDefinition, DesignColoursReplaceTheGeneratedRoles) {
         EXPECT_EQ(qt.color(QPalette::Window), p.pageBackground());
         EXPECT_EQ(qt.color(QPalette::WindowText), p.primaryText());
         EXPECT_EQ(qt.color(QPalette::Highlight), p.accent());
-        EXPECT_TRUE(theme->styleSheet().contains(QStringLiteral("border-radius: 12px")));
+        EXPECT_TRUE(theme->styleSheet().contains(QStringLiteral("border-radius: 8px")));
     }
     EXPECT_TRUE(lightTheme().palette.isLight());
     EXPECT_FALSE(darkTheme().palette.isLight());

@@ -1,12 +1,14 @@
 #include "app/components/theme/app_theme_scope.h"
 #include "app/components/widgets/chip.h"
 #include "app/components/widgets/disclosure.h"
+#include "app/components/widgets/framed_panel.h"
 #include "app/components/widgets/tone_label.h"
 #include "app/dataBase/theme_definition.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
+#include <QPushButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -60,6 +62,51 @@ TEST(WidgetKitTest, ToneLabelFollowsTheThemeOfItsScope) {
 
     label->setTone(TextTone::accent);
     EXPECT_EQ(textColor(*label), appColors(&dark).accent());
+}
+
+// A label inside a button draws in the button's text role, a button's text in
+// the button text role: a tone reaches both, and a disabled button keeps the
+// theme's disabled text.
+TEST(WidgetKitTest, ToneReachesButtonsAndLabelsInsideThem) {
+    QWidget scope;
+    applyTheme(scope, darkTheme());
+    auto* button = new QPushButton(QStringLiteral("Стандартные"), &scope);
+    auto* inside = new ToneLabel(QStringLiteral("Пакеты"), TextTone::secondary, 12, QFont::Normal, button);
+    setTextTone(button, TextTone::accent);
+    button->ensurePolished();
+    inside->ensurePolished();
+    const auto shown = [](const QWidget& w) { return w.palette().color(w.foregroundRole()); };
+    EXPECT_EQ(shown(*inside), appColors(&scope).secondaryText());
+    EXPECT_EQ(shown(*button), appColors(&scope).accent());
+    EXPECT_EQ(button->palette().color(QPalette::Disabled, QPalette::ButtonText),
+              darkTheme().qtPalette().color(QPalette::Disabled, QPalette::ButtonText));
+}
+
+// A panel paints the look its style gives for the theme it is drawn in and
+// its highlight, cached or not: here a frame and face tinted with the accent
+// while highlighted, neutral otherwise.
+TEST(WidgetKitTest, FramedPanelPaintsItsStyleForItsThemeAndHighlight) {
+    const auto tinted = [](const AppPalette& palette, bool highlighted) {
+        PanelLook look;
+        look.border = highlighted ? palette.accent() : palette.outline();
+        look.fill = highlighted ? mixColors(palette.accent(), 0.1, palette.surface()) : palette.surface();
+        return look;
+    };
+    QWidget scope;
+    auto* panel = new FramedPanel(tinted, QMargins(8, 8, 8, 8), 0, &scope);
+    panel->resize(120, 60);
+    for (bool cached : {false, true})
+        for (const AppTheme* theme : {&darkTheme(), &lightTheme()})
+            for (bool highlighted : {false, true}) {
+                SCOPED_TRACE(testing::Message() << cached << theme->palette.isLight() << highlighted);
+                panel->setFaceCached(cached);
+                applyTheme(scope, *theme);
+                panel->setHighlighted(highlighted);
+                const QImage picture = panel->grab().toImage();
+                const PanelLook expected = tinted(theme->palette, highlighted);
+                EXPECT_EQ(picture.pixelColor(60, 30).rgb(), expected.fill.rgb());
+                EXPECT_EQ(picture.pixelColor(60, 0).rgb(), expected.border.rgb());
+            }
 }
 
 TEST(WidgetKitTest, DisclosureShowsItsContentOnlyWhileExpanded) {

@@ -1,3 +1,4 @@
+#include "app/components/controls/meter_geometry.h"
 #include "app/pages/home/view/home_layout.h"
 
 #include <QFont>

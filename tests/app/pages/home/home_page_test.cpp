@@ -2,6 +2,7 @@
 
 #include "app/components/controls/rotary_knob.h"
 #include "app/components/controls/signal_level_meter.h"
+#include "app/components/controls/source_level_meters.h"
 #include "app/components/widgets/fit_to_box.h"
 #include "app/pages/audio/backend/audio_out_notifier.h"
 #include "app/pages/audio/backend/dsp_source.h"

@@ -6,6 +6,7 @@
 #include "app/components/theme/app_theme_scope.h"
 #include "app/components/theme/text_styles.h"
 #include "app/components/utilities/responsive.h"
+#include "app/components/widgets/text_tone.h"
 #include "app/pages/audio/backend/audio_filters_platform.h"
 #include "app/pages/audio/backend/audio_out_notifier.h"
 #include "app/pages/audio/backend/available_outputs.h"
@@ -442,6 +443,7 @@ QWidget* AudioFiltersPage::buildTabs(QWidget* parent) {
         button->setFlat(true);
         button->setFixedHeight(kTabRow);
         button->setFont(scaledPixelFont(QApplication::font(), kToolbarText));
+        button->setStyleSheet(QStringLiteral("QPushButton { border: none; }"));
         connect(button, &QPushButton::clicked, this, [this, tab] { setMobileTab(tab); });
         _tabButtons[static_cast<size_t>(tab)] = button;
         row->addWidget(button, 1);
@@ -465,13 +467,9 @@ void AudioFiltersPage::updateTabs() {
     if (!_tabPages)
         return;
     _tabPages->setCurrentIndex(_mobileTab);
-    const AppPalette colors = appColors(this);
-    for (int tab = 0; tab < 3; ++tab) {
-        const QColor ink =
-            tab == _mobileTab ? FilterPageColors::accent(colors) : FilterPageColors::dimmed(colors);
-        _tabButtons[static_cast<size_t>(tab)]->setStyleSheet(
-            QStringLiteral("QPushButton { color: %1; border: none; }").arg(ink.name(QColor::HexRgb)));
-    }
+    for (int tab = 0; tab < 3; ++tab)
+        setTextTone(_tabButtons[static_cast<size_t>(tab)],
+                    tab == _mobileTab ? TextTone::accent : TextTone::secondary);
 }
 
 // The controls of the active output.

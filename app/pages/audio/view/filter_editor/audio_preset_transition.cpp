@@ -7,6 +7,7 @@
 #include "app/components/theme/app_theme_scope.h"
 #include "app/components/theme/text_styles.h"
 #include "app/components/widgets/flow_layout.h"
+#include "app/components/widgets/framed_panel.h"
 #include "app/components/widgets/text_tone.h"
 #include "app/driver/connection_state.h"
 #include "app/pages/audio/backend/audio_filters_platform.h"
@@ -34,7 +35,8 @@ namespace {
 constexpr int kCardMaxWidth = 360;
 constexpr int kCardMargin = 24;
 constexpr int kCardRadius = 20;
-constexpr int kCardPadding = 22;
+// From the card's edge to its content: the padding inside the one-pixel outline.
+constexpr int kCardInset = 22 + 1;
 constexpr int kErrorIcon = 40;
 constexpr double kTitleSize = 18;
 constexpr double kBorderOpacity = 0.45;
@@ -96,19 +98,21 @@ PresetLoadError::PresetLoadError(DspPresetLoad load, QWidget* parent) : QWidget(
     auto* centre = new QWidget(scroll);
     auto* centreLayout = new QVBoxLayout(centre);
     centreLayout->setContentsMargins(0, 0, 0, 0);
-    _card = new QFrame(centre);
+    auto* card = new FramedPanel(
+        [](const AppPalette& palette, bool) {
+            PanelLook look;
+            look.radius = kCardRadius;
+            look.border = withOpacity(palette.accent(), kBorderOpacity);
+            look.fill = palette.surface();
+            return look;
+        },
+        QMargins(kCardInset, kCardInset, kCardInset, kCardInset), 12, centre);
+    _card = card;
     _card->setObjectName(QStringLiteral("audio-preset-error-card"));
     _card->setMaximumWidth(kCardMaxWidth);
     _card->setAccessibleDescription(text("Пресет не загружен"));
     const AppPalette colors = appColors(this);
-    _card->setStyleSheet(QStringLiteral("#audio-preset-error-card { background: %1; border: 1px solid %2; "
-                                        "border-radius: %3px; }")
-                             .arg(colors.surface().name(QColor::HexRgb),
-                                  withOpacity(colors.accent(), kBorderOpacity).name(QColor::HexArgb))
-                             .arg(kCardRadius));
-    auto* column = new QVBoxLayout(_card);
-    column->setContentsMargins(kCardPadding, kCardPadding, kCardPadding, kCardPadding);
-    column->setSpacing(12);
+    QVBoxLayout* column = card->content();
     auto* icon = new QLabel(_card);
     icon->setPixmap(appGlyphIcon(AppGlyph::error, toneColor(colors, TextTone::error), kErrorIcon)
                         .pixmap(kErrorIcon, kErrorIcon));

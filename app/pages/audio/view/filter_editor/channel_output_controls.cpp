@@ -307,7 +307,11 @@ QString OutputMuteButton::widestText() const {
 
 // ---- Output controls
 
-ChannelOutputControls::ChannelOutputControls(QWidget* parent) : QWidget(parent) {
+ChannelOutputControls::ChannelOutputControls(QWidget* parent)
+    : FramedPanel(filterPanelStyle([this](const AppPalette&) {
+                      return withOpacity(accent(), _values.muted ? kBorderMuted : kBorder);
+                  }),
+                  parent) {
     setObjectName(QStringLiteral("filter-output-panel"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(10, 8, 10, 8);
@@ -527,15 +531,13 @@ void ChannelOutputControls::openDelay() {
                         2);
 }
 
-void ChannelOutputControls::paintEvent(QPaintEvent*) {
-    const QColor color = accent();
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    paintFilterPanelFrame(p, QRectF(rect()), withOpacity(color, _values.muted ? kBorderMuted : kBorder),
-                          appColors(this));
+void ChannelOutputControls::paintEvent(QPaintEvent* event) {
+    FramedPanel::paintEvent(event);
     if (_values.muted) {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
         p.setPen(Qt::NoPen);
-        p.setBrush(withOpacity(color, kMutedTint));
+        p.setBrush(withOpacity(accent(), kMutedTint));
         p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kFilterPanelRadius,
                           kFilterPanelRadius);
     }

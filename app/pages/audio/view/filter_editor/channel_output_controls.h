@@ -16,6 +16,7 @@
 //   `channelOutputVolumeDelta`, `channelOutputDelayTarget`.
 
 #include "app/components/state/subscription.h"
+#include "app/components/widgets/framed_panel.h"
 #include "app/pages/audio/view/filter_editor/channel_output_summary.h"
 
 #include <QAbstractButton>
@@ -146,7 +147,7 @@ private:
     bool _muted = false;
 };
 
-class ChannelOutputControls : public QWidget {
+class ChannelOutputControls : public FramedPanel {
     Q_OBJECT
 public:
     using NumberEntry = std::function<void(double current, std::function<void(double)> apply)>;

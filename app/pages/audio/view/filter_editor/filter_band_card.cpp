@@ -155,26 +155,22 @@ void FilterBandCard::mousePressEvent(QMouseEvent* event) {
         return;
     }
     _pressed = true;
-    _longPressed = false;
-    _longPressTimer = clock::uiClockOf(this).singleShot(kLongPress, [this] {
-        _longPressed = true;
-        longPress();
-    });
+    _longPress.press(clock::uiClockOf(this), event->position(), [this] { longPress(); });
 }
 
 void FilterBandCard::mouseMoveEvent(QMouseEvent* event) {
     // Leaving the card gives the press up.
     if (_pressed && !rect().contains(event->position().toPoint())) {
         _pressed = false;
-        _longPressTimer.cancel();
+        _longPress.cancel();
     }
 }
 
 void FilterBandCard::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton)
         return;
-    _longPressTimer.cancel();
-    const bool tapped = _pressed && !_longPressed && rect().contains(event->position().toPoint());
+    _longPress.cancel();
+    const bool tapped = _pressed && !_longPress.fired() && rect().contains(event->position().toPoint());
     _pressed = false;
     if (tapped)
         tap();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/components/clock/ui_clock.h"
+#include "app/components/clock/long_press.h"
 #include "app/components/theme/app_palette.h"
 
 #include <QColor>
@@ -62,9 +62,8 @@ protected:
 
 private:
     Params _params;
-    clock::Timer _longPressTimer;
+    clock::LongPress _longPress{kLongPress};
     bool _pressed = false;
-    bool _longPressed = false;
 };
 
 } // namespace zelvo

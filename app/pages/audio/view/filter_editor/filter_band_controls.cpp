@@ -153,7 +153,7 @@ void FilterParameterKnob::setParams(Params params) {
 // ---- Band panel
 
 FilterBandControls::FilterBandControls(FilterEditActions& actions, QWidget* parent)
-    : QWidget(parent), _actions(actions) {
+    : FramedPanel(filterPanelStyle(), parent), _actions(actions) {
     setObjectName(QStringLiteral("filter-band-controls"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(kMargin, kMargin, kMargin, kMargin / 2);
@@ -269,12 +269,6 @@ bool FilterBandControls::eventFilter(QObject* watched, QEvent* event) {
             rebuild();
     }
     return QWidget::eventFilter(watched, event);
-}
-
-void FilterBandControls::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    const AppPalette palette = appColors(this);
-    paintFilterPanelFrame(p, QRectF(rect()), filterPanelDefaultBorder(palette), palette);
 }
 
 // ---- Gain fader

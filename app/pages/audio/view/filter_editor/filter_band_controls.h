@@ -16,6 +16,7 @@
 // Every edit goes through `FilterEditActions`; the controls show the new value
 // once the page hands them the rebuilt `_channel`.
 
+#include "app/components/widgets/framed_panel.h"
 #include "app/pages/audio/view/filter_editor/filter_edit_actions.h"
 
 #include <QColor>
@@ -68,7 +69,7 @@ private:
     FilterValueButton* _value;
 };
 
-class FilterBandControls : public QWidget {
+class FilterBandControls : public FramedPanel {
     Q_OBJECT
 public:
     explicit FilterBandControls(FilterEditActions& actions, QWidget* parent = nullptr);
@@ -83,7 +84,6 @@ public:
     double knobSize() const { return _knobSize; }
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

@@ -32,10 +32,10 @@ constexpr int kLabelLeft = 8;
 
 FilterChannelCardLook filterChannelCardLook(int output, bool active, bool selected, bool muted,
                                             const AppPalette& palette) {
-    const QColor c = muted ? FilterPageColors::muted(palette) : previewChannelColor(output, palette);
+    const QColor c = muted ? FilterPageColors(palette).muted() : previewChannelColor(output, palette);
     const double width = selected ? kSelectedWidth : 1.0;
     if (!active && !muted)
-        return {c, QColor(), withOpacity(FilterPageColors::dimmedLine(palette), kIdleBorder), width};
+        return {c, QColor(), withOpacity(palette.outline(), kIdleBorder), width};
     const bool strong = selected || muted;
     return {c, withOpacity(c, strong ? kSelectedTint : kGroupTint),
             withOpacity(c, strong ? 1.0 : kGroupBorder), width};
@@ -118,7 +118,7 @@ void FilterChannelCard::setMuted(bool muted) {
     _label->setColor(l.color);
     _name->setColor(l.color);
     if (_eye)
-        _eye->setInk(_params.visible ? l.color : FilterPageColors::dimmed(appColors(this)));
+        _eye->setInk(_params.visible ? l.color : appColors(this).secondaryText());
     setAccessibleDescription(_params.active ? QStringLiteral("selected") : QString());
     update();
 }

@@ -121,7 +121,7 @@ QWidget* AudioFiltersPage::clusterPanel(const std::vector<int>& cluster, QWidget
     headerRow->setSpacing(2);
     headerRow->addStretch(1);
     if (g == 0) {
-        auto* none = new FilterLabel(text("Нет группы"), 14, false, FilterPageColors::dimmed(colors), header);
+        auto* none = new FilterLabel(text("Нет группы"), 14, false, colors.secondaryText(), header);
         headerRow->addWidget(none);
     } else {
         const QString groupName = QString::fromStdString(outModel().groupNames[static_cast<size_t>(g)]);
@@ -130,8 +130,7 @@ QWidget* AudioFiltersPage::clusterPanel(const std::vector<int>& cluster, QWidget
                                     (shown ? text("Скрыть ") : text("Показать ")) + groupName, 28, header);
         eye->setObjectName(QStringLiteral("filter-group-visible-%1").arg(g));
         eye->setFixedSize(28, 26);
-        eye->setInk(shown ? previewCurveColor(cluster.front(), colors, groups)
-                          : FilterPageColors::dimmed(colors));
+        eye->setInk(shown ? previewCurveColor(cluster.front(), colors, groups) : colors.secondaryText());
         connect(eye, &GlyphButton::clicked, this, [this, cluster] { toggleChannels(cluster); });
         headerRow->addWidget(eye);
         auto* label = new FilterLabel(groupName, 14, false, previewGroupColor(g, colors), header);
@@ -256,8 +255,7 @@ QWidget* AudioFiltersPage::mobileChannels(QWidget* parent) {
     row->setSpacing(0);
     const int activeGroup = filterGroupOf(_activeChannel, model.group);
     if (activeGroup == 0) {
-        row->addWidget(
-            new FilterLabel(text("Нет группы"), 14, false, FilterPageColors::dimmed(colors), inner));
+        row->addWidget(new FilterLabel(text("Нет группы"), 14, false, colors.secondaryText(), inner));
         row->addSpacing(8);
     }
     for (int g = 1; g < kGroupCount; ++g) {
@@ -279,7 +277,7 @@ QWidget* AudioFiltersPage::mobileChannels(QWidget* parent) {
             look.border = previewCurveColor(list.front(), colors, model.group);
             look.borderWidth = kActiveBorder;
         } else {
-            look.border = withOpacity(FilterPageColors::dimmedLine(colors), kBorderIdle);
+            look.border = withOpacity(colors.outline(), kBorderIdle);
         }
         chip->setLook(look);
         chip->setSelected(shown);

@@ -37,7 +37,8 @@ constexpr int kMargin = 8;
 
 FilterCrossoverPanel::FilterCrossoverPanel(FilterEditActions& actions, bool highPass, bool compact,
                                            QWidget* parent)
-    : QWidget(parent), _actions(actions), _highPass(highPass), _compact(compact) {
+    : FramedPanel(filterPanelStyle([this](const AppPalette&) { return borderColor(); }), parent),
+      _actions(actions), _highPass(highPass), _compact(compact) {
     const QString prefix = highPass ? QStringLiteral("filter-hp") : QStringLiteral("filter-lp");
     setObjectName(prefix + QStringLiteral("-panel"));
     auto* column = new QVBoxLayout(this);
@@ -170,11 +171,6 @@ bool FilterCrossoverPanel::eventFilter(QObject* watched, QEvent* event) {
         filterCrossoverKnobSize(_knobRow->width(), _knobRow->height()) != _knobSize)
         rebuild();
     return QWidget::eventFilter(watched, event);
-}
-
-void FilterCrossoverPanel::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    paintFilterPanelFrame(p, QRectF(rect()), borderColor(), appColors(this));
 }
 
 } // namespace zelvo

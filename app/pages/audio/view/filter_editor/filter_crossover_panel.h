@@ -11,6 +11,7 @@
 //   while the crossover is on and 15 % while it is off. Every edit goes
 //   through `FilterEditActions::change`.
 
+#include "app/components/widgets/framed_panel.h"
 #include "app/pages/audio/view/filter_editor/filter_edit_actions.h"
 
 #include <QColor>
@@ -25,7 +26,7 @@ class FilterShapeIcon;
 class FilterValueButton;
 class ToggleSwitch;
 
-class FilterCrossoverPanel : public QWidget {
+class FilterCrossoverPanel : public FramedPanel {
     Q_OBJECT
 public:
     FilterCrossoverPanel(FilterEditActions& actions, bool highPass, bool compact, QWidget* parent = nullptr);
@@ -42,7 +43,6 @@ public:
     FilterShapeIcon* shapeIcon() const { return _icon; }
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

@@ -14,37 +14,15 @@
 
 namespace zelvo {
 
-namespace {
-
-QColor pick(const AppPalette& palette, QRgb light, QRgb dark) {
-    return QColor::fromRgba(palette.isLight() ? light : dark);
-}
-
-} // namespace
-
-QColor FilterPageColors::dimmed(const AppPalette& p) {
-    return pick(p, 0xFF536773, 0xFFA6B3BD);
-}
-QColor FilterPageColors::dimmedLine(const AppPalette& p) {
-    return pick(p, 0xFFA4B6C1, 0xFF56606A);
-}
-QColor FilterPageColors::accent(const AppPalette& p) {
-    return pick(p, 0xFF007580, 0xFF86E3E9);
-}
-QColor FilterPageColors::muted(const AppPalette& p) {
-    return outputMuteColor(p);
-}
-QColor FilterPageColors::text(const AppPalette& p) {
-    return pick(p, 0xFF182C38, 0xFFE3EDF0);
+QColor FilterPageColors::muted() const {
+    return outputMuteColor(*this);
 }
 
 FilterPanel::FilterPanel(QWidget* parent, int margin) : FilterPanel(parent, margin, margin) {}
 
-FilterPanel::FilterPanel(QWidget* parent, int marginAcross, int marginUpDown) : QFrame(parent) {
-    _content = new QVBoxLayout(this);
-    _content->setContentsMargins(marginAcross, marginUpDown, marginAcross, marginUpDown);
-    _content->setSpacing(0);
-}
+FilterPanel::FilterPanel(QWidget* parent, int marginAcross, int marginUpDown)
+    : FramedPanel(filterPanelStyle([this](const AppPalette&) { return _border; }),
+                  QMargins(marginAcross, marginUpDown, marginAcross, marginUpDown), 0, parent) {}
 
 void FilterPanel::setBorder(const QColor& border) {
     _border = border;
@@ -53,11 +31,6 @@ void FilterPanel::setBorder(const QColor& border) {
 
 QColor FilterPanel::border() const {
     return _border.isValid() ? _border : filterPanelDefaultBorder(appColors(this));
-}
-
-void FilterPanel::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    paintFilterPanelFrame(p, QRectF(rect()), border(), appColors(this));
 }
 
 FilterLabel::FilterLabel(const QString& text, double size, bool bold, QColor color, QWidget* parent)
@@ -78,7 +51,7 @@ QSize FilterLabel::minimumSizeHint() const {
 
 void FilterLabel::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    p.setPen(_color.isValid() ? _color : FilterPageColors::text(appColors(this)));
+    p.setPen(_color.isValid() ? _color : appColors(this).primaryText());
     p.setFont(font());
     const QString shown = _elide ? fontMetrics().elidedText(text(), Qt::ElideRight, width()) : text();
     p.drawText(rect(), static_cast<int>(alignment()) | Qt::TextSingleLine, shown);

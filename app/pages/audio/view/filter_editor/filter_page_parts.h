@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/components/theme/app_palette.h"
+#include "app/components/widgets/framed_panel.h"
 
 #include <QColor>
 #include <QFrame>
@@ -12,33 +13,26 @@ class QScrollArea;
 
 namespace zelvo {
 
-// Colours that carry a meaning on the filter page, light and dark.
-struct FilterPageColors {
-    static QColor dimmed(const AppPalette& palette);     // hidden outputs, "no group" texts, idle tabs
-    static QColor dimmedLine(const AppPalette& palette); // default borders
-    static QColor accent(const AppPalette& palette);     // the tab shown
-    static QColor muted(const AppPalette& palette);      // a muted output
-    static QColor text(const AppPalette& palette);
+// The colours of the filter page: the theme's roles (the secondary text for
+// hidden outputs, "no group" texts and idle tabs, the outline for default
+// borders) and the colour of a muted output.
+struct FilterPageColors : AppPalette {
+    explicit FilterPageColors(const AppPalette& palette) : AppPalette(palette) {}
+    QColor muted() const;
 };
 
-// The frame of every section of the filter page: corner radius 12, a
-// 1-pixel border (the dimmed line at 40 % unless given) and a diagonal
-// gradient background.
-class FilterPanel : public QFrame {
+// The frame of every section of the filter page (see `filterPanelLook`),
+// its border the dimmed line at 40 % unless given.
+class FilterPanel : public FramedPanel {
     Q_OBJECT
 public:
     explicit FilterPanel(QWidget* parent = nullptr, int margin = 6);
     FilterPanel(QWidget* parent, int marginAcross, int marginUpDown);
-    QBoxLayout* content() const { return _content; }
     // An invalid colour goes back to the default border.
     void setBorder(const QColor& border);
     QColor border() const;
 
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
 private:
-    QBoxLayout* _content;
     QColor _border;
 };
 

@@ -1,16 +1,12 @@
 #include "app/pages/audio/view/filter_editor/filter_panel_frame.h"
 
 #include <QBoxLayout>
-#include <QLinearGradient>
-#include <QPainter>
 #include <QWidget>
 
 namespace zelvo {
 
 namespace {
 
-constexpr QRgb kDimmedLineLight = 0xFFA4B6C1;
-constexpr QRgb kDimmedLineDark = 0xFF56606A;
 constexpr double kDefaultBorderOpacity = 0.4;
 // How far the gradient's far corner leans towards the page background.
 constexpr double kShade = 0.5;
@@ -18,22 +14,23 @@ constexpr double kShade = 0.5;
 } // namespace
 
 QColor filterPanelDefaultBorder(const AppPalette& palette) {
-    return withOpacity(QColor::fromRgba(palette.isLight() ? kDimmedLineLight : kDimmedLineDark),
-                       kDefaultBorderOpacity);
+    return withOpacity(palette.outline(), kDefaultBorderOpacity);
 }
 
-void paintFilterPanelFrame(QPainter& painter, const QRectF& box, const QColor& border,
-                           const AppPalette& palette) {
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF frame = box.adjusted(0.5, 0.5, -0.5, -0.5);
-    QLinearGradient fill(frame.topLeft(), frame.bottomRight());
-    fill.setColorAt(0, palette.surface());
-    fill.setColorAt(1, mixColors(palette.pageBackground(), kShade, palette.surface()));
-    painter.setPen(QPen(border, 1));
-    painter.setBrush(fill);
-    painter.drawRoundedRect(frame, kFilterPanelRadius, kFilterPanelRadius);
-    painter.restore();
+PanelLook filterPanelLook(const AppPalette& palette, const QColor& border) {
+    PanelLook look;
+    look.radius = kFilterPanelRadius;
+    look.border = border;
+    look.fill = palette.surface();
+    look.fillEnd = mixColors(palette.pageBackground(), kShade, palette.surface());
+    return look;
+}
+
+PanelStyle filterPanelStyle(std::function<QColor(const AppPalette&)> border) {
+    return [border = std::move(border)](const AppPalette& palette, bool) {
+        const QColor given = border ? border(palette) : QColor();
+        return filterPanelLook(palette, given.isValid() ? given : filterPanelDefaultBorder(palette));
+    };
 }
 
 QWidget* filterKnobRow(QWidget* parent, QObject* watcher, int spacing) {

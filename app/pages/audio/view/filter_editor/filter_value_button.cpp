@@ -89,9 +89,14 @@ void FilterValueButton::paintEvent(QPaintEvent*) {
 FilterElidedLabel::FilterElidedLabel(const QString& text, QWidget* parent) : QLabel(text, parent) {}
 
 void FilterElidedLabel::setColor(const QColor& color) {
-    QPalette pal = palette();
-    pal.setColor(QPalette::WindowText, color);
-    setPalette(pal);
+    if (_color == color)
+        return;
+    _color = color;
+    update();
+}
+
+QColor FilterElidedLabel::color() const {
+    return _color.isValid() ? _color : palette().color(QPalette::WindowText);
 }
 
 QSize FilterElidedLabel::minimumSizeHint() const {
@@ -101,7 +106,7 @@ QSize FilterElidedLabel::minimumSizeHint() const {
 void FilterElidedLabel::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setFont(font());
-    painter.setPen(palette().color(QPalette::WindowText));
+    painter.setPen(color());
     const QString shown = fontMetrics().elidedText(text(), Qt::ElideRight, width());
     painter.drawText(rect(), static_cast<int>(alignment()) | Qt::AlignVCenter, shown);
 }

@@ -52,12 +52,17 @@ class FilterElidedLabel : public QLabel {
     Q_OBJECT
 public:
     explicit FilterElidedLabel(const QString& text = {}, QWidget* parent = nullptr);
-    // The text colour.
+    // The colour the text is painted in (an output's colour, say); until one
+    // is given, the theme's text colour.
     void setColor(const QColor& color);
+    QColor color() const;
     QSize minimumSizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+
+private:
+    QColor _color;
 };
 
 } // namespace zelvo

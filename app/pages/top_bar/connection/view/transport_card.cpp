@@ -24,7 +24,6 @@ constexpr int kTitleGlyph = 30;
 constexpr int kActionMinWidth = 220;
 constexpr int kRefreshGlyph = 20;
 constexpr int kCardSpacing = 12;
-constexpr QRgb kErrorTextDark = 0xFFFF6B7D;
 
 QString autoConnectTitle(ExchangeInterface interface) {
     return interface == ExchangeInterface::usbCdc ? QStringLiteral("Автоподключение USB CDC")
@@ -103,6 +102,7 @@ BluetoothDevices::BluetoothDevices(QWidget* parent) : QWidget(parent) {
     column->addWidget(_empty);
     _errorLabel = new QLabel(this);
     _errorLabel->setWordWrap(true);
+    setTextTone(_errorLabel, TextTone::error);
     column->addWidget(_errorLabel);
 
     connect(_list, &QComboBox::activated, this,
@@ -198,9 +198,6 @@ void BluetoothDevices::rebuild() {
     _empty->setVisible(_listLoaded && _names.empty());
     _errorLabel->setVisible(_error.has_value());
     _errorLabel->setText(_error.value_or(QString()));
-    QPalette p = _errorLabel->palette();
-    p.setColor(QPalette::WindowText, colors.resolve(QColor::fromRgba(kErrorTextDark)));
-    _errorLabel->setPalette(p);
 }
 
 TransportCard::TransportCard(ExchangeInterface interface, std::optional<int> minimumHeight, QWidget* parent)

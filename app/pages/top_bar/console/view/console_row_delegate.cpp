@@ -2,10 +2,10 @@
 
 #include "app/components/glyphs/app_glyphs.h"
 #include "app/components/theme/app_theme_scope.h"
+#include "app/components/theme/console_style.h"
 #include "app/components/theme/text_styles.h"
 #include "app/components/utilities/responsive.h"
 #include "app/pages/top_bar/console/backend/console_message_model.h"
-#include "app/pages/top_bar/console/view/console_style.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

@@ -4,13 +4,13 @@
 #include "app/components/navigation/bottom_sheet.h"
 #include "app/components/navigation/modal_dialog.h"
 #include "app/components/theme/app_theme_scope.h"
+#include "app/components/theme/console_style.h"
 #include "app/components/theme/text_styles.h"
 #include "app/components/utilities/responsive.h"
 #include "app/components/widgets/card.h"
 #include "app/components/widgets/flow_layout.h"
 #include "app/components/widgets/selectable_text.h"
 #include "app/components/widgets/tone_label.h"
-#include "app/pages/top_bar/console/view/console_style.h"
 #include "app/protocol/inspection/packet_inspector.h"
 
 #include <QApplication>

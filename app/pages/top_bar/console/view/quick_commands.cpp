@@ -2,11 +2,11 @@
 
 #include "app/components/glyphs/glyph_button.h"
 #include "app/components/theme/app_theme_scope.h"
+#include "app/components/theme/console_style.h"
 #include "app/components/theme/text_styles.h"
 #include "app/components/utilities/responsive.h"
 #include "app/components/widgets/card.h"
 #include "app/components/widgets/tone_label.h"
-#include "app/pages/top_bar/console/view/console_style.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
+#include <variant>
 
 namespace zelvo {
 
@@ -44,5 +47,22 @@ public:
     static constexpr const char* kText = "Загрузка отменена.";
     Q40DownloadCancelled() : FirmwareFailure(Kind::cancelled, kText) {}
 };
+
+// The outcome of an asynchronous step: its value, or the failure that ended it.
+template <class T> class FirmwareResult {
+public:
+    FirmwareResult(T value) : _outcome(std::move(value)) {}
+    FirmwareResult(FirmwareFailure failure) : _outcome(std::move(failure)) {}
+
+    bool ok() const { return _outcome.index() == 0; }
+    const T& value() const { return std::get<0>(_outcome); }
+    const FirmwareFailure& failure() const { return std::get<1>(_outcome); }
+
+private:
+    std::variant<T, FirmwareFailure> _outcome;
+};
+
+// The outcome of an asynchronous step without a value: nothing when it succeeded.
+using FirmwareOutcome = std::optional<FirmwareFailure>;
 
 } // namespace zelvo

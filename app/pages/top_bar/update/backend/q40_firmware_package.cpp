@@ -287,7 +287,9 @@ std::vector<uint8_t> Q40FirmwarePackage::_unpack(std::span<const uint8_t> packed
 }
 
 std::vector<uint8_t> q40BuiltInEepromImage() {
-    initQ40EepromResource();
+    // The core library is static: its resources are registered on first use.
+    static const bool registered = (initQ40EepromResource(), true);
+    (void)registered;
     QFile resource(kBuiltInEepromResource);
     if (!resource.open(QIODevice::ReadOnly))
         fail(kBuiltInDamaged);

@@ -58,15 +58,15 @@ std::shared_ptr<CanFrameListData> sample(bool compact) {
 } // namespace
 
 TEST(CanFrameViewsTest, ByteCellsBlendFromNeutralToAlertAndWrap) {
-    const CanColors dark = canColors(false);
+    const CanColors dark = CanColors(kDarkPalette);
     const CanHexByteLook still = canHexByteLook(dark, 0, false);
     const CanHexByteLook busy = canHexByteLook(dark, 5, true);
-    EXPECT_EQ(still.text, dark.text);
-    EXPECT_EQ(busy.text, dark.alert) << "levels above 1 are drawn as 1";
+    EXPECT_EQ(still.text, dark.primaryText());
+    EXPECT_EQ(busy.text, dark.alert()) << "levels above 1 are drawn as 1";
     EXPECT_NEAR(busy.fill.alphaF(), 0.19, 0.01);
     EXPECT_NEAR(still.fill.alphaF(), 0.09, 0.01);
     EXPECT_EQ(still.border.alpha(), 0);
-    EXPECT_EQ(busy.border, dark.accent);
+    EXPECT_EQ(busy.border, dark.accent());
 
     const auto rects = canByteCellRects(8, 100, QSize(30, 20));
     EXPECT_EQ(rects[2].topLeft(), QPoint(68, 0));

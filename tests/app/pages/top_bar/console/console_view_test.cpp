@@ -1,8 +1,8 @@
 #include "tests/app/pages/top_bar/console/console_fixture.h"
 
 #include "app/components/glyphs/glyph_button.h"
+#include "app/components/theme/console_style.h"
 #include "app/driver/transmitter.h"
-#include "app/pages/top_bar/console/view/console_style.h"
 #include "app/pages/top_bar/console/view/console_widgets.h"
 
 #include <QAction>

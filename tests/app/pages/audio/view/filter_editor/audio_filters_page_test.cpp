@@ -298,7 +298,7 @@ TEST_F(FilterPageTest, EachCardFollowsOnlyItsOwnMuteFlag) {
     EXPECT_EQ(card4->muteChanges(), before4);
     EXPECT_EQ(find<FilterChannelCard>(QStringLiteral("filter-channel-card-3")), card3)
         << "the strip was kept";
-    EXPECT_EQ(card3->look().color, FilterPageColors::muted(appColors(card3)));
+    EXPECT_EQ(card3->look().color, FilterPageColors(appColors(card3)).muted());
 }
 
 TEST_F(FilterPageTest, SavedPresetIsConfirmedOrReportedAsNotSaved) {

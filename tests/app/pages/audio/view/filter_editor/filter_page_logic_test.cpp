@@ -117,7 +117,7 @@ TEST(FilterPageLogic, MetricsFollowWidthAndTextScale) {
 TEST(FilterChannelCardLook, MutedAndActiveCardsAreFramedAsSelected) {
     const AppPalette dark(false);
     const QColor own = previewChannelColor(3, dark);
-    const QColor muted = FilterPageColors::muted(dark);
+    const QColor muted = FilterPageColors(dark).muted();
     const auto idle = filterChannelCardLook(3, false, false, false, dark);
     EXPECT_FALSE(idle.background.isValid());
     EXPECT_EQ(idle.color, own);

@@ -114,10 +114,10 @@ TEST_F(MobileChannelPickerTest, MutingTintsTheFieldForTheActiveOutputOnlyAndTheE
     const QColor muteColor = outputMuteColor(kDarkPalette);
     mute(3);
     EXPECT_FALSE(picker->activeMuted());
-    EXPECT_NE(fieldLine(0)->palette().color(QPalette::WindowText), muteColor);
+    EXPECT_NE(fieldLine(0)->color(), muteColor);
     mute(12);
     EXPECT_TRUE(picker->activeMuted());
-    EXPECT_EQ(fieldLine(0)->palette().color(QPalette::WindowText), muteColor);
+    EXPECT_EQ(fieldLine(0)->color(), muteColor);
 
     picker->open();
     EXPECT_TRUE(entry(3)->property("muted").toBool());

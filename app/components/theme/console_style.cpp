@@ -1,4 +1,4 @@
-#include "app/pages/top_bar/console/view/console_style.h"
+#include "app/components/theme/console_style.h"
 
 #include "app/components/theme/text_styles.h"
 #include "app/components/utilities/responsive.h"

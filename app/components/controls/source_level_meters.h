@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+#include <array>
+
+namespace zelvo {
+
+class SignalLevelMeter;
+
+// The dark strip that holds a level bar, `inset` in from its edges; framed
+// with a thin dark line or flat.
+class MeterWell : public QWidget {
+    Q_OBJECT
+public:
+    MeterWell(int inset, bool framed, QWidget* parent = nullptr);
+    SignalLevelMeter* meter() const { return _meter; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    SignalLevelMeter* _meter;
+    bool _framed;
+};
+
+// A one-line painted text in the secondary text colour, shrunk to fit. Each
+// text it shows is laid out once and kept as a picture, as readings repaint
+// many times a second.
+class MeterText : public QWidget {
+    Q_OBJECT
+public:
+    MeterText(const QString& text, double pixels, Qt::Alignment align, QWidget* parent = nullptr);
+    void setText(const QString& text);
+    const QString& text() const { return _text; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString _text;
+    double _pixels;
+    Qt::Alignment _align;
+};
+
+// Small meters of one named source, each bar followed by its reading.
+class HomeSourceLevelMeters : public QWidget {
+    Q_OBJECT
+public:
+    explicit HomeSourceLevelMeters(const QString& name, QWidget* parent = nullptr);
+    void setLevels(double left, double right);
+    SignalLevelMeter* meter(int channel) const { return _meters[static_cast<size_t>(channel)]; }
+    QString readout(int channel) const;
+
+private:
+    QString _name;
+    std::array<QWidget*, 2> _rows{};
+    std::array<SignalLevelMeter*, 2> _meters{};
+    std::array<MeterText*, 2> _readouts{};
+};
+
+// The channel letters of a stereo meter: "L", "R".
+const QString& meterChannelLetter(int channel);
+
+} // namespace zelvo

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -51,16 +52,20 @@ public:
 // The outcome of an asynchronous step: its value, or the failure that ended it.
 template <class T> class FirmwareResult {
 public:
-    FirmwareResult(T value) : _outcome(std::move(value)) {}
-    FirmwareResult(FirmwareFailure failure) : _outcome(std::move(failure)) {}
+    FirmwareResult(T value) : _outcome(std::in_place_index<0>, std::move(value)) {}
+    FirmwareResult(FirmwareFailure failure) : _outcome(std::in_place_index<1>, std::move(failure)) {}
 
     bool ok() const { return _outcome.index() == 0; }
     const T& value() const { return std::get<0>(_outcome); }
+    T& value() { return std::get<0>(_outcome); }
     const FirmwareFailure& failure() const { return std::get<1>(_outcome); }
 
 private:
     std::variant<T, FirmwareFailure> _outcome;
 };
+
+// Receives an asynchronous result, exactly once.
+template <class T> using FirmwareCallback = std::function<void(FirmwareResult<T>)>;
 
 // The outcome of an asynchronous step without a value: nothing when it succeeded.
 using FirmwareOutcome = std::optional<FirmwareFailure>;

@@ -2,7 +2,7 @@
 
 #include "app/components/state/provider.h"
 #include "app/pages/top_bar/update/backend/download_cancellation.h"
-#include "app/pages/top_bar/update/backend/firmware_result.h"
+#include "app/pages/top_bar/update/backend/firmware_failure.h"
 
 #include <QUrl>
 

@@ -13,6 +13,7 @@
 #include "app/pages/can_bus/backend/can_files.h"
 #include "app/pages/firmware_maker/backend/firmware_files.h"
 #include "app/pages/fm_radio/backend/fm_scan_preferences.h"
+#include "app/simulated_firmware_server.h"
 #include "app/usb_backend_choice.h"
 #include "app/zelvo_app.h"
 
@@ -25,10 +26,13 @@ std::unique_ptr<QWidget> appMain(ModuleEngine& engine) {
     // link first talks USB.
     setUsbBackendFactory(createUsbBackend);
     // The program serves the native file channels on the engine's messenger.
-    return runApp(engine.windowSize(), std::make_shared<SettingsPreferencesStore>(),
-                  {state::overrideWithValue(canFilesProvider, std::make_shared<CanFiles>(engine.messenger())),
-                   state::overrideWithValue(firmwareFilesProvider,
-                                            std::make_shared<FirmwareFiles>(engine.messenger()))});
+    std::vector<state::Override> overrides = {
+        state::overrideWithValue(canFilesProvider, std::make_shared<CanFiles>(engine.messenger())),
+        state::overrideWithValue(firmwareFilesProvider, std::make_shared<FirmwareFiles>(engine.messenger()))};
+    // A simulated run reaches a local firmware server of its own.
+    if (std::optional<state::Override> firmwareServer = simulatedFirmwareServer())
+        overrides.push_back(std::move(*firmwareServer));
+    return runApp(engine.windowSize(), std::make_shared<SettingsPreferencesStore>(), std::move(overrides));
 }
 
 std::unique_ptr<QWidget> runApp(engine::WindowSizeService& windowSize,

@@ -17,8 +17,12 @@ std::string environment(const char* name) {
 
 } // namespace
 
+bool simulatorSelected() {
+    return environment(kSimulatorVariable) == "1";
+}
+
 std::shared_ptr<UsbBackend> createUsbBackend() {
-    if (environment(kSimulatorVariable) == "1") {
+    if (simulatorSelected()) {
         sim::SimulatedBackendOptions options;
         options.logPath = environment(kSimulatorLogVariable);
         return std::make_shared<sim::SimulatedBackend>(std::move(options));

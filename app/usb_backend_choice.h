@@ -11,6 +11,9 @@ namespace zelvo {
 inline constexpr const char* kSimulatorVariable = "ZELVO_SIMULATOR";
 inline constexpr const char* kSimulatorLogVariable = "ZELVO_SIMULATOR_LOG";
 
+// True when the environment asks for the simulated platform.
+bool simulatorSelected();
+
 // A new backend chosen by the environment: the application's composition
 // hands it to `setUsbBackendFactory`.
 std::shared_ptr<UsbBackend> createUsbBackend();

@@ -4,6 +4,7 @@
 #include "app/driver/device_filter.h"
 #include "sim/simulated_backend.h"
 #include "tests/sim/sim_link.h"
+#include "tests/support/scoped_environment.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -12,29 +13,7 @@
 
 using namespace zelvo;
 
-namespace {
-
-// Sets environment variables for one test and restores them after.
-class ScopedEnvironment {
-public:
-    void set(const char* name, const QByteArray& value) {
-        _saved.emplace_back(name, qgetenv(name), qEnvironmentVariableIsSet(name));
-        qputenv(name, value);
-    }
-    ~ScopedEnvironment() {
-        for (auto it = _saved.rbegin(); it != _saved.rend(); ++it) {
-            if (std::get<2>(*it))
-                qputenv(std::get<0>(*it), std::get<1>(*it));
-            else
-                qunsetenv(std::get<0>(*it));
-        }
-    }
-
-private:
-    std::vector<std::tuple<const char*, QByteArray, bool>> _saved;
-};
-
-} // namespace
+using zelvo::testing::ScopedEnvironment;
 
 TEST(UsbBackendChoice, SimulatorVariableAttachesTheSimulatedPlatform) {
     QTemporaryDir dir;

@@ -18,8 +18,6 @@ struct FirmwareCatalog::Data {
 
 namespace {
 
-class CatalogTooDeep : public std::exception {};
-
 bool isText(const Json& object, const char* member) {
     auto it = object.find(member);
     return it != object.end() && it->is_string();
@@ -57,19 +55,8 @@ FirmwareCatalog FirmwareCatalog::read(const QString& location, std::span<const u
     data->location = location;
     data->bytes.assign(bytes.begin(), bytes.end());
     // The parser takes strict UTF-8 only and drops one leading byte order mark.
-    const auto limitDepth = [](int depth, Json::parse_event_t event, Json&) {
-        if ((event == Json::parse_event_t::object_start || event == Json::parse_event_t::array_start) &&
-            depth >= kFirmwareCatalogDepthLimit)
-            throw CatalogTooDeep();
-        return true;
-    };
-    try {
-        data->object = Json::parse(bytes.begin(), bytes.end(), limitDepth);
-    } catch (const Json::exception& e) {
-        throw formatFailure(e.what());
-    } catch (const CatalogTooDeep&) {
-        throw formatFailure("JSON вложен глубже " + std::to_string(kFirmwareCatalogDepthLimit) + " уровней.");
-    }
+    data->object =
+        parseCatalogJson(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
     if (!hasCatalogShape(data->object))
         throw formatFailure("Ожидается каталог Zelvo: Type, Device, Release и FrimwareList.");
     return FirmwareCatalog(std::move(data));
@@ -97,7 +84,7 @@ QString FirmwareCatalog::suggestedName() const {
         if (!name.trimmed().isEmpty())
             return name;
     }
-    return QStringLiteral("Solstice");
+    return QString::fromLatin1(kDefaultFirmwareName);
 }
 
 QString FirmwareCatalog::suggestedBaseUrl() const {

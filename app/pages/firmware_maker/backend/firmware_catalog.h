@@ -1,12 +1,13 @@
 #pragma once
 
+#include "app/pages/top_bar/update/backend/catalog_json.h"
 #include "app/pages/top_bar/update/backend/firmware_failure.h"
+#include "app/pages/top_bar/update/backend/firmware_model.h"
 
 #include <nlohmann/json_fwd.hpp>
 
 #include <QString>
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -14,18 +15,6 @@
 #include <vector>
 
 namespace zelvo {
-
-// Deeper JSON is refused: copying and writing a value recurse once per level.
-inline constexpr int kFirmwareCatalogDepthLimit = 256;
-
-// The members of a catalog and of its entries, spelled as the catalogs on the
-// servers spell them.
-inline constexpr const char* kCatalogDevice = "Device";
-inline constexpr const char* kCatalogType = "Type";
-inline constexpr const char* kCatalogRelease = "Release";
-inline constexpr const char* kCatalogList = "FrimwareList";
-inline constexpr std::array<const char*, 7> kCatalogEntryMembers = {"Version", "Date", "Crc32",      "Size",
-                                                                    "Name",    "Url",  "Description"};
 
 // A catalog file chosen for a release: where it is, its bytes as read (sent
 // back so that the program can see whether the file changed since), and its

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -9,12 +10,15 @@
 namespace zelvo {
 
 // A failure of the firmware update, with the Russian text shown to the user.
-// The update screen words it by its kind: a damaged or unsuitable file
-// (`format`), a refused or broken operation (`state`), or a platform that did
-// not answer in time (`timeout`).
+// The update screen words it by its kind: a damaged or unsuitable file or
+// catalog (`format`), a refused or broken operation, an HTTP status other than
+// 200 included (`state`), a platform or server that did not answer in time
+// (`timeout`), a download the user cancelled (`cancelled`), or an HTTP client
+// that could not get through: no network, an unknown name, a refused
+// certificate or redirect (`network`).
 class FirmwareFailure : public std::runtime_error {
 public:
-    enum class Kind { format, state, timeout };
+    enum class Kind { format, state, timeout, cancelled, network };
 
     FirmwareFailure(Kind kind, const std::string& message) : std::runtime_error(message), _kind(kind) {}
 
@@ -34,20 +38,34 @@ inline FirmwareFailure stateFailure(const std::string& message) {
 inline FirmwareFailure timeoutFailure(const std::string& message) {
     return FirmwareFailure(FirmwareFailure::Kind::timeout, message);
 }
+inline FirmwareFailure networkFailure(const std::string& message) {
+    return FirmwareFailure(FirmwareFailure::Kind::network, message);
+}
+
+// The failure of a cancelled download.
+class Q40DownloadCancelled : public FirmwareFailure {
+public:
+    static constexpr const char* kText = "Загрузка отменена.";
+    Q40DownloadCancelled() : FirmwareFailure(Kind::cancelled, kText) {}
+};
 
 // The outcome of an asynchronous step: its value, or the failure that ended it.
 template <class T> class FirmwareResult {
 public:
-    FirmwareResult(T value) : _outcome(std::move(value)) {}
-    FirmwareResult(FirmwareFailure failure) : _outcome(std::move(failure)) {}
+    FirmwareResult(T value) : _outcome(std::in_place_index<0>, std::move(value)) {}
+    FirmwareResult(FirmwareFailure failure) : _outcome(std::in_place_index<1>, std::move(failure)) {}
 
     bool ok() const { return _outcome.index() == 0; }
     const T& value() const { return std::get<0>(_outcome); }
+    T& value() { return std::get<0>(_outcome); }
     const FirmwareFailure& failure() const { return std::get<1>(_outcome); }
 
 private:
     std::variant<T, FirmwareFailure> _outcome;
 };
+
+// Receives an asynchronous result, exactly once.
+template <class T> using FirmwareCallback = std::function<void(FirmwareResult<T>)>;
 
 // The outcome of an asynchronous step without a value: nothing when it succeeded.
 using FirmwareOutcome = std::optional<FirmwareFailure>;

@@ -131,8 +131,12 @@ uint32_t Q40FirmwarePackage::mcuCrc() const {
     return le32(*_bytes, programCrcWord);
 }
 
+bool Q40FirmwarePackage::isPackageFile(std::span<const uint8_t> bytes) {
+    return bytes.size() >= kQ40HeaderSize && startsWith(bytes, magicWord, kPackageMagic);
+}
+
 Q40FirmwarePackage Q40FirmwarePackage::read(std::span<const uint8_t> bytes) {
-    if (bytes.size() < kQ40HeaderSize || !startsWith(bytes, magicWord, kPackageMagic))
+    if (!isPackageFile(bytes))
         return fromBin(bytes);
     const auto word = [&](HeaderWord at) { return le32(bytes, at); };
 

@@ -52,6 +52,9 @@ public:
     // header, or without "Q40U" in front) are taken as a bare program and
     // wrapped with `fromBin`. Keeps a copy of the bytes.
     static Q40FirmwarePackage read(std::span<const uint8_t> bytes);
+    // True when the bytes are at least a header long and begin with "Q40U":
+    // what `read` takes as a package rather than a bare program.
+    static bool isPackageFile(std::span<const uint8_t> bytes);
     // Wraps a bare program together with the built-in EEPROM image into a
     // format-2 package.
     static Q40FirmwarePackage fromBin(std::span<const uint8_t> bin);

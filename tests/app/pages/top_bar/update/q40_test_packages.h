@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/pages/top_bar/update/backend/q40_firmware_package.h"
+#include "sim/firmware_server/demo_programs.h"
 
 #include <QtEndian>
 
@@ -18,22 +19,9 @@ inline void putQ40Word(std::vector<uint8_t>& bytes, size_t at, uint32_t value) {
     qToLittleEndian<uint32_t>(value, bytes.data() + at);
 }
 
-// A program the bootloader takes: stack at the top of RAM, a Thumb entry
-// just behind the vector table, the descriptor, and a filler that differs
-// from byte to byte.
+// A program the bootloader takes (see q40DemoProgram).
 inline std::vector<uint8_t> q40Bin(size_t length, uint32_t version = 6012) {
-    std::vector<uint8_t> bin(length);
-    for (size_t i = 0; i < length; ++i)
-        bin[i] = static_cast<uint8_t>(i * 7 + 3);
-    putQ40Word(bin, 0, kQ40StackCeiling);
-    putQ40Word(bin, 4, kQ40LoadAddress + 0x1C1);
-    const char magic[] = "Q40A";
-    std::copy(magic, magic + 4, bin.begin() + kQ40DescriptorOffset);
-    putQ40Word(bin, kQ40DescriptorOffset + 4, kQ40LoadAddress + static_cast<uint32_t>(length));
-    putQ40Word(bin, kQ40DescriptorOffset + 8, kQ40LoadAddress);
-    putQ40Word(bin, kQ40DescriptorOffset + 12, 1);
-    putQ40Word(bin, kQ40DescriptorOffset + 16, version);
-    return bin;
+    return sim::q40DemoProgram(length, version);
 }
 
 // Writes the header's own CRC again after a test changed a word of it.

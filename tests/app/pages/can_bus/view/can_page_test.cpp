@@ -26,9 +26,10 @@ class CanPageTest : public ShellTest {
 protected:
     CanMonitor* open(int width, int height, const char* theme = "dark") {
         harness.store->setString(kInterfaceThemeKey, theme);
-        start(width, height,
-              {zelvo::testing::senderOverride(zelvo::testing::keepingSender(sent)),
-               state::overrideWithValue(clock::uiClockProvider, std::shared_ptr<clock::UiClock>(manualClock))});
+        start(
+            width, height,
+            {zelvo::testing::senderOverride(zelvo::testing::keepingSender(sent)),
+             state::overrideWithValue(clock::uiClockProvider, std::shared_ptr<clock::UiClock>(manualClock))});
         harness.container().read(connectionState).copyWith({.generalStatus = WorkState::connected});
         navigator().pushNamed(routes::canBus);
         settle();

@@ -177,9 +177,19 @@ void AudioFiltersPage::build() {
 
     for (int o = 0; o < kOutputCount; ++o) {
         const auto& model = _container.read(soundEqProvider[static_cast<size_t>(o)]).record();
-        if (model != _sourceModels[static_cast<size_t>(o)]) {
-            _sourceModels[static_cast<size_t>(o)] = model;
-            _sourcePreviews[static_cast<size_t>(o)] = platformFilterChannel(*model);
+        auto& held = _sourceModels[static_cast<size_t>(o)];
+        if (model != held) {
+            // A read-back marks the band the platform last reported; the
+            // preview does not show that, so an otherwise equal record keeps
+            // the preview and the graph is not built again.
+            const bool samePreview = held && model && [&] {
+                DspFilterModel marked = *model;
+                marked.currentControl = held->currentControl;
+                return marked == *held;
+            }();
+            held = model;
+            if (!samePreview)
+                _sourcePreviews[static_cast<size_t>(o)] = platformFilterChannel(*model);
         }
     }
     const std::vector<int>& groups = outModel().group;

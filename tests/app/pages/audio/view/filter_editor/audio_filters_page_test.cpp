@@ -182,15 +182,26 @@ TEST_F(FilterPageTest, OneDragStepAndOneReplyRebuildTheGraphAtMostOnce) {
     connectPlatform();
     AudioFiltersPage& page = open();
     page.setActiveChannel(2);
+    // Every output's filters read from the platform first (a band read back
+    // carries its order), so no reply of the connection lands in the count.
+    ASSERT_TRUE(runWritesUntil([&] {
+        for (size_t o = 0; o < soundEqProvider.size(); ++o)
+            if (read(soundEqProvider[o]).state().eq.back().order == 0)
+                return false;
+        return true;
+    }));
     pump();
     const int before = page.graphBuilds();
     page.graph()->params().onBandDragged(4, 300, 2);
     pump();
     EXPECT_EQ(page.graphBuilds() - before, 1) << "a drag step changes two models of the group";
 
-    // The platform's read-backs of the written values follow.
+    // The platform's read-backs of the written values equal the edit: they
+    // publish no record and rebuild nothing, so the step costs one build.
     ASSERT_TRUE(runWritesUntil([&] { return platformGot("4 18 3 4"); }));
     ASSERT_TRUE(runWritesUntil([&] { return read(audioFiltersPlatformProvider).pendingReads().empty(); }));
+    pump();
+    EXPECT_EQ(page.graphBuilds() - before, 1) << "a read-back equal to the edit rebuilt the graph";
 
     // One reply that changes the model of a group's first output rebuilds once.
     const int afterWrites = page.graphBuilds();

@@ -181,12 +181,12 @@ MakerParametersPanel::MakerParametersPanel(QWidget* parent) : FirmwarePanel(pare
     content()->addWidget(new MakerField(QStringLiteral("Устройство и назначение"),
                                         QStringLiteral("maker-target"), this, _target));
 
-    struct Spec {
+    struct FieldDefinition {
         const char* label;
         const char* key;
         const char* initial;
     };
-    static constexpr std::array<Spec, kFieldCount> kSpecs = {{
+    static constexpr std::array<FieldDefinition, kFieldCount> kFields = {{
         {"Ревизия платы", "maker-revision", "2.2"},
         {"Версия прошивки", "maker-version", "0.000"},
         {"Дата и время", "maker-date", ""},
@@ -197,8 +197,8 @@ MakerParametersPanel::MakerParametersPanel(QWidget* parent) : FirmwarePanel(pare
     TileGridLayout* grid = makerGrid();
     for (int i = 0; i < kFieldCount; ++i) {
         _fields[i] =
-            new MakerField(QString::fromUtf8(kSpecs[i].label), QString::fromLatin1(kSpecs[i].key), this);
-        _fields[i]->setText(QString::fromLatin1(kSpecs[i].initial));
+            new MakerField(QString::fromUtf8(kFields[i].label), QString::fromLatin1(kFields[i].key), this);
+        _fields[i]->setText(QString::fromLatin1(kFields[i].initial));
         grid->addWidget(_fields[i]);
     }
     _fields[date]->setText(firmwareMakerDateText(QDateTime::currentDateTime()));

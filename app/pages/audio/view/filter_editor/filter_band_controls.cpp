@@ -106,7 +106,6 @@ FilterParameterKnob::FilterParameterKnob(QWidget* parent) : QWidget(parent) {
     _value = new FilterValueButton(this);
     column->addWidget(_value);
     column->addStretch();
-    setGraphicsEffect(new QGraphicsOpacityEffect(this));
 }
 
 QString FilterParameterKnob::caption() const {
@@ -146,7 +145,15 @@ void FilterParameterKnob::setParams(Params params) {
         value.action = _params.onOpen;
     _value->setParams(value);
 
-    static_cast<QGraphicsOpacityEffect*>(graphicsEffect())->setOpacity(on ? 1.0 : kDisabledOpacity);
+    // The fade is drawn through a layer of its own: only a disabled knob,
+    // which no drag moves, pays for it.
+    if (on) {
+        setGraphicsEffect(nullptr);
+    } else if (!graphicsEffect()) {
+        auto* fade = new QGraphicsOpacityEffect(this);
+        fade->setOpacity(kDisabledOpacity);
+        setGraphicsEffect(fade);
+    }
     setEnabled(on);
 }
 
@@ -155,6 +162,8 @@ void FilterParameterKnob::setParams(Params params) {
 FilterBandControls::FilterBandControls(FilterEditActions& actions, QWidget* parent)
     : FramedPanel(filterPanelStyle(), parent), _actions(actions) {
     setObjectName(QStringLiteral("filter-band-controls"));
+    // Its readouts follow every drag step over the frame.
+    setFaceCached(true);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(kMargin, kMargin, kMargin, kMargin / 2);
     column->setSpacing(6);

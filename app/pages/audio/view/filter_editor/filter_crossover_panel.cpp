@@ -41,6 +41,8 @@ FilterCrossoverPanel::FilterCrossoverPanel(FilterEditActions& actions, bool high
       _actions(actions), _highPass(highPass), _compact(compact) {
     const QString prefix = highPass ? QStringLiteral("filter-hp") : QStringLiteral("filter-lp");
     setObjectName(prefix + QStringLiteral("-panel"));
+    // Its readouts follow a drag over the frame.
+    setFaceCached(true);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
     column->setSpacing(4);

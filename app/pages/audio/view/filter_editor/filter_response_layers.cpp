@@ -4,14 +4,19 @@
 
 #include <QPainter>
 
+#include <algorithm>
 #include <cstring>
 
 namespace zelvo {
 
 namespace {
 
-QImage layerImage(QSize size, qreal dpr) {
-    QImage image(size * dpr, QImage::Format_ARGB32_Premultiplied);
+constexpr QImage::Format kLayerFormat = QImage::Format_ARGB32_Premultiplied;
+constexpr int kLayerBytesPerPixel = 4;
+
+QImage layerImage(uchar* pixels, QSize pixelSize, qreal dpr) {
+    QImage image(pixels, pixelSize.width(), pixelSize.height(), pixelSize.width() * kLayerBytesPerPixel,
+                 kLayerFormat);
     image.setDevicePixelRatio(dpr);
     return image;
 }
@@ -23,8 +28,17 @@ const QImage& FilterResponseLayers::picture(const FilterResponsePainter& graph, 
     if (sameFrame && _pictureOf && !graph.shouldRepaint(*_pictureOf))
         return _picture;
     if (!sameFrame) {
-        _backdrop = layerImage(size, dpr);
-        _picture = layerImage(size, dpr);
+        const QSize pixels = size * dpr;
+        const size_t layerBytes = static_cast<size_t>(std::max(0, pixels.width())) *
+                                  static_cast<size_t>(std::max(0, pixels.height())) * kLayerBytesPerPixel;
+        _backdrop = QImage();
+        _picture = QImage();
+        if (2 * layerBytes > _memoryBytes) {
+            _memory.reset(new uchar[2 * layerBytes]);
+            _memoryBytes = 2 * layerBytes;
+        }
+        _backdrop = layerImage(_memory.get(), pixels, dpr);
+        _picture = layerImage(_memory.get() + layerBytes, pixels, dpr);
         _size = size;
         _dpr = dpr;
         _backdropOf.reset();

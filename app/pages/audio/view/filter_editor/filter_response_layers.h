@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QSize>
 
+#include <memory>
 #include <optional>
 
 namespace zelvo {
@@ -15,6 +16,10 @@ namespace zelvo {
 // the active layer (active curve, crossovers, nodes, handles) goes over a copy
 // of it whenever any input changes. The picture equals one `paint` of the
 // whole graph.
+//
+// The two layers' memory is kept for as long as this object lives and only
+// grows: the sizes a page goes through while it opens and resizes reuse
+// memory already touched instead of mapping fresh pages each time.
 class FilterResponseLayers {
 public:
     // The picture of `graph` at `size` logical pixels and `dpr` device pixels
@@ -28,6 +33,9 @@ public:
 private:
     std::optional<FilterResponsePainter> _backdropOf;
     std::optional<FilterResponsePainter> _pictureOf;
+    // Both layers' pixels, the backdrop's first.
+    std::unique_ptr<uchar[]> _memory;
+    size_t _memoryBytes = 0;
     QImage _backdrop;
     QImage _picture;
     QSize _size;

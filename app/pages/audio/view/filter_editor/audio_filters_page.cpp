@@ -187,6 +187,9 @@ void AudioFiltersPage::dragStep(bool crossover, const std::function<void()>& edi
     // An edit that changed nothing builds nothing; the next build is not its.
     if (!_buildQueued)
         _dragStep = false;
+    for (int o = 0; o < kOutputCount; ++o)
+        _dragRecords[static_cast<size_t>(o)] =
+            heldByDrag(o) ? _container.read(soundEqProvider[static_cast<size_t>(o)]).record() : nullptr;
 }
 
 void AudioFiltersPage::endDrag() {
@@ -194,6 +197,7 @@ void AudioFiltersPage::endDrag() {
         return;
     _dragging = false;
     _dragStep = false;
+    _dragRecords = {};
     _dragFollow.cancel();
     requestBuild();
 }
@@ -219,11 +223,14 @@ void AudioFiltersPage::buildFrame(bool step) {
     std::sort(_knownChannels.begin(), _knownChannels.end());
 
     for (int o = 0; o < kOutputCount; ++o) {
-        const auto& model = _container.read(soundEqProvider[static_cast<size_t>(o)]).record();
-        auto& held = _sourceModels[static_cast<size_t>(o)];
         // Only the drag's own edits reach the dragged curve until it ends.
-        if (_dragging && !step && heldByDrag(o))
+        const bool dragged = _dragging && heldByDrag(o);
+        if (dragged && !step)
             continue;
+        const auto& model = dragged && _dragRecords[static_cast<size_t>(o)]
+                                ? _dragRecords[static_cast<size_t>(o)]
+                                : _container.read(soundEqProvider[static_cast<size_t>(o)]).record();
+        auto& held = _sourceModels[static_cast<size_t>(o)];
         if (model != held) {
             // A read-back marks the band the platform last reported; the
             // preview does not show that, so an otherwise equal record keeps

@@ -187,6 +187,9 @@ private:
     bool _dragging = false;
     bool _dragStep = false;
     bool _crossoverDrag = false;
+    // The records the last drag step made of the held outputs: a step shows
+    // these, even when an earlier step's read-back has replaced them since.
+    std::array<std::shared_ptr<const DspFilterModel>, kOutputCount> _dragRecords{};
     // The once-a-frame build of the rest of the page during a drag.
     clock::Timer _dragFollow;
     bool _contentBuilt = false;

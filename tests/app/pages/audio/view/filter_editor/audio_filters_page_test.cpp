@@ -257,6 +257,13 @@ TEST_F(FilterPageTest, ADragHoldsBackTheDraggedOutputsReadBacksAndFollowsWithThe
     EXPECT_EQ(page.graphBuilds() - builds, 1) << "only the other output's change built the graph";
     EXPECT_EQ(page.bandCard(4)->params().frequencyText, followed);
 
+    // A step whose edit an answer to an earlier step overtakes in the same turn.
+    const DspFilterModel answered = read(soundEqProvider[2]).state();
+    graph.onBandDragged(4, 400, 2);
+    read(soundEqProvider[2]).replace(answered);
+    pump();
+    EXPECT_DOUBLE_EQ(page.preview(2)->bands()[4]->frequency, 400) << "a step shows its own edit";
+
     graph.onDragEnded();
     pump();
     EXPECT_DOUBLE_EQ(page.preview(2)->bands()[4]->frequency, 1000)

@@ -10,6 +10,9 @@ namespace zelvo {
 // ("1"), and the file to which it appends every message that crosses it.
 inline constexpr const char* kSimulatorVariable = "ZELVO_SIMULATOR";
 inline constexpr const char* kSimulatorLogVariable = "ZELVO_SIMULATOR_LOG";
+// A fault of the simulated newer model's update to show: "rollback" or
+// "stage-error".
+inline constexpr const char* kSimulatorQ40FaultVariable = "ZELVO_SIMULATOR_Q40_FAULT";
 
 // True when the environment asks for the simulated platform.
 bool simulatorSelected();

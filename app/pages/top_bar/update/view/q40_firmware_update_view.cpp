@@ -38,6 +38,8 @@ namespace zelvo {
 namespace {
 
 constexpr int kWideMargin = 20;
+// The content's share of the width against each side's 1, up to its limit.
+constexpr int kContentShare = 1000;
 constexpr int kWideGap = 18;
 constexpr int kNarrowMargin = 12;
 constexpr int kNarrowGap = 14;
@@ -150,7 +152,12 @@ Q40FirmwareUpdateView::Q40FirmwareUpdateView(QWidget* parent)
     centre->setContentsMargins(0, 0, 0, 0);
     _content = new QWidget(scroll->widget());
     _content->setMaximumWidth(kMaxContentWidth);
-    centre->addWidget(_content, 1, Qt::AlignHCenter | Qt::AlignTop);
+    // As wide as the window allows up to the limit, whatever its texts ask for;
+    // the sides take the rest.
+    _content->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    centre->addStretch(1);
+    centre->addWidget(_content, kContentShare);
+    centre->addStretch(1);
 
     auto& controller = _container.read(q40UpdateProvider);
     _updateWatch = controller.listen([this](const Q40UpdateState&) {

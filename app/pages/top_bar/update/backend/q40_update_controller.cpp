@@ -326,7 +326,7 @@ void Q40UpdateController::installRemote(const FirmwareInfoModel& entry, std::fun
             verified.fileName = state().fileName;
             verified.message = kQ40Downloaded;
             setState(std::move(verified));
-            install([this, alive, forget, done] {
+            install([alive, forget, done] {
                 if (!alive.expired())
                     forget();
                 if (done)

@@ -201,7 +201,7 @@ TEST_F(PageScreens, FmRadioFitsEveryWindow) {
         // The narrow strip scrolls sideways by design.
         if (!layout.wide)
             cut = cut.filter(QRegularExpression(QStringLiteral("^(?!fm-preset)")));
-        EXPECT_EQ(cut, QStringList());
+        EXPECT_TRUE(cut.isEmpty()) << cut.join(QStringLiteral(" | ")).toStdString();
         const bool oneRow = layout.wide && dashboard->width() - 2 * layout.margin - 28 >= 900;
         std::set<int> rows;
         for (int n = 1; n <= kFmPresetSlots; ++n) {
@@ -240,9 +240,13 @@ TEST_F(PageScreens, SettingsStatusAndEmptySearchFitEveryWindow) {
             EXPECT_EQ(temperature->mapTo(status, QPoint()).y(), time->mapTo(status, QPoint()).y());
 
         auto* search = page()->findChild<QLineEdit*>(QStringLiteral("settings-search"));
-        QTest::keyClicks(search, QStringLiteral("нет такой настройки"));
+        search->setText(QStringLiteral("нет такой настройки"));
+        emit search->textEdited(search->text());
         settle();
-        auto* empty = page()->findChild<QWidget*>(QStringLiteral("settings-not-found"));
+        QWidget* empty = nullptr;
+        for (QWidget* shown : page()->findChildren<QWidget*>(QStringLiteral("settings-not-found")))
+            if (shown->isVisibleTo(page()))
+                empty = shown;
         ASSERT_NE(empty, nullptr);
         auto* scroll = page()->findChild<QWidget*>(QStringLiteral("settings-content-scroll"));
         EXPECT_GE(empty->width(), scroll->width() - 24) << "the empty state collapses";
@@ -262,7 +266,8 @@ TEST_F(PageScreens, MyCarShowsItsTextsWholeInEveryWindow) {
         harness.root->resize(size);
         settle();
         open({"mycar", routes::myCar, {}, {}});
-        EXPECT_EQ(widgetsCutSideways(*page()), QStringList());
+        const QStringList cut = widgetsCutSideways(*page());
+        EXPECT_TRUE(cut.isEmpty()) << cut.join(QStringLiteral(" | ")).toStdString();
         for (auto* overview : page()->findChildren<VehicleOverview*>()) {
             if (!overview->isVisibleTo(page()))
                 continue;

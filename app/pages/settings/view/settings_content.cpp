@@ -466,6 +466,7 @@ void SettingsContent::rebuild() {
                          TextTone::secondary);
         hint->setAlignment(Qt::AlignHCenter);
         c->addWidget(hint);
+        column->addWidget(panel);
     }
     column->addStretch(1);
     // A change made from a control of the old list may have led here: the

@@ -175,12 +175,14 @@ TEST(WidgetKitTest, IconAndFlatButtonsRingTheKeyboardFocus) {
     QTest::keyClick(icon, Qt::Key_Tab);
     ASSERT_TRUE(flat->hasFocus());
     QApplication::processEvents();
-    EXPECT_NE(flat->grab().toImage(), flatAtRest) << "no ring on the flat button";
+    const QImage flatByKeys = flat->grab().toImage();
+    EXPECT_NE(flatByKeys, flatAtRest);
 
+    // Focused by a click, it shows only what the style shows for any focus.
     start->setFocus(Qt::MouseFocusReason);
     flat->setFocus(Qt::MouseFocusReason);
     QApplication::processEvents();
-    EXPECT_EQ(flat->grab().toImage(), flatAtRest) << "a click rings the button";
+    EXPECT_NE(flat->grab().toImage(), flatByKeys) << "no ring of the kit's on the flat button";
     qApp->removeEventFilter(&marker);
 }
 

@@ -197,6 +197,12 @@ TEST(ControlPresentation, ChannelLabelsAndSearch) {
 }
 
 TEST_F(ButtonSettingsTest, TheActionListOpensAsAShortScrollingListInBothThemes) {
+    // The application's theme is taken back however the test ends.
+    const std::unique_ptr<void, void (*)(void*)> untheme(qApp, [](void*) {
+        qApp->setStyleSheet(QString());
+        QApplication::setPalette(QPalette());
+        qApp->setProperty("zelvoLightPalette", QVariant());
+    });
     for (const AppTheme* theme : {&darkTheme(), &lightTheme()}) {
         applyTheme(*qApp, *theme);
         auto e = editor(input(2, 2048));
@@ -213,7 +219,4 @@ TEST_F(ButtonSettingsTest, TheActionListOpensAsAShortScrollingListInBothThemes) 
         EXPECT_GT(click->view()->verticalScrollBar()->maximum(), 0);
         click->hidePopup();
     }
-    qApp->setStyleSheet(QString());
-    QApplication::setPalette(QPalette());
-    qApp->setProperty("zelvoLightPalette", QVariant());
 }

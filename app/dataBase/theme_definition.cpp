@@ -25,7 +25,6 @@ constexpr double kScrollHandleOpacity = 0.55;
 constexpr double kScrollHandleActiveOpacity = 0.85;
 constexpr double kHoverFillOpacity = 0.08;
 constexpr double kSelectedFillOpacity = 0.16;
-constexpr int kComboArrowWidth = 22;
 
 QString css(const QColor& c) {
     return QStringLiteral("rgba(%1, %2, %3, %4)")
@@ -152,14 +151,12 @@ QString AppTheme::styleSheet() const {
                             "border-radius: %4px; padding: 4px 8px; combobox-popup: 0; }\n"
                             "QComboBox:hover, QComboBox:focus { border-color: %5; }\n"
                             "QComboBox:disabled { color: %6; border-color: %7; }\n"
-                            "QComboBox::drop-down { border: none; width: %8px; }\n"
                             "QComboBox QAbstractItemView { background: %1; color: %2; border: 1px solid %3; "
-                            "selection-background-color: %9; selection-color: %2; outline: 0; }\n")
+                            "selection-background-color: %8; selection-color: %2; outline: 0; }\n")
                  .arg(css(s.surface), css(s.onSurface), css(s.outline))
                  .arg(inputRadius)
-                 .arg(css(s.primary), css(withOpacity(s.onSurface, kDisabledTextOpacity)), css(divider))
-                 .arg(kComboArrowWidth)
-                 .arg(css(withOpacity(s.primary, kSelectedFillOpacity)));
+                 .arg(css(s.primary), css(withOpacity(s.onSurface, kDisabledTextOpacity)), css(divider),
+                      css(withOpacity(s.primary, kSelectedFillOpacity)));
     // Tabs inside a page: text tabs, the current one underlined in the accent.
     sheet += QStringLiteral("QTabBar::tab { background: transparent; color: %1; border: none; "
                             "border-bottom: 2px solid transparent; padding: 8px 14px; }\n"

@@ -14,6 +14,7 @@
 #include "app/components/utilities/responsive.h"
 #include "app/components/widgets/flow_layout.h"
 #include "app/components/widgets/text_tone.h"
+#include "app/components/widgets/themed_icon.h"
 #include "app/driver/connection_state.h"
 #include "app/driver/transmitter.h"
 #include "app/pages/can_bus/backend/can_const.h"
@@ -112,6 +113,8 @@ CanMonitor::CanMonitor(QWidget* parent) : QWidget(parent), _container(containerF
     auto* actionFlow = new FlowLayout(actions, 8, 8);
     actionFlow->setContentsMargins(0, 0, 0, 0);
     _connect = button(QString::fromUtf8("Подключить CAN"), AppGlyph::link, "can-connect", actions);
+    _connect->setProperty("filled", true);
+    setThemedIcon(_connect, AppGlyph::link, 18);
     _dataOut = button(QString::fromUtf8("Приём кадров"), AppGlyph::followLatest, "can-data-out", actions);
     _dataOut->setCheckable(true);
     auto* settings = button(QString::fromUtf8("Параметры"), AppGlyph::gear, "can-settings", actions);
@@ -314,7 +317,7 @@ void CanMonitor::render() {
 
     const bool canConnected = can.status == WorkState::connected;
     _connect->setText(QString::fromUtf8(canConnected ? "Отключить CAN" : "Подключить CAN"));
-    _connect->setIcon(appGlyphIcon(canConnected ? AppGlyph::linkOff : AppGlyph::link, colors.accent(), 18));
+    setThemedIcon(_connect, canConnected ? AppGlyph::linkOff : AppGlyph::link, 18);
     _connect->setEnabled(connected && can.status != WorkState::connecting &&
                          can.status != WorkState::disconnecting);
     _dataOut->setChecked(can.dataOutPermision);

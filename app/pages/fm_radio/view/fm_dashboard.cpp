@@ -42,6 +42,7 @@ constexpr double kSnrFull = 50;
 constexpr int kChipWidth = 104;
 constexpr int kChipGap = 8;
 constexpr int kWideChipHeight = 66;
+const QString kWidestFrequency = QStringLiteral("108.00");
 
 QFont uiFont(double pixels, QFont::Weight weight = QFont::Normal) {
     return scaledPixelFont(QApplication::font(), pixels, weight);
@@ -69,11 +70,19 @@ public:
     }
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override {
-        int natural = QVBoxLayout::hasHeightForWidth() ? QVBoxLayout::heightForWidth(width) : -1;
-        if (natural <= 0)
-            natural = QVBoxLayout::sizeHint().height();
+        const int natural = naturalHeight(width);
         const int available = _box ? _box->height() : 0;
-        return available >= _minimum * Responsive::textScale(nullptr) ? available : natural;
+        // Never squeezed below what its children need: a box that is lower
+        // scales the column down rather than cutting it.
+        return available >= minimumHeight() ? std::max(available, natural) : natural;
+    }
+    int naturalHeight(int width) const {
+        const int natural = QVBoxLayout::hasHeightForWidth() ? QVBoxLayout::heightForWidth(width) : -1;
+        return natural > 0 ? natural : QVBoxLayout::sizeHint().height();
+    }
+    // The height from which the column fills its box instead of being scaled.
+    int minimumHeight() const {
+        return static_cast<int>(std::ceil(_minimum * Responsive::textScale(nullptr)));
     }
 
 private:
@@ -160,12 +169,18 @@ public:
         return QSize(static_cast<int>(std::ceil(m.horizontalAdvance(_text))) + 4,
                      static_cast<int>(std::ceil(m.height())));
     }
+    // The factor the digits are drawn at in this box: that of the widest
+    // frequency, so a short placeholder ("—.—") is not blown up to fill it.
+    double scale() const {
+        const QFontMetricsF m(digits(_pixels));
+        const double wide = std::max(m.horizontalAdvance(_text), m.horizontalAdvance(kWidestFrequency)) + 4;
+        return std::min(width() / wide, height() / std::ceil(m.height()));
+    }
     QSize minimumSizeHint() const override { return {8, 8}; }
 
 protected:
     void paintEvent(QPaintEvent*) override {
-        const QSize natural = sizeHint();
-        const double scale = std::min(width() / double(natural.width()), height() / double(natural.height()));
+        const double scale = this->scale();
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         p.setRenderHint(QPainter::TextAntialiasing);
@@ -384,6 +399,14 @@ FmRadioDashboard::FmRadioDashboard(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("fm-layout"));
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
+    _scroll = new QScrollArea(this);
+    _scroll->setObjectName(QStringLiteral("fm-layout-scroll"));
+    _scroll->setFrameShape(QFrame::NoFrame);
+    _scroll->setWidgetResizable(true);
+    _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    _scroll->setStyleSheet(
+        QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    outer->addWidget(_scroll);
 }
 
 FmRadioDashboard::~FmRadioDashboard() = default;
@@ -394,6 +417,10 @@ double FmRadioDashboard::shownFrequency() const {
 
 QString FmRadioDashboard::frequencyText() const {
     return _frequency ? _frequency->text() : QString();
+}
+
+double FmRadioDashboard::frequencyPixels() const {
+    return _frequency ? _frequency->pixels() * _frequency->scale() : 0;
 }
 
 std::vector<std::pair<QString, bool>> FmRadioDashboard::badges() const {
@@ -450,6 +477,19 @@ void FmRadioDashboard::relayout() {
     apply();
 }
 
+void FmRadioDashboard::holdNaturalHeights() {
+    if (_layout.wide)
+        return;
+    const int margin = _layout.compact ? 8 : 14;
+    // Room for the scroll bar, which shows once the panels need it.
+    constexpr int kScrollBarRoom = 12;
+    const int inner = width() - 2 * static_cast<int>(_layout.margin) - 2 * margin - kScrollBarRoom;
+    for (const FilledPanel& panel : _panels)
+        panel.frame->setMinimumHeight(
+            std::max(panel.column->minimumHeight(), panel.column->naturalHeight(std::max(1, inner))) +
+            2 * margin);
+}
+
 QWidget* FmRadioDashboard::panel(const QString& key, QWidget* content) {
     auto* frame = new Panel(key, _layout.compact ? 8 : 14, nullptr);
     auto* column = static_cast<FillingColumn*>(content->layout());
@@ -457,13 +497,18 @@ QWidget* FmRadioDashboard::panel(const QString& key, QWidget* content) {
     box->setObjectName(key + QStringLiteral("-fit"));
     column->setBox(box);
     frame->layout()->addWidget(box);
+    _panels.push_back({frame, column});
     return frame;
 }
 
 void FmRadioDashboard::rebuild() {
     delete _body;
-    _body = new QWidget(this);
-    layout()->addWidget(_body);
+    _panels.clear();
+    _body = new QWidget;
+    // Only the column layout scrolls; the row layout always fits its area.
+    _scroll->setVerticalScrollBarPolicy(_layout.wide ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+    _scroll->setWidget(_body);
+    _body->setAutoFillBackground(false);
     _built = true;
     auto* outer = new QVBoxLayout(_body);
 
@@ -763,6 +808,7 @@ QWidget* FmRadioDashboard::presetsPanel() {
         scroll->setStyleSheet(
             QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
         auto* strip = new QWidget;
+        strip->setObjectName(QStringLiteral("fm-presets-row"));
         auto* row = new QHBoxLayout(strip);
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(kChipGap);
@@ -871,6 +917,7 @@ void FmRadioDashboard::apply() {
                            valid, available && data.preset == n && valid);
         _chips[n - 1]->setEnabled(idle && valid);
     }
+    holdNaturalHeights();
 }
 
 void FmRadioDashboard::onSliderMoved(int position) {

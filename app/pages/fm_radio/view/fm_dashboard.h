@@ -14,6 +14,7 @@
 class QBoxLayout;
 class QLabel;
 class QPushButton;
+class QScrollArea;
 class QSlider;
 class QToolButton;
 
@@ -70,6 +71,8 @@ public:
 
     // What the big display reads, and its visible badges with their state.
     QString frequencyText() const;
+    // The size in pixels the big frequency is drawn at in its box.
+    double frequencyPixels() const;
     std::vector<std::pair<QString, bool>> badges() const;
 
     // A control by its key, also inside the scaled panels.
@@ -90,13 +93,23 @@ private:
     QWidget* panel(const QString& key, QWidget* content);
     void onSliderMoved(int position);
     void onSliderReleased();
+    // In the column layout: each panel at least as high as its content needs
+    // unscaled; the dashboard scrolls instead.
+    void holdNaturalHeights();
+
+    struct FilledPanel {
+        QWidget* frame;
+        fm_detail::FillingColumn* column;
+    };
 
     FmRadioDashboardInputs _inputs;
     FmDashboardLayout _layout;
     int _chipsPerRow = 0;
     bool _built = false;
     std::optional<double> _dragFrequency;
+    QScrollArea* _scroll = nullptr;
     QWidget* _body = nullptr;
+    std::vector<FilledPanel> _panels;
 
     QLabel* _notice = nullptr;
     fm_detail::FillingColumn* _tunerColumn = nullptr;

@@ -1,5 +1,7 @@
 #include "app/components/clock/ui_clock.h"
+#include "app/components/navigation/modal_dialog.h"
 #include "app/components/navigation/route_names.h"
+#include "app/components/theme/app_theme_scope.h"
 #include "app/components/theme/interface_theme.h"
 #include "app/driver/connection_state.h"
 #include "app/driver/distributor.h"
@@ -134,6 +136,28 @@ TEST_F(CanPageTest, SettingsDialogSendsItsChoices) {
     EXPECT_NE(harness.root->findChild<QComboBox*>(QString::fromUtf8("Кадров в пакете-2")), nullptr)
         << "the control follows the new value";
     shoot("settings-dark");
+}
+
+TEST_F(CanPageTest, ConnectIsAFilledButtonAndTheSettingsDialogKeepsItsWidth) {
+    CanMonitor* monitor = open(1300, 800);
+    ASSERT_NE(monitor, nullptr);
+    auto fill = [](QWidget* button) {
+        const QImage image = button->grab().toImage();
+        return image.pixelColor(image.width() / 2, 3).rgb();
+    };
+    auto* connect = find<QPushButton>(monitor, "can-connect");
+    ASSERT_TRUE(connect->isEnabled());
+    EXPECT_EQ(fill(connect), appColors(connect).accent().rgb());
+    EXPECT_NE(fill(find<QPushButton>(monitor, "can-settings")), appColors(connect).accent().rgb());
+
+    find<QPushButton>(monitor, "can-settings")->click();
+    settle();
+    auto* dialog = harness.root->findChild<QWidget*>(QStringLiteral("can-setup"));
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->width(), 560 + 2 * kDialogFramePadding) << "the content area is 560 wide";
+    auto* title = dialog->findChild<QLabel*>(QStringLiteral("can-setup-title"));
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->text(), QString::fromUtf8("Параметры CAN-шины"));
 }
 
 struct CanScreenshotCase {

@@ -236,6 +236,24 @@ TEST_F(FmDashboardOnPlatform, OfflineEverythingWaits) {
     }
 }
 
+// Offline the display reads "—.—" at the size a frequency would take there,
+// not blown up to fill the box's height.
+TEST_F(FmDashboardOnPlatform, ThePlaceholderIsDrawnNoLargerThanAFrequency) {
+    const std::pair<int, int> sizes[] = {{1300, 800}, {900, 700}, {400, 600}};
+    std::vector<double> offline;
+    for (auto [w, h] : sizes) {
+        show(w, h);
+        ASSERT_EQ(dash().frequencyText(), "—.—");
+        offline.push_back(dash().frequencyPixels());
+    }
+    connectAndWait();
+    for (size_t i = 0; i < std::size(sizes); ++i) {
+        show(sizes[i].first, sizes[i].second);
+        ASSERT_EQ(dash().frequencyText(), "101.30");
+        EXPECT_LE(offline[i], dash().frequencyPixels() + 0.5) << sizes[i].first;
+    }
+}
+
 TEST_F(FmDashboardOnPlatform, LayoutSwitchesAtItsThresholds) {
     EXPECT_FALSE(show(799, 800).layoutClass().wide);
     EXPECT_TRUE(show(800, 800).layoutClass().wide);

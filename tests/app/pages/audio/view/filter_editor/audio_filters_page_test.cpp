@@ -33,6 +33,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QToolButton>
 
 #include <algorithm>
@@ -274,6 +275,10 @@ TEST_F(FilterPageTest, HidingAnOutputInTheDialogHidesItsGroupMate) {
     auto* line1 = dialog<QCheckBox>(QStringLiteral("filter-visibility-line-1"));
     ASSERT_TRUE(line0 && line1);
     EXPECT_EQ(line0->text(), QString::fromUtf8("Channel 1 · CH 1"));
+    // The list of lines is 320 by 360, wherever the dialog stands.
+    auto* list = line0->parentWidget()->parentWidget()->parentWidget();
+    ASSERT_TRUE(qobject_cast<QScrollArea*>(list));
+    EXPECT_EQ(list->size(), QSize(320, 360));
     EXPECT_EQ(dialog<QCheckBox>(QStringLiteral("filter-visibility-line-12"))->text(),
               QStringLiteral("SPDIF L"));
     ASSERT_TRUE(line0->isChecked() && line1->isChecked());
@@ -348,6 +353,7 @@ TEST_F(FilterPageTest, SavedPresetIsConfirmedOrReportedAsNotSaved) {
     EXPECT_TRUE(platformGot("4 11=3"));
     EXPECT_EQ(dialog<QLabel>(QStringLiteral("audio-preset-save-text"))->text(),
               QString::fromUtf8("Пресет сохранён в ячейке 3"));
+    EXPECT_LE(dialog(QStringLiteral("audio-preset-save-result"))->width(), 360) << "a banner across the page";
     EXPECT_FALSE(presets->saving());
     EXPECT_TRUE(presets->chip(3)->isSelected());
     shoot(QStringLiteral("preset-saved-dark"));

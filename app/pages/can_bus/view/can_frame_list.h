@@ -80,7 +80,9 @@ public:
 
     void setListData(std::shared_ptr<const CanFrameListData> data, const QString& emptyTitle,
                      const QString& emptyMessage);
-    void setOnSelect(std::function<void(const CanFrame&)> onSelect) { _onSelect = std::move(onSelect); }
+    // `onSelect` gets a copy of the tapped row's frame: what it does may
+    // replace the list's data.
+    void setOnSelect(std::function<void(CanFrame)> onSelect) { _onSelect = std::move(onSelect); }
 
     CanFrameListModel& model() { return _model; }
     QListView& view() { return *_view; }
@@ -97,7 +99,7 @@ private:
     QWidget* _empty;
     QLabel* _emptyTitle;
     QLabel* _emptyMessage;
-    std::function<void(const CanFrame&)> _onSelect;
+    std::function<void(CanFrame)> _onSelect;
 };
 
 } // namespace zelvo

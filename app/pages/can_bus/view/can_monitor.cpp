@@ -229,7 +229,7 @@ CanMonitor::CanMonitor(QWidget* parent) : QWidget(parent), _container(containerF
     listRow->setContentsMargins(0, 0, 0, 0);
     listRow->setSpacing(14);
     _list = new CanFrameList(_listArea);
-    _list->setOnSelect([this](const CanFrame& frame) { showDetails(frame); });
+    _list->setOnSelect([this](CanFrame frame) { showDetails(std::move(frame)); });
     listRow->addWidget(_list, 1);
     auto* detailsBody = new QWidget;
     _detailsLayout = new QVBoxLayout(detailsBody);
@@ -426,7 +426,9 @@ void CanMonitor::render() {
     }
 }
 
-void CanMonitor::showDetails(const CanFrame& frame) {
+void CanMonitor::showDetails(CanFrame frame) {
+    // The selection rebuilds the list the tapped row came from: the frame is
+    // a copy of its own.
     _monitor->select(canFrameKey(frame));
     if (_layout.wide)
         return;

@@ -44,7 +44,7 @@ protected:
 
 private:
     void render();
-    void showDetails(const CanFrame& frame);
+    void showDetails(CanFrame frame);
     void editTiming();
     void relayout();
 

@@ -166,6 +166,7 @@ bool FmScanner::busy() const {
 }
 
 void FmScanner::setInputs(FmScannerInputs inputs) {
+    ++_updates;
     if (inputs.data.id != _inputs.data.id)
         _selected.reset();
     _inputs = std::move(inputs);

@@ -1,4 +1,5 @@
 #include "app/components/clock/ui_clock.h"
+#include "app/components/navigation/bottom_sheet.h"
 #include "app/components/navigation/modal_dialog.h"
 #include "app/components/navigation/route_names.h"
 #include "app/components/theme/app_theme_scope.h"
@@ -6,18 +7,27 @@
 #include "app/driver/connection_state.h"
 #include "app/driver/distributor.h"
 #include "app/driver/transmitter.h"
+#include "app/engine/binary_messenger.h"
+#include "app/pages/can_bus/backend/can_files.h"
+#include "app/pages/can_bus/backend/can_frame_text.h"
 #include "app/pages/can_bus/backend/can_monitor_state.h"
+#include "app/pages/can_bus/view/can_frame_details.h"
 #include "app/pages/can_bus/view/can_frame_list.h"
 #include "app/pages/can_bus/view/can_monitor.h"
+#include "runner/platform/can_files_channel.h"
 #include "tests/app/components/navigation/shell_fixture.h"
+#include "tests/runner/platform/scripted_dialogs.h"
 #include "tests/support/event_loop.h"
+#include "tests/support/input_events.h"
 #include "tests/support/sent_commands.h"
 
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 
 using namespace zelvo;
 using zelvo::testing::ShellTest;
@@ -26,12 +36,13 @@ namespace {
 
 class CanPageTest : public ShellTest {
 protected:
-    CanMonitor* open(int width, int height, const char* theme = "dark") {
+    CanMonitor* open(int width, int height, const char* theme = "dark",
+                     std::vector<state::Override> overrides = {}) {
         harness.store->setString(kInterfaceThemeKey, theme);
-        start(
-            width, height,
-            {zelvo::testing::senderOverride(zelvo::testing::keepingSender(sent)),
-             state::overrideWithValue(clock::uiClockProvider, std::shared_ptr<clock::UiClock>(manualClock))});
+        overrides.push_back(zelvo::testing::senderOverride(zelvo::testing::keepingSender(sent)));
+        overrides.push_back(
+            state::overrideWithValue(clock::uiClockProvider, std::shared_ptr<clock::UiClock>(manualClock)));
+        start(width, height, std::move(overrides));
         harness.container().read(connectionState).copyWith({.generalStatus = WorkState::connected});
         navigator().pushNamed(routes::canBus);
         settle();
@@ -122,6 +133,79 @@ TEST_F(CanPageTest, OpeningThePageAsksOnceAndShowsTheLiveList) {
     EXPECT_EQ(busRequests().size(), 4u) << "again after leaving and coming back";
 }
 
+// Below the wide layout a tapped row opens its details in a sheet. The tap
+// selects the row, which rebuilds the list the row came from: the details
+// must still show the tapped frame, live and from a file.
+TEST_F(CanPageTest, ATappedRowOfTheNarrowListShowsItsOwnDetailsLiveAndFromAFile) {
+    engine::LocalBinaryMessenger messenger;
+    auto dialogs = std::make_shared<zelvo::testing::ScriptedDialogs>();
+    runner::registerCanFilesChannel(&messenger, nullptr, dialogs);
+    // The application goes before the channel it reads files through.
+    struct CloseFirst {
+        zelvo::testing::AppHarness& harness;
+        ~CloseFirst() { harness.root.reset(); }
+    } closeFirst{harness};
+    CanMonitor* monitor =
+        open(900, 700, "dark",
+             {state::overrideWithValue(canFilesProvider, std::make_shared<CanFiles>(&messenger))});
+    ASSERT_NE(monitor, nullptr);
+    auto* list = monitor->findChild<CanFrameList*>();
+    ASSERT_NE(list, nullptr);
+    auto tapFirstRow = [&]() -> CanFrameDetails* {
+        QListView& view = list->view();
+        const QRect row = view.visualRect(list->model().index(0));
+        EXPECT_TRUE(row.isValid());
+        QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, row.center());
+        settle();
+        return harness.root->findChild<CanFrameDetails*>();
+    };
+    auto expectDetailsOf = [&](CanFrameDetails* details, const CanFrame& frame, const char* view) {
+        ASSERT_NE(details, nullptr) << view;
+        EXPECT_EQ(details->findChild<QLabel*>("can-details-id")->text(),
+                  QString::fromStdString("0x" + canHexId(frame)))
+            << view;
+        const QString facts = details->findChild<QLabel*>("can-details-facts")->text();
+        EXPECT_TRUE(facts.contains(QString::fromUtf8("Кадров: ") + QString::number(frame.count + 1))) << view;
+        EXPECT_EQ(details->findChildren<CanHexByte*>().size(), static_cast<qsizetype>(frame.dlc)) << view;
+        EXPECT_EQ(monitor->monitor().state().selected, canFrameKey(frame)) << view;
+    };
+    auto closeSheet = [&] {
+        if (auto* sheet = harness.root->findChild<BottomSheet*>())
+            sheet->dismiss();
+        settle();
+        ASSERT_EQ(harness.root->findChild<CanFrameDetails*>(), nullptr);
+    };
+
+    receiveFrames(12, 1);
+    tick(CanMonitorState::kRefreshDelay);
+    receiveFrames(12, 2);
+    tick(CanMonitorState::kRefreshDelay);
+    ASSERT_FALSE(canMonitorLayout(monitor->width(), monitor->height(), 1).wide);
+    const CanFrame live = monitor->monitor().visible().front();
+    expectDetailsOf(tapFirstRow(), live, "live");
+    shoot("narrow-details");
+    closeSheet();
+
+    QTemporaryDir dir;
+    QFile file(dir.filePath("bus.json"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(R"({"format":"zelvo.can.snapshot","version":1,"createdAt":"2024-03-05T11:07:09Z","frames":[)"
+               R"({"id":"0x7E8","type":"standard","dlc":3,"data":[1,2,3],"count":41,"periodUs":100000,)"
+               R"("receivedAt":"2024-03-05T11:07:09Z"},)"
+               R"({"id":"0x18DAF110","type":"extended","dlc":8,"data":[1,2,3,4,5,6,7,8],"count":7,)"
+               R"("periodUs":0,"receivedAt":"2024-03-05T11:07:10Z"}]})");
+    file.close();
+    dialogs->choose(file.fileName());
+    find<QPushButton>(monitor, "can-import")->click();
+    ASSERT_TRUE(zelvo::testing::waitFor(
+        [&] { return monitor->monitor().state().file && !monitor->monitor().state().busy; }));
+    ASSERT_EQ(monitor->monitor().visible().size(), 2u);
+    const CanFrame fromFile = monitor->monitor().visible().front();
+    EXPECT_EQ(fromFile.id, 0x7E8u);
+    expectDetailsOf(tapFirstRow(), fromFile, "file");
+    closeSheet();
+}
+
 TEST_F(CanPageTest, SettingsDialogSendsItsChoices) {
     CanMonitor* monitor = open(1300, 800);
     ASSERT_NE(monitor, nullptr);
@@ -158,6 +242,29 @@ TEST_F(CanPageTest, ConnectIsAFilledButtonAndTheSettingsDialogKeepsItsWidth) {
     auto* title = dialog->findChild<QLabel*>(QStringLiteral("can-setup-title"));
     ASSERT_NE(title, nullptr);
     EXPECT_EQ(title->text(), QString::fromUtf8("Параметры CAN-шины"));
+}
+
+// A notch of the wheel while the settings scroll by leaves the bit rate
+// alone; the box takes the wheel once it has focus.
+TEST_F(CanPageTest, TheWheelOverTheBitRateChangesNothingUntilTheBoxHasFocus) {
+    CanMonitor* monitor = open(1300, 800);
+    ASSERT_NE(monitor, nullptr);
+    receive("3 3 1 7 6 0 0 1");
+    find<QPushButton>(monitor, "can-settings")->click();
+    settle();
+    auto* speed = harness.root->findChild<QComboBox*>(QString::fromUtf8("Скорость CAN-6"));
+    ASSERT_NE(speed, nullptr);
+    sent.clear();
+    zelvo::testing::userWheel(*speed, {0, -120});
+    settle();
+    EXPECT_EQ(sent, std::vector<std::string>{});
+    EXPECT_EQ(speed->currentIndex(), 6);
+
+    harness.root->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(harness.root.get()));
+    speed->setFocus();
+    zelvo::testing::userWheel(*speed, {0, -120});
+    EXPECT_EQ(sent.size(), 1u);
 }
 
 struct CanScreenshotCase {

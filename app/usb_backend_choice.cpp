@@ -25,6 +25,8 @@ std::shared_ptr<UsbBackend> createUsbBackend() {
     if (simulatorSelected()) {
         sim::SimulatedBackendOptions options;
         options.logPath = environment(kSimulatorLogVariable);
+        if (environment(kSimulatorProductVariable) == "6")
+            options.platforms.front().productId = 6;
         return std::make_shared<sim::SimulatedBackend>(std::move(options));
     }
     return std::make_shared<LibusbBackend>();

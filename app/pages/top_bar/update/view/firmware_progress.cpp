@@ -4,6 +4,7 @@
 #include "app/pages/top_bar/update/view/firmware_widgets.h"
 
 #include <QBoxLayout>
+#include <QGridLayout>
 #include <QProgressBar>
 
 #include <cmath>
@@ -89,8 +90,10 @@ FirmwareProgress::FirmwareProgress(const UpdateViewModel& model, QWidget* parent
         return;
     }
     column->addWidget(new FirmwareHeading(QStringLiteral("Ход обновления"), AppGlyph::systemUpdate, this));
-    auto* chips = new QHBoxLayout;
-    chips->setSpacing(14);
+    // Two chips a row, so the narrowest screen shows them whole.
+    auto* chips = new QGridLayout;
+    chips->setHorizontalSpacing(14);
+    chips->setVerticalSpacing(6);
     const int step = firmwareProgressStep(model.status);
     for (int i = 0; i < 4; ++i) {
         const QString mark = i < step ? QStringLiteral("✓ ") : QStringLiteral("● ");
@@ -98,9 +101,9 @@ FirmwareProgress::FirmwareProgress(const UpdateViewModel& model, QWidget* parent
                                    i <= step ? TextTone::accent : TextTone::secondary, kChipSize,
                                    i == step ? QFont::DemiBold : QFont::Normal, this);
         chip->setObjectName(QStringLiteral("firmware-step-%1").arg(i));
-        chips->addWidget(chip);
+        chips->addWidget(chip, i / 2, i % 2);
     }
-    chips->addStretch(1);
+    chips->setColumnStretch(2, 1);
     column->addLayout(chips);
     column->addWidget(status);
     if (!firmwareProgressMeasured(model.status)) {

@@ -80,6 +80,7 @@ FirmwareVersionSelect::FirmwareVersionSelect(QWidget* parent) : QComboBox(parent
     setObjectName(QStringLiteral("firmware-version-select"));
     setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     setMinimumContentsLength(12);
+    setMinimumHeight(fontMetrics().lineSpacing() * kClosedLines + 14);
 }
 
 void FirmwareVersionSelect::addEntry(const FirmwareInfoModel& entry) {
@@ -143,7 +144,10 @@ FirmwareUpdateView::FirmwareUpdateView(QWidget* parent)
     centre->setContentsMargins(0, 0, 0, 0);
     _content = new QWidget(scroll->widget());
     _content->setMaximumWidth(kContentWidth);
-    centre->addWidget(_content, 1, Qt::AlignTop | Qt::AlignHCenter);
+    // The content fills the width up to its limit, centred beyond it.
+    centre->addStretch(1);
+    centre->addWidget(_content, kContentWidth, Qt::AlignTop);
+    centre->addStretch(1);
 
     _platformPanel = new FirmwarePanel(_content, true);
     _platformPanel->setObjectName(QStringLiteral("firmware-platform"));

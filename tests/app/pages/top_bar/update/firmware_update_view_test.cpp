@@ -33,6 +33,10 @@ protected:
         QWidget* w = find(name);
         return w && w->isVisibleTo(window.get());
     }
+    // A panel made anew is shown once the event loop turns.
+    bool shownSoon(const QString& name) {
+        return waitFor([&] { return shown(name); });
+    }
     // Clicks the named button; false when it is missing, hidden or disabled.
     bool click(const QString& name) {
         auto* button = find<QPushButton>(name);
@@ -76,9 +80,7 @@ protected:
     void platformVersions(const std::function<void(sim::SimDeviceInformation&)>& change) {
         platform().inspect<sim::SimDeviceInformation>(change);
     }
-    bool catalogShown() {
-        return waitFor([&] { return find(QStringLiteral("firmware-install")) != nullptr; });
-    }
+    bool catalogShown() { return shownSoon(QStringLiteral("firmware-install")); }
 };
 
 } // namespace
@@ -122,7 +124,7 @@ TEST_F(FirmwareUpdateViewTest, AnUpdateIsOfferedConfirmedInstalledAndCountedDown
     })) << "\"0 9\" restarts the platform";
     // The platform restarts: while it is away the result stays above the check button.
     ASSERT_TRUE(waitFor([&] { return connection().generalStatus != WorkState::connected; }));
-    QApplication::processEvents();
+    ASSERT_TRUE(shownSoon(QStringLiteral("firmware-update-result")));
     EXPECT_TRUE(
         showsMessage(QStringLiteral("Прошивка загружена: Платформа перезапускается с новой версией.")))
         << messages().join(u'\n').toStdString();
@@ -137,9 +139,9 @@ TEST_F(FirmwareUpdateViewTest, ARefusedInstallShowsWhyAboveTheCatalog) {
     show();
     ASSERT_TRUE(click(QStringLiteral("firmware-check")));
     ASSERT_TRUE(catalogShown());
-    appRef.read(firmwareInstallProvider)(entry);
+    install(entry);
     ASSERT_TRUE(reaches(UpdateStatus::uploadError));
-    QApplication::processEvents();
+    ASSERT_TRUE(shownSoon(QStringLiteral("firmware-update-result")));
     EXPECT_TRUE(showsMessage(QStringLiteral("Обновление не завершено: Ошибка загрузки прошивки")));
     EXPECT_TRUE(find(QStringLiteral("firmware-install"))) << "the catalog stays below it";
 }
@@ -161,10 +163,11 @@ TEST_F(FirmwareUpdateViewTest, TheNewerModelGetsItsOwnScreenUntilAnotherPlatform
     EXPECT_FALSE(view->showsNewerModel());
     connectByHand();
     ASSERT_TRUE(waitFor([&] { return view->showsNewerModel(); }));
-    link().disconnectUsb();
+    platform().unplug();
     ASSERT_TRUE(waitFor([&] { return connection().generalStatus == WorkState::disconnected; }));
     EXPECT_TRUE(view->showsNewerModel());
     platformVersions([](sim::SimDeviceInformation& i) { i.versions.model = "Zelvo-r"; });
+    platform().replug();
     connectByHand();
     EXPECT_TRUE(waitFor([&] { return !view->showsNewerModel(); }));
 }
@@ -178,13 +181,13 @@ TEST_F(FirmwareUpdateViewTest, ANewerBootloaderIsOfferedFirstAndItsResultStaysSh
     connectByHand();
     show();
     ASSERT_TRUE(click(QStringLiteral("firmware-check")));
-    ASSERT_TRUE(waitFor([&] { return find(QStringLiteral("firmware-update-bootloader")) != nullptr; }));
+    ASSERT_TRUE(shownSoon(QStringLiteral("firmware-update-bootloader")));
     EXPECT_FALSE(find(QStringLiteral("firmware-install"))) << "only the bootloader panel";
     EXPECT_TRUE(showsMessage(QStringLiteral("Доступен загрузчик v2")));
     ASSERT_TRUE(click(QStringLiteral("firmware-update-bootloader")));
     EXPECT_EQ(textOf(QStringLiteral("firmware-update-status")), QStringLiteral("Обновляю загрузчик..."));
     ASSERT_TRUE(reaches(UpdateStatus::bootloaderUpdatedSucces));
-    QApplication::processEvents();
+    ASSERT_TRUE(shownSoon(QStringLiteral("firmware-bootloader-result")));
     EXPECT_TRUE(showsMessage(QStringLiteral("Загрузчик обновлен успешно")));
     EXPECT_TRUE(find(QStringLiteral("firmware-update-bootloader")))
         << "the panel stays until the platform reports anew";

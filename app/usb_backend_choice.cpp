@@ -27,6 +27,8 @@ std::shared_ptr<UsbBackend> createUsbBackend() {
     if (simulatorSelected()) {
         sim::SimulatedBackendOptions options;
         options.logPath = environment(kSimulatorLogVariable);
+        if (environment(kSimulatorProductVariable) == "6")
+            options.platforms.front().productId = 6;
         auto backend = std::make_shared<sim::SimulatedBackend>(std::move(options));
         if (const std::string fault = environment(kSimulatorQ40FaultVariable); !fault.empty()) {
             bool known = false;

@@ -31,6 +31,7 @@ class BigFrequency;
 class FillingColumn;
 class FrequencyDisplay;
 class MetricBar;
+class NoticeLabel;
 class StationChip;
 } // namespace fm_detail
 
@@ -90,6 +91,8 @@ private:
     QWidget* panel(const QString& key, QWidget* content);
     void onSliderMoved(int position);
     void onSliderReleased();
+    // Shows the dragged value over the slider's thumb, or hides it.
+    void placeSliderValue();
 
     FmRadioDashboardInputs _inputs;
     FmDashboardLayout _layout;
@@ -98,7 +101,7 @@ private:
     std::optional<double> _dragFrequency;
     QWidget* _body = nullptr;
 
-    QLabel* _notice = nullptr;
+    fm_detail::NoticeLabel* _notice = nullptr;
     fm_detail::FillingColumn* _tunerColumn = nullptr;
     fm_detail::FrequencyDisplay* _display = nullptr;
     FmScanBackground* _background = nullptr;
@@ -108,6 +111,7 @@ private:
     fm_detail::Badge* _badges[4] = {};
     FmFrequencyRuler* _ruler = nullptr;
     QSlider* _slider = nullptr;
+    QLabel* _sliderValue = nullptr;
     QPushButton* _search[4] = {};
     QToolButton* _scannerButton = nullptr;
     QPushButton* _saveButton = nullptr;

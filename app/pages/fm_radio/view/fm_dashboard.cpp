@@ -2,6 +2,7 @@
 
 #include "app/components/controls/rotary_knob.h"
 #include "app/components/glyphs/app_glyphs.h"
+#include "app/components/navigation/menu_rows.h"
 #include "app/components/theme/app_theme_scope.h"
 #include "app/components/theme/text_styles.h"
 #include "app/components/utilities/responsive.h"
@@ -24,6 +25,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSlider>
+#include <QStyle>
 #include <QToolButton>
 
 #include <algorithm>
@@ -43,6 +45,8 @@ constexpr int kChipWidth = 104;
 constexpr int kChipGap = 8;
 constexpr int kWideChipHeight = 66;
 const QString kWidestFrequency = QStringLiteral("108.00");
+constexpr int kNoticeLines = 2;
+constexpr int kSliderLabelGap = 4;
 
 QFont uiFont(double pixels, QFont::Weight weight = QFont::Normal) {
     return scaledPixelFont(QApplication::font(), pixels, weight);
@@ -391,6 +395,38 @@ private:
     bool _current = false;
 };
 
+// The notice: at most two lines of the width it is given, the last one cut
+// with an ellipsis; the whole text stays its accessible name.
+class NoticeLabel : public ToneLabel {
+public:
+    explicit NoticeLabel(QWidget* parent)
+        : ToneLabel(QString(), TextTone::warning, 13, QFont::Normal, parent) {
+        setObjectName(QStringLiteral("fm-notice"));
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    }
+    void setNotice(const QString& text) {
+        if (text == _notice)
+            return;
+        _notice = text;
+        setAccessibleName(text);
+        setToolTip(text);
+        refit();
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override {
+        ToneLabel::resizeEvent(event);
+        refit();
+    }
+
+private:
+    void refit() {
+        setText(wrapTitle(_notice, font(), std::max(1, width()), kNoticeLines).join(QLatin1Char('\n')));
+    }
+
+    QString _notice;
+};
+
 } // namespace fm_detail
 
 using namespace fm_detail;
@@ -512,9 +548,7 @@ void FmRadioDashboard::rebuild() {
     _built = true;
     auto* outer = new QVBoxLayout(_body);
 
-    _notice = new ToneLabel(QString(), TextTone::warning, 13, QFont::Normal, _body);
-    _notice->setWordWrap(true);
-    _notice->setMaximumHeight(QFontMetrics(_notice->font()).lineSpacing() * 2 + 2);
+    _notice = new fm_detail::NoticeLabel(_body);
     outer->addWidget(_notice);
 
     const int gap = static_cast<int>(_layout.gap);
@@ -598,6 +632,12 @@ QWidget* FmRadioDashboard::tunerContent() {
             _inputs.onFrequency(kFmMinFrequency + position * kSliderStep);
     });
     column->addWidget(_slider);
+    // The slider's value stands over its thumb while it is dragged.
+    _sliderValue = new ToneLabel(QString(), TextTone::inverse, 12, QFont::DemiBold, content);
+    _sliderValue->setObjectName(QStringLiteral("fm-frequency-value"));
+    _sliderValue->setAutoFillBackground(true);
+    _sliderValue->setContentsMargins(8, 3, 8, 3);
+    _sliderValue->hide();
 
     auto* search = new QHBoxLayout;
     search->setSpacing(8);
@@ -833,7 +873,7 @@ void FmRadioDashboard::apply() {
     const double shown = shownFrequency();
 
     const QString notice = fmNotice(data, connected);
-    _notice->setText(notice);
+    _notice->setNotice(notice);
     _notice->setVisible(!notice.isEmpty());
 
     const bool withBackground =
@@ -860,7 +900,7 @@ void FmRadioDashboard::apply() {
         _slider->setValue(static_cast<int>(std::lround((clamped - kFmMinFrequency) / kSliderStep)));
     }
     _slider->setEnabled(available);
-    _slider->setToolTip(fmFrequencyText(shown) + QStringLiteral(" МГц"));
+    placeSliderValue();
     for (auto* button : _search)
         button->setEnabled(idle);
     _scannerButton->setEnabled(static_cast<bool>(in.onScanner));
@@ -923,6 +963,26 @@ void FmRadioDashboard::apply() {
 void FmRadioDashboard::onSliderMoved(int position) {
     _dragFrequency = kFmMinFrequency + position * kSliderStep;
     apply();
+}
+
+void FmRadioDashboard::placeSliderValue() {
+    if (!_slider->isSliderDown() || !_dragFrequency) {
+        _sliderValue->hide();
+        return;
+    }
+    QPalette look = _sliderValue->palette();
+    look.setColor(QPalette::Window, appColors(this).accent());
+    _sliderValue->setPalette(look);
+    _sliderValue->setText(fmFrequencyText(*_dragFrequency) + QStringLiteral(" МГц"));
+    _sliderValue->adjustSize();
+    const int thumb = QStyle::sliderPositionFromValue(_slider->minimum(), _slider->maximum(),
+                                                      _slider->sliderPosition(), _slider->width());
+    const QWidget* parent = _sliderValue->parentWidget();
+    const int x = std::clamp(_slider->x() + thumb - _sliderValue->width() / 2, 0,
+                             std::max(0, parent->width() - _sliderValue->width()));
+    _sliderValue->move(x, std::max(0, _slider->y() - _sliderValue->height() - kSliderLabelGap));
+    _sliderValue->show();
+    _sliderValue->raise();
 }
 
 void FmRadioDashboard::onSliderReleased() {

@@ -32,6 +32,7 @@ class BigFrequency;
 class FillingColumn;
 class FrequencyDisplay;
 class MetricBar;
+class NoticeLabel;
 class StationChip;
 } // namespace fm_detail
 
@@ -101,6 +102,8 @@ private:
         QWidget* frame;
         fm_detail::FillingColumn* column;
     };
+    // Shows the dragged value over the slider's thumb, or hides it.
+    void placeSliderValue();
 
     FmRadioDashboardInputs _inputs;
     FmDashboardLayout _layout;
@@ -111,7 +114,7 @@ private:
     QWidget* _body = nullptr;
     std::vector<FilledPanel> _panels;
 
-    QLabel* _notice = nullptr;
+    fm_detail::NoticeLabel* _notice = nullptr;
     fm_detail::FillingColumn* _tunerColumn = nullptr;
     fm_detail::FrequencyDisplay* _display = nullptr;
     FmScanBackground* _background = nullptr;
@@ -121,6 +124,7 @@ private:
     fm_detail::Badge* _badges[4] = {};
     FmFrequencyRuler* _ruler = nullptr;
     QSlider* _slider = nullptr;
+    QLabel* _sliderValue = nullptr;
     QPushButton* _search[4] = {};
     QToolButton* _scannerButton = nullptr;
     QPushButton* _saveButton = nullptr;

@@ -139,9 +139,15 @@ SettingRow::SettingRow(int n, bool showStartupTimer, QWidget* parent)
         titleRow->addWidget(_sliderValue);
     }
     textColumn->addLayout(titleRow);
-    if (n == setting::legacyKeepAwake)
-        textColumn->addWidget(
-            settingsText(QStringLiteral("НЕ ИСПОЛЬЗУЙТЕ ЭТУ ФУНКЦИЮ"), text, TextTone::error, true));
+    if (n == setting::legacyKeepAwake) {
+        auto* warning =
+            settingsText(QStringLiteral("НЕ ИСПОЛЬЗУЙТЕ ЭТУ ФУНКЦИЮ"), text, TextTone::warning, false);
+        warning->setObjectName(QStringLiteral("settings-%1-warning").arg(n));
+        QFont bold = warning->font();
+        bold.setWeight(QFont::Bold);
+        warning->setFont(bold);
+        textColumn->addWidget(warning);
+    }
     textColumn->addWidget(settingsText(copy.description, text, TextTone::secondary));
     _grid->addWidget(text, 0, 0);
     _grid->setColumnStretch(0, 1);

@@ -3,6 +3,7 @@
 #include "app/components/theme/app_theme_scope.h"
 #include "app/components/theme/interface_theme.h"
 #include "app/components/utilities/wheel_policy.h"
+#include "app/components/widgets/text_tone.h"
 #include "app/driver/connection_state.h"
 #include "app/driver/data_console.h"
 #include "app/driver/usb_custom_hid.h"
@@ -112,6 +113,12 @@ TEST_F(SettingsPageTest, ListsTheSectionsAndSearchesTitlesDescriptionsAndOptions
     EXPECT_NE(shown(QStringLiteral("settings-platform-status")), nullptr);
     EXPECT_NE(page()->findChild<InterfaceSettings*>(), nullptr);
     EXPECT_EQ(shown(QStringLiteral("settings-hits")), nullptr);
+    auto* warning = find<QLabel>(QStringLiteral("settings-6-warning"));
+    ASSERT_NE(warning, nullptr);
+    EXPECT_EQ(warning->text(), QStringLiteral("НЕ ИСПОЛЬЗУЙТЕ ЭТУ ФУНКЦИЮ"));
+    EXPECT_EQ(warning->palette().color(QPalette::WindowText),
+              toneColor(appColors(warning), TextTone::warning));
+    EXPECT_EQ(warning->font().weight(), QFont::Bold);
 
     // The platform powers the camera from port 1: its timer counts as a hit.
     search(QStringLiteral("usb"));

@@ -11,6 +11,8 @@
 #include "app/pages/can_bus/backend/can_files.h"
 #include "app/pages/can_bus/backend/can_frame_text.h"
 #include "app/pages/can_bus/backend/can_monitor_state.h"
+#include "app/pages/can_bus/backend/can_provider.h"
+#include "app/pages/can_bus/backend/can_snapshot.h"
 #include "app/pages/can_bus/view/can_frame_details.h"
 #include "app/pages/can_bus/view/can_frame_list.h"
 #include "app/pages/can_bus/view/can_monitor.h"
@@ -21,6 +23,7 @@
 #include "tests/support/input_events.h"
 #include "tests/support/sent_commands.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -100,7 +103,7 @@ TEST_F(CanPageTest, OpeningThePageAsksOnceAndShowsTheLiveList) {
     EXPECT_EQ(busRequests(), (std::vector<std::string>{"3 3", "3 6"}));
 
     receive("3 3 1 7 6 0 0 1");
-    EXPECT_EQ(find<QLabel>(monitor, "can-status-link")->text(), QString::fromUtf8("● CAN подключена"));
+    EXPECT_EQ(find<QLabel>(monitor, "can-status-link")->text(), QString::fromUtf8("CAN подключена"));
     EXPECT_EQ(find<QLabel>(monitor, "can-status-speed")->text(), QString::fromUtf8("500 кбит/с"));
     EXPECT_EQ(find<QPushButton>(monitor, "can-connect")->text(), QString::fromUtf8("Отключить CAN"));
 
@@ -265,6 +268,113 @@ TEST_F(CanPageTest, TheWheelOverTheBitRateChangesNothingUntilTheBoxHasFocus) {
     speed->setFocus();
     zelvo::testing::userWheel(*speed, {0, -120});
     EXPECT_EQ(sent.size(), 1u);
+}
+
+TEST(CanMonitorLayoutRule, CompactAndWideFromTheSpaceAndTheTextScale) {
+    struct Case {
+        int width, height;
+        double textScale;
+        bool compact, wide;
+    };
+    for (const Case& c :
+         {Case{699, 800, 1, true, false}, Case{700, 800, 1, false, false}, Case{1199, 800, 1, false, false},
+          Case{1200, 800, 1, false, true}, Case{1200, 499, 1, true, false}, Case{1200, 500, 1, false, true},
+          Case{1300, 800, 1.5, false, true}, Case{1300, 800, 1.51, true, false},
+          Case{2000, 1400, 2, true, false}}) {
+        const CanMonitorLayout layout = canMonitorLayout(c.width, c.height, c.textScale);
+        EXPECT_EQ(layout.compact, c.compact) << c.width << "×" << c.height << " at " << c.textScale;
+        EXPECT_EQ(layout.wide, c.wide) << c.width << "×" << c.height << " at " << c.textScale;
+    }
+}
+
+TEST_F(CanPageTest, StatusLineAndButtonsFollowTheLinkTheBusAndTheSpeed) {
+    CanMonitor* monitor = open(1300, 800);
+    ASSERT_NE(monitor, nullptr);
+    tick();
+    auto* connectButton = find<QPushButton>(monitor, "can-connect");
+    auto* dataOut = find<QPushButton>(monitor, "can-data-out");
+    const auto text = [&](const char* key) { return find<QLabel>(monitor, key)->text(); };
+    CanStateModelNotifier& can = harness.container().read(canStatePrdr);
+    ConnectionNotifier& link = harness.container().read(connectionState);
+
+    // Each item is an icon and its text; the link's icon is a small dot.
+    for (const char* key : {"can-status-link", "can-status-speed", "can-status-ids", "can-status-shown"}) {
+        auto* item = monitor->findChild<QWidget*>(QString::fromUtf8(key) + QStringLiteral("-item"));
+        ASSERT_NE(item, nullptr) << key;
+        auto* label = find<QLabel>(monitor, key);
+        const auto icons = item->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+        ASSERT_EQ(icons.size(), 2) << key;
+        EXPECT_EQ(icons.back(), label) << key;
+        EXPECT_EQ(icons.front()->width(), std::string_view(key) == "can-status-link" ? 8 : 16) << key;
+    }
+
+    receive("3 3 1 7 6 0 0 1");
+    EXPECT_EQ(text("can-status-link"), QString::fromUtf8("CAN подключена"));
+    EXPECT_TRUE(connectButton->isEnabled());
+    link.copyWith({.generalStatus = WorkState::disconnected});
+    EXPECT_EQ(text("can-status-link"), QString::fromUtf8("CAN отключена")) << "the bus's last word is stale";
+    EXPECT_FALSE(connectButton->isEnabled());
+    EXPECT_FALSE(dataOut->isEnabled());
+
+    link.copyWith({.generalStatus = WorkState::connected});
+    for (WorkState busy : {WorkState::connecting, WorkState::disconnecting}) {
+        can.modify([busy](CanStateModel& m) { m.status = busy; });
+        EXPECT_FALSE(connectButton->isEnabled());
+        EXPECT_TRUE(dataOut->isEnabled());
+    }
+    can.modify([](CanStateModel& m) { m.status = WorkState::connecting; });
+    EXPECT_EQ(text("can-status-link"), QString::fromUtf8("Подключение CAN…"));
+
+    struct Speed {
+        int64_t index;
+        const char* text;
+    };
+    for (const Speed& c : {Speed{6, "500 кбит/с"}, Speed{9, "Custom кбит/с"},
+                           Speed{10, "Скорость неизвестна"}, Speed{-1, "Скорость неизвестна"}}) {
+        can.modify([&c](CanStateModel& m) { m.speed = c.index; });
+        EXPECT_EQ(text("can-status-speed"), QString::fromUtf8(c.text)) << c.index;
+    }
+}
+
+TEST_F(CanPageTest, EmptyListsSayWhyAndExportNeedsVisibleFrames) {
+    CanMonitor* monitor = open(1300, 800);
+    ASSERT_NE(monitor, nullptr);
+    tick();
+    const auto title = [&] { return find<QLabel>(monitor, "can-empty-title")->text(); };
+    auto* exportButton = find<QPushButton>(monitor, "can-export");
+    auto* search = find<QLineEdit>(monitor, "can-search");
+    QAction* clear = search->findChild<QAction*>(QStringLiteral("_q_qlineeditclearaction"));
+    ASSERT_NE(clear, nullptr);
+    EXPECT_EQ(clear->toolTip(), QString::fromUtf8("Очистить поиск"));
+
+    EXPECT_EQ(title(), QString::fromUtf8("Ожидание CAN-кадров"));
+    EXPECT_FALSE(exportButton->isEnabled());
+    receiveFrames(3, 1);
+    tick(CanMonitorState::kRefreshDelay);
+    EXPECT_TRUE(exportButton->isEnabled());
+    EXPECT_EQ(find<QLabel>(monitor, "can-status-ids")->text(), QString::fromUtf8("ID: 3"));
+    search->setText(QStringLiteral("ZZ"));
+    EXPECT_EQ(title(), QString::fromUtf8("Нет кадров по выбранному фильтру"));
+    EXPECT_FALSE(exportButton->isEnabled()) << "three frames held, none shown";
+    EXPECT_EQ(find<QLabel>(monitor, "can-status-shown")->text(), QString::fromUtf8("Показано: 0"));
+    search->clear();
+
+    // The file view: no pause, no timing controls, the filter disabled, a way back.
+    monitor->monitor().modify([](CanMonitorModel& m) {
+        m.file = std::make_shared<const CanSnapshot>(std::vector<CanFrame>{});
+        m.frames = std::make_shared<const std::vector<CanFrame>>();
+    });
+    EXPECT_EQ(title(), QString::fromUtf8("В файле нет кадров"));
+    EXPECT_EQ(find<QLabel>(monitor, "can-empty-message")->text(),
+              QString::fromUtf8("Откройте другой JSON-файл или вернитесь в эфир."));
+    for (const char* gone : {"can-pause", "can-timing-restart", "can-timing-off"})
+        EXPECT_FALSE(find<QWidget>(monitor, gone)->isVisibleTo(monitor)) << gone;
+    EXPECT_FALSE(
+        monitor->findChild<QWidget*>(QStringLiteral("can-status-timing-item"))->isVisibleTo(monitor));
+    EXPECT_FALSE(find<QPushButton>(monitor, "can-timing-filter")->isEnabled());
+    EXPECT_TRUE(find<QWidget>(monitor, "can-live")->isVisibleTo(monitor));
+    EXPECT_EQ(find<QLabel>(monitor, "can-status-view")->text(), QString::fromUtf8("Снимок из файла"));
+    shoot("file-view-dark");
 }
 
 struct CanScreenshotCase {

@@ -254,6 +254,37 @@ TEST_F(FmDashboardOnPlatform, ThePlaceholderIsDrawnNoLargerThanAFrequency) {
     }
 }
 
+TEST_F(FmDashboardOnPlatform, ALongNoticeKeepsToTwoLinesAndADraggedSliderShowsItsValue) {
+    FmRadioDashboard& d = show(400, 700);
+    FmRadioDashboardInputs in;
+    in.connected = true;
+    in.data.module = 2;
+    in.data.frequencyKnown = true;
+    in.data.freqency = 101.3;
+    for (int i = 0; i < 8; ++i)
+        in.data.error += "Нет подтверждения настройки. Обновите данные. ";
+    d.setInputs(in);
+    QApplication::processEvents();
+    auto* notice = find<QLabel>("fm-notice");
+    ASSERT_TRUE(notice);
+    EXPECT_EQ(notice->text().count(QLatin1Char('\n')), 1) << notice->text().toStdString();
+    EXPECT_TRUE(notice->text().endsWith(QChar(0x2026))) << notice->text().toStdString();
+    EXPECT_EQ(notice->accessibleName(), QString::fromStdString(in.data.error));
+
+    auto* slider = find<QSlider>("fm-frequency");
+    auto* value = find<QLabel>("fm-frequency-value");
+    ASSERT_TRUE(slider && value);
+    EXPECT_TRUE(value->isHidden());
+    slider->setSliderDown(true);
+    slider->setSliderPosition(10);
+    EXPECT_FALSE(value->isHidden());
+    EXPECT_EQ(value->text(), QString::fromUtf8("88.00 МГц"));
+    shoot(QStringLiteral("dragging-notice"));
+    slider->setSliderDown(false);
+    EXPECT_TRUE(value->isHidden()) << "shown only while dragging";
+    EXPECT_TRUE(slider->toolTip().isEmpty());
+}
+
 TEST_F(FmDashboardOnPlatform, LayoutSwitchesAtItsThresholds) {
     EXPECT_FALSE(show(799, 800).layoutClass().wide);
     EXPECT_TRUE(show(800, 800).layoutClass().wide);

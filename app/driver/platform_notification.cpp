@@ -2,8 +2,6 @@
 
 namespace zelvo {
 
-void NotificationMessage::setText(std::string text) { setState(std::move(text)); }
-
 const state::Provider<NotificationMessage>
     platformNotification("platformNotification",
                          [](state::ProviderContainer&) { return std::make_shared<NotificationMessage>(); });

@@ -12,10 +12,7 @@ namespace zelvo {
 class NotificationMessage : public state::StateNotifier<std::string> {
 public:
     NotificationMessage() : StateNotifier(std::string()) {}
-    // Out of line: inlined into a caller that passes a literal, GCC 12 at -O3
-    // takes the comparison with the current text for a read of an
-    // uninitialised temporary.
-    void setText(std::string text);
+    void setText(std::string text) { setState(std::move(text)); }
 };
 
 extern const state::Provider<NotificationMessage> platformNotification;

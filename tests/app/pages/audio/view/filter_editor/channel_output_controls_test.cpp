@@ -106,6 +106,8 @@ TEST_F(OutputControlsOnLink, ConfirmedVolumeMovesTheWholeGroupByTheRoundedDiffer
     EXPECT_TRUE(type("12.5"));
     confirm();
     EXPECT_TRUE(waitFor([&] { return sent("4 3=30 13") && sent("4 3=31 23"); }));
+    // The summary follows the platform's echo of the set, not the send.
+    settleLink();
     EXPECT_EQ(find<VolumeKnob>("filter-output-volume-knob")->params().value, 13);
     EXPECT_EQ(find<FilterValueButton>("filter-output-volume-value")->text(), "13");
     EXPECT_EQ(summaryText("volume"), QString::fromUtf8("Громкость: 13"));
@@ -128,6 +130,7 @@ TEST_F(OutputControlsOnLink, DelayDetentsAddHundredthsToTheDelayOfTheModel) {
     EXPECT_TRUE(type("4,5"));
     confirm();
     EXPECT_TRUE(waitFor([&] { return sent("4 21=2 4.50"); }));
+    settleLink();
     EXPECT_EQ(summaryText("delay", 2), QString::fromUtf8("Задержка: 4.50 мс"));
 }
 

@@ -212,8 +212,9 @@ TEST_F(PageScreens, FmRadioFitsEveryWindow) {
             EXPECT_GE(chip->width(), 60) << "chip " << n;
             rows.insert(chip->y());
         }
-        if (oneRow)
+        if (oneRow) {
             EXPECT_EQ(rows.size(), 1u) << "ten chips in one row";
+        }
         keepScreenshot(*harness.root, sizeName("fm-layout", size));
     }
 }
@@ -236,8 +237,9 @@ TEST_F(PageScreens, SettingsStatusAndEmptySearchFitEveryWindow) {
             EXPECT_TRUE(inside(caption, status)) << caption->text().toStdString();
         }
         // Side by side, the two values stand on one line.
-        if (temperature->parentWidget()->y() == time->parentWidget()->y())
+        if (temperature->parentWidget()->y() == time->parentWidget()->y()) {
             EXPECT_EQ(temperature->mapTo(status, QPoint()).y(), time->mapTo(status, QPoint()).y());
+        }
 
         auto* search = page()->findChild<QLineEdit*>(QStringLiteral("settings-search"));
         search->setText(QStringLiteral("нет такой настройки"));
@@ -250,9 +252,11 @@ TEST_F(PageScreens, SettingsStatusAndEmptySearchFitEveryWindow) {
         ASSERT_NE(empty, nullptr);
         auto* scroll = page()->findChild<QWidget*>(QStringLiteral("settings-content-scroll"));
         EXPECT_GE(empty->width(), scroll->width() - 24) << "the empty state collapses";
-        for (QLabel* text : empty->findChildren<QLabel*>())
-            if (!text->text().isEmpty())
+        for (QLabel* text : empty->findChildren<QLabel*>()) {
+            if (!text->text().isEmpty()) {
                 EXPECT_GE(text->height(), text->heightForWidth(text->width())) << text->text().toStdString();
+            }
+        }
         keepScreenshot(*harness.root, sizeName("settings-empty-search", size));
         search->clear();
         emit search->textEdited(QString());

@@ -168,6 +168,8 @@ TEST_F(FirmwareUpdateViewTest, TheNewerModelGetsItsOwnScreenUntilAnotherPlatform
     EXPECT_TRUE(newer->isVisible());
     platform().unplug();
     ASSERT_TRUE(waitFor([&] { return connection().generalStatus == WorkState::disconnected; }));
+    // A connection asked for while the workers still wind down is not made.
+    ASSERT_TRUE(waitFor([this] { return bothWorkersDown(); }));
     EXPECT_TRUE(view->showsNewerModel());
     platformVersions([](sim::SimDeviceInformation& i) { i.versions.model = "Zelvo-r"; });
     platform().replug();

@@ -115,18 +115,24 @@ bool Q40UpdateController::current(const std::shared_ptr<Installation>& run) cons
     return !_disposed && run && _installation == run;
 }
 
-void Q40UpdateController::install(std::function<void()> done) {
-    if (_disposed || state().busy || !state().package) {
+bool Q40UpdateController::refusesToStart(bool ready, const std::function<void()>& done) {
+    if (_disposed || state().busy || !ready) {
         if (done)
             done();
-        return;
+        return true;
     }
     if (!_connected()) {
         _show(kQ40NotConnected, {.busy = false, .error = true});
         if (done)
             done();
-        return;
+        return true;
     }
+    return false;
+}
+
+void Q40UpdateController::install(std::function<void()> done) {
+    if (refusesToStart(state().package.has_value(), done))
+        return;
     _show(kQ40Checking, {.progress = 0.0});
     _cancelRequested = false;
     auto run = std::make_shared<Installation>(Installation{*state().package, {}, {}, std::move(done)});
@@ -272,17 +278,8 @@ void Q40UpdateController::failed(const std::shared_ptr<Installation>& run, const
 }
 
 void Q40UpdateController::installRemote(const FirmwareInfoModel& entry, std::function<void()> done) {
-    if (_disposed || state().busy) {
-        if (done)
-            done();
+    if (refusesToStart(true, done))
         return;
-    }
-    if (!_connected()) {
-        _show(kQ40NotConnected, {.busy = false, .error = true});
-        if (done)
-            done();
-        return;
-    }
     _cancelRequested = false;
     auto cancellation = std::make_shared<Q40DownloadCancellation>();
     _cancellation = cancellation;

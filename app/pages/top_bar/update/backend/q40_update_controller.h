@@ -137,6 +137,9 @@ private:
     // passed.
     void pollStatus(const std::shared_ptr<Installation>& run, const char* expired, StatusStep step);
     bool current(const std::shared_ptr<Installation>& run) const;
+    // Whether a start is refused: disposed, busy, not `ready`, or unplugged
+    // (told in the state); `done` runs at once when it is.
+    bool refusesToStart(bool ready, const std::function<void()>& done);
 
     std::shared_ptr<FirmwareFiles> _files;
     Q40ClientFactory _clients;

@@ -1,8 +1,10 @@
 #include "app/usb_backend_choice.h"
 
 #include "app/brimlet/libusb_backend.h"
+#include "sim/features/q40_update.h"
 #include "sim/simulated_backend.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -25,7 +27,18 @@ std::shared_ptr<UsbBackend> createUsbBackend() {
     if (simulatorSelected()) {
         sim::SimulatedBackendOptions options;
         options.logPath = environment(kSimulatorLogVariable);
-        return std::make_shared<sim::SimulatedBackend>(std::move(options));
+        if (environment(kSimulatorProductVariable) == "6")
+            options.platforms.front().productId = 6;
+        auto backend = std::make_shared<sim::SimulatedBackend>(std::move(options));
+        if (const std::string fault = environment(kSimulatorQ40FaultVariable); !fault.empty()) {
+            bool known = false;
+            backend->platform().inspect<sim::SimQ40Update>(
+                [&](sim::SimQ40Update& update) { known = sim::switchQ40DemoFault(update, fault); });
+            if (!known)
+                std::fprintf(stderr, "zelvo: неизвестная неисправность %s: %s\n", kSimulatorQ40FaultVariable,
+                             fault.c_str());
+        }
+        return backend;
     }
     return std::make_shared<LibusbBackend>();
 }

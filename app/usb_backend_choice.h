@@ -10,6 +10,12 @@ namespace zelvo {
 // ("1"), and the file to which it appends every message that crosses it.
 inline constexpr const char* kSimulatorVariable = "ZELVO_SIMULATOR";
 inline constexpr const char* kSimulatorLogVariable = "ZELVO_SIMULATOR_LOG";
+// A fault of the simulated newer model's update to show: "rollback" or
+// "stage-error".
+inline constexpr const char* kSimulatorQ40FaultVariable = "ZELVO_SIMULATOR_Q40_FAULT";
+// The simulated platform's product: "6" for the older line, otherwise the
+// newer model (9).
+inline constexpr const char* kSimulatorProductVariable = "ZELVO_SIMULATOR_PRODUCT";
 
 // True when the environment asks for the simulated platform.
 bool simulatorSelected();

@@ -1,6 +1,7 @@
 #include "app/zelvo_app.h"
 
 #include "app/app_routes.h"
+#include "app/components/clock/ui_clock.h"
 #include "app/components/navigation/navigator.h"
 #include "app/components/navigation/route_names.h"
 #include "app/components/preferences/preferences_provider.h"
@@ -10,6 +11,7 @@
 #include "app/components/theme/interface_theme.h"
 #include "app/components/translation/app_translations.h"
 #include "app/components/utilities/my_custom_scroll_behavior.h"
+#include "app/components/utilities/wheel_policy.h"
 #include "app/driver/connection_state.h"
 #include "app/driver/usb_custom_hid.h"
 #include "app/pages/audio/backend/channel_metadata.h"
@@ -64,6 +66,7 @@ ZelvoApp::ZelvoApp(QWidget* parent) : QWidget(parent) {
         // The chosen theme is applied now and again, without transition, on every change.
         _theme = std::make_unique<ApplicationTheme>(*application, container.read(interfaceThemeProvider));
         _scrollBehavior = std::make_unique<MyCustomScrollBehavior>(*application);
+        _wheelPolicy = std::make_unique<WheelPolicy>(*application, container.read(clock::uiClockProvider));
     }
 
     auto* layout = new QVBoxLayout(this);

@@ -10,6 +10,7 @@ namespace zelvo {
 class ApplicationTheme;
 class MyCustomScrollBehavior;
 class Navigator;
+class WheelPolicy;
 
 // The one-time initialisation of the root application: sets `appRef` to the
 // root's container, writes "windowsAutoConnectUsbHid" = true when it is
@@ -22,7 +23,7 @@ void resetAppInitializationForTests();
 
 // The root application: the light and dark themes (the chosen one applied at
 // once, without transition), the locale chosen at start, the scroll
-// behaviour and the named routes in their stacked page host, starting at "/".
+// behaviour, the wheel policy and the named routes in their stacked page host, starting at "/".
 // It must sit inside the ProviderScope that holds the app-wide container.
 class ZelvoApp : public QWidget {
     Q_OBJECT
@@ -35,6 +36,7 @@ public:
 private:
     std::unique_ptr<ApplicationTheme> _theme;
     std::unique_ptr<MyCustomScrollBehavior> _scrollBehavior;
+    std::unique_ptr<WheelPolicy> _wheelPolicy;
     Navigator* _navigator = nullptr;
 };
 

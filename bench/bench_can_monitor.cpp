@@ -1,7 +1,12 @@
 // The CAN monitor open at 1300 × 800 while the simulated platform streams at
-// the link's ceiling across 50 identifiers, through the real link: the UI
-// thread's share of one core, the list refreshes per second, and the time
-// from a new identifier's first frame in the store to its row in the list.
+// the link's ceiling across 50 identifiers, through the real link.
+// - BM_MonitorAtTheLinkCeiling: the UI thread's share of one core, the list
+//   refreshes per second, and the time from a new identifier's first frame in
+//   the store to its row in the list.
+// - BM_MonitorSoak: the same load for ZELVO_CAN_SOAK_SECONDS (600 by default):
+//   resident memory at the start, after the first minute and at the end, and
+//   the UI thread's share of one core over the whole run. Run it alone with
+//   --benchmark_filter=Soak.
 #include "app/components/state/app_ref.h"
 #include "app/driver/connection_state.h"
 #include "app/driver/interface_connection.h"
@@ -13,17 +18,19 @@
 #include "sim/simulated_backend.h"
 
 #include "bench/bench_application.h"
+#include "bench/bench_support.h"
 #include "bench/simulated_link.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
+#include <QtGlobal>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
-#include <ctime>
 #include <memory>
 
 using namespace zelvo;
@@ -31,50 +38,64 @@ using namespace std::chrono_literals;
 
 namespace {
 
+using bench::residentMb;
+using bench::runFor;
+using bench::threadCpuSeconds;
+
 constexpr int kIdentifiers = 50;
 constexpr auto kWindow = 3s;
+constexpr int kDefaultSoakSeconds = 600;
+constexpr auto kSoakFirstMinute = 60s;
+constexpr auto kSoakStep = 1s;
 
 QApplication& application() {
     return bench::benchApplication("bench_can_monitor");
 }
 
-double threadCpuSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
-}
+// A connected link to a simulated platform streaming at the ceiling, and the
+// monitor shown at 1300 × 800.
+struct MonitorAtTheCeiling {
+    MonitorAtTheCeiling()
+        : backend((application(), std::make_shared<sim::SimulatedBackend>())),
+          container({bench::simulatedLink(backend)}) {
+        appRef.releaseForTests();
+        appRef.set(&container);
+        usbHid().connectUsb();
+        for (int i = 0;
+             i < 100 && container.read(connectionState).state().generalStatus != WorkState::connected; ++i)
+            runFor(50ms);
+        backend->platform().inspect<sim::SimCanBus>([](sim::SimCanBus& can) {
+            can.identifiers = kIdentifiers;
+            can.framesPerSecond = sim::SimCanBus::kLinkCeilingFramesPerSecond;
+        });
+        transmitter("3 3=2");
+        transmitter("3 2=4 1");
+        monitor = new CanMonitor;
+        monitor->resize(1300, 800);
+        monitor->show();
+        runFor(500ms);
+    }
+    ~MonitorAtTheCeiling() {
+        transmitter("3 2=4 0");
+        delete monitor;
+        runFor(100ms);
+        usbHid().shutdown();
+        appRef.releaseForTests();
+    }
+    int64_t framesStored() { return container.read(canFramePrdr).state().counter; }
 
-void runFor(std::chrono::milliseconds span) {
-    QEventLoop loop;
-    QTimer::singleShot(span, Qt::PreciseTimer, &loop, &QEventLoop::quit);
-    loop.exec();
-}
+    std::shared_ptr<sim::SimulatedBackend> backend;
+    state::ProviderContainer container;
+    CanMonitor* monitor = nullptr;
+};
 
 void BM_MonitorAtTheLinkCeiling(benchmark::State& state) {
-    application();
-    auto backend = std::make_shared<sim::SimulatedBackend>();
-    state::ProviderContainer container({bench::simulatedLink(backend)});
-    appRef.releaseForTests();
-    appRef.set(&container);
-    usbHid().connectUsb();
-    for (int i = 0; i < 100 && container.read(connectionState).state().generalStatus != WorkState::connected;
-         ++i)
-        runFor(50ms);
-    backend->platform().inspect<sim::SimCanBus>([](sim::SimCanBus& can) {
-        can.identifiers = kIdentifiers;
-        can.framesPerSecond = sim::SimCanBus::kLinkCeilingFramesPerSecond;
-    });
-    transmitter("3 3=2");
-    transmitter("3 2=4 1");
-
-    auto* monitor = new CanMonitor;
-    monitor->resize(1300, 800);
-    monitor->show();
-    runFor(500ms);
-
+    MonitorAtTheCeiling rig;
+    CanMonitor* monitor = rig.monitor;
+    state::ProviderContainer& container = rig.container;
     for (auto _ : state) {
         const int64_t readsBefore = monitor->monitor().reads();
-        const int64_t framesBefore = container.read(canFramePrdr).state().counter;
+        const int64_t framesBefore = rig.framesStored();
         const double cpuBefore = threadCpuSeconds();
         QElapsedTimer wall;
         wall.start();
@@ -83,8 +104,7 @@ void BM_MonitorAtTheLinkCeiling(benchmark::State& state) {
         state.counters["ui_cpu_percent"] = 100.0 * (threadCpuSeconds() - cpuBefore) / seconds;
         state.counters["refreshes_per_s"] =
             static_cast<double>(monitor->monitor().reads() - readsBefore) / seconds;
-        state.counters["frames_per_s"] =
-            static_cast<double>(container.read(canFramePrdr).state().counter - framesBefore) / seconds;
+        state.counters["frames_per_s"] = static_cast<double>(rig.framesStored() - framesBefore) / seconds;
 
         // A new identifier: from its first frame in the store to its row.
         const uint32_t fresh = 0x100u + (kIdentifiers + 1) * 0x10u; // sender 51 is a standard one
@@ -103,19 +123,45 @@ void BM_MonitorAtTheLinkCeiling(benchmark::State& state) {
                     shown.quit();
                 }
         });
-        backend->platform().inspect<sim::SimCanBus>(
+        rig.backend->platform().inspect<sim::SimCanBus>(
             [](sim::SimCanBus& can) { can.identifiers = kIdentifiers + 3; });
         QTimer::singleShot(5s, &shown, &QEventLoop::quit);
         shown.exec();
         state.counters["new_id_to_row_ms"] = latencyMs;
     }
-    transmitter("3 2=4 0");
-    delete monitor;
-    runFor(100ms);
-    usbHid().shutdown();
-    appRef.releaseForTests();
 }
 BENCHMARK(BM_MonitorAtTheLinkCeiling)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+void BM_MonitorSoak(benchmark::State& state) {
+    const int seconds = qEnvironmentVariableIsSet("ZELVO_CAN_SOAK_SECONDS")
+                            ? qEnvironmentVariableIntValue("ZELVO_CAN_SOAK_SECONDS")
+                            : kDefaultSoakSeconds;
+    MonitorAtTheCeiling rig;
+    for (auto _ : state) {
+        const double atStart = residentMb();
+        double afterFirstMinute = 0;
+        double highest = atStart;
+        const int64_t framesBefore = rig.framesStored();
+        const double cpuBefore = threadCpuSeconds();
+        QElapsedTimer wall;
+        wall.start();
+        while (wall.elapsed() < seconds * 1000LL) {
+            runFor(kSoakStep);
+            highest = std::max(highest, residentMb());
+            if (afterFirstMinute == 0 &&
+                wall.elapsed() >= std::chrono::milliseconds(kSoakFirstMinute).count())
+                afterFirstMinute = residentMb();
+        }
+        const double elapsed = static_cast<double>(wall.nsecsElapsed()) / 1e9;
+        state.counters["rss_mb_start"] = atStart;
+        state.counters["rss_mb_1min"] = afterFirstMinute;
+        state.counters["rss_mb_end"] = residentMb();
+        state.counters["rss_mb_highest"] = highest;
+        state.counters["ui_cpu_percent"] = 100.0 * (threadCpuSeconds() - cpuBefore) / elapsed;
+        state.counters["frames_per_s"] = static_cast<double>(rig.framesStored() - framesBefore) / elapsed;
+    }
+}
+BENCHMARK(BM_MonitorSoak)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
 
 } // namespace
 

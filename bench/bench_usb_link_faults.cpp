@@ -8,6 +8,7 @@
 #include "app/driver/interface_connection.h"
 #include "app/driver/transmitter.h"
 #include "app/driver/usb_custom_hid.h"
+#include "bench/bench_support.h"
 #include "bench/simulated_link.h"
 #include "sim/simulated_backend.h"
 #include "tests/support/link_threads.h"
@@ -30,6 +31,7 @@
 using namespace zelvo;
 using namespace std::chrono_literals;
 using Steady = std::chrono::steady_clock;
+using zelvo::bench::residentMb;
 using zelvo::testing::linkThreadCount;
 
 namespace {
@@ -62,15 +64,6 @@ bool runUntil(const std::function<bool()>& condition, std::chrono::milliseconds 
 
 double msSince(Steady::time_point start) {
     return std::chrono::duration<double, std::milli>(Steady::now() - start).count();
-}
-
-double residentMb() {
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);) {
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::strtod(line.c_str() + 6, nullptr) / 1024.0;
-    }
-    return 0;
 }
 
 // One container with a connected link on a fresh simulated platform.

@@ -23,6 +23,8 @@ constexpr int kScrollBarThickness = 8;
 constexpr int kScrollHandleMinLength = 24;
 constexpr double kScrollHandleOpacity = 0.55;
 constexpr double kScrollHandleActiveOpacity = 0.85;
+constexpr double kHoverFillOpacity = 0.08;
+constexpr double kSelectedFillOpacity = 0.16;
 
 QString css(const QColor& c) {
     return QStringLiteral("rgba(%1, %2, %3, %4)")
@@ -124,10 +126,50 @@ QString AppTheme::styleSheet() const {
                  .arg(buttonRadius);
     sheet += QStringLiteral("QPushButton:hover { border-color: %1; }\n").arg(css(s.outline));
     // The confirming action of a dialog: filled in the primary colour.
-    sheet += QStringLiteral("QPushButton[filled=\"true\"] { background: %1; color: %2; border: none; }\n"
+    sheet += QStringLiteral("QPushButton[filled=\"true\"] { background: %1; color: %2; "
+                            "border: 1px solid transparent; }\n"
                             "QPushButton[filled=\"true\"]:disabled { background: %3; color: %4; }\n")
                  .arg(css(s.primary), css(s.onPrimary), css(withOpacity(s.onSurface, kDisabledFillOpacity)),
                       css(withOpacity(s.onSurface, kDisabledTextOpacity)));
+    // Flat buttons are text buttons: no frame and no fill until hovered.
+    sheet += QStringLiteral("QPushButton:flat { background: transparent; border: 1px solid transparent; "
+                            "color: %1; }\n"
+                            "QPushButton:flat:hover, QToolButton:hover { background: %2; }\n"
+                            "QPushButton:flat:disabled { color: %3; }\n")
+                 .arg(css(s.primary), css(withOpacity(s.primary, kHoverFillOpacity)),
+                      css(withOpacity(s.onSurface, kDisabledTextOpacity)));
+    sheet += QStringLiteral("QToolButton { background: transparent; color: %1; border: 1px solid %2; "
+                            "border-radius: %3px; padding: 4px 8px; }\n"
+                            "QToolButton[autoRaise=\"true\"] { border-color: transparent; }\n"
+                            "QToolButton:disabled { color: %4; }\n")
+                 .arg(css(buttonForeground), css(divider))
+                 .arg(buttonRadius)
+                 .arg(css(withOpacity(s.onSurface, kDisabledTextOpacity)));
+    // Stock choice lists take the look of the entry fields; the list opens
+    // under the box and scrolls instead of covering the window.
+    sheet += QStringLiteral("QComboBox { background: %1; color: %2; border: 1px solid %3; "
+                            "border-radius: %4px; padding: 4px 8px; combobox-popup: 0; }\n"
+                            "QComboBox:hover, QComboBox:focus { border-color: %5; }\n"
+                            "QComboBox:disabled { color: %6; border-color: %7; }\n"
+                            "QComboBox QAbstractItemView { background: %1; color: %2; border: 1px solid %3; "
+                            "selection-background-color: %8; selection-color: %2; outline: 0; }\n")
+                 .arg(css(s.surface), css(s.onSurface), css(s.outline))
+                 .arg(inputRadius)
+                 .arg(css(s.primary), css(withOpacity(s.onSurface, kDisabledTextOpacity)), css(divider),
+                      css(withOpacity(s.primary, kSelectedFillOpacity)));
+    // Tabs inside a page: text tabs, the current one underlined in the accent.
+    sheet += QStringLiteral("QTabBar::tab { background: transparent; color: %1; border: none; "
+                            "border-bottom: 2px solid transparent; padding: 8px 14px; }\n"
+                            "QTabBar::tab:hover { color: %2; }\n"
+                            "QTabBar::tab:selected { color: %3; border-bottom-color: %3; }\n")
+                 .arg(css(s.onSurfaceVariant), css(s.onSurface), css(s.primary));
+    // The keyboard's focus, on the stock buttons and lists (the painted
+    // controls draw their own ring).
+    // The ring keeps the border's width, so the control does not move.
+    sheet += QStringLiteral("QPushButton[keyboardFocus=\"true\"], QToolButton[keyboardFocus=\"true\"], "
+                            "QComboBox[keyboardFocus=\"true\"] { border: 1px solid %1; }\n"
+                            "QPushButton[filled=\"true\"][keyboardFocus=\"true\"] { border-color: %2; }\n")
+                 .arg(css(s.primary), css(s.onSurface));
     sheet += QStringLiteral("QTabBar[bottomNavigation=\"true\"] { background: %1; }\n"
                             "QTabBar[bottomNavigation=\"true\"]::tab { color: %2; }\n"
                             "QTabBar[bottomNavigation=\"true\"]::tab:selected { color: %3; }\n")

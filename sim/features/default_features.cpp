@@ -1,10 +1,12 @@
 #include "sim/features/default_features.h"
 
+#include "app/pages/top_bar/update/backend/older_update_protocol.h"
 #include "sim/features/can_bus.h"
 #include "sim/features/device_information.h"
 #include "sim/features/external_controls.h"
 #include "sim/features/fm_radio.h"
 #include "sim/features/general_settings.h"
+#include "sim/features/older_update.h"
 #include "sim/features/platform_log.h"
 #include "sim/features/q40_update.h"
 #include "sim/features/registers.h"
@@ -29,6 +31,10 @@ void installDefaultFeatures(SimulatedPlatform& platform) {
     platform.addFeature(std::make_unique<SimSoundPresets>());
     platform.addFeature(std::make_unique<SimCanBus>());
     platform.addFeature(std::make_unique<SimExternalControls>());
+    // The older line's firmware, with the unlock code the platforms leave the
+    // factory with.
+    if (platform.setup().productId == 6)
+        platform.addFeature(std::make_unique<SimOlderUpdate>(kDefaultUnlockCode));
     // The newer model's firmware and bootloader.
     if (platform.setup().productId == 8 || platform.setup().productId == 9)
         platform.addFeature(std::make_unique<SimQ40Update>());

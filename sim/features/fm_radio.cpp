@@ -258,7 +258,7 @@ SimFmScanner::SimFmScanner() {
             count = 0;
             status = scanScanning;
             context.reply(stateReply());
-            context.startStream("fm.scan", kTick, [this] { return tick(); });
+            context.startStream("fm.scan", period, [this] { return tick(); });
         }
     });
 }

@@ -69,13 +69,15 @@ private:
 // "7 14" reports the state "7 14 id status first last step repeat pass count
 // total code". "7 14=1 first last step r" starts scan id `nextId` (then
 // counts on) and streams one point "7 15 id pass index frequency rssi snr
-// multipath offset flags" per channel, `pointsPerTick` at a time; a pass ends
+// multipath offset flags" per channel, `pointsPerTick` every `period`; a pass ends
 // with the state of the next pass (repeat) or with status 2 and then 3. "7
 // 14=0" stops with status 4; "7 14=2" is the keep-alive. A start the
 // scanner cannot take is refused with "7 16 14 code".
 class SimFmScanner : public SimFeature {
 public:
-    static constexpr std::chrono::milliseconds kTick{5};
+    // The receiver tunes to a channel, lets it settle and measures it: one
+    // point per channel at this pace.
+    static constexpr std::chrono::milliseconds kPointPeriod{25};
 
     SimFmScanner();
 
@@ -83,7 +85,9 @@ public:
     static int rssiAt(int channel, int64_t pass);
 
     int nextId = 1;
-    int pointsPerTick = 8;
+    // Tests that run whole passes may run the scanner faster than the platform.
+    std::chrono::milliseconds period = kPointPeriod;
+    int pointsPerTick = 1;
     // A tuner that stalls: with a value, the pass measures no channel beyond
     // that many until the value is cleared (or the scan stopped).
     std::optional<int> holdAt;

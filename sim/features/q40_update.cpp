@@ -25,6 +25,8 @@ constexpr size_t kBeginPayload = 8;
 constexpr size_t kUpdateBank = 262'144;
 constexpr size_t kPackageHeader = 256;
 constexpr size_t kProgramLengthWord = 20;
+// The platform's code for a chunk it could not write.
+constexpr uint32_t kDemoStageError = 5;
 
 uint32_t word(std::span<const uint8_t> bytes, size_t at) {
     return qFromLittleEndian<uint32_t>(bytes.data() + at);
@@ -189,6 +191,18 @@ uint32_t SimQ40Update::perform(const Frame& frame, SimContext& context) {
     default:
         return kUnknownCommand;
     }
+}
+
+bool switchQ40DemoFault(SimQ40Update& update, std::string_view name) {
+    if (name == "rollback") {
+        update.rollBackTo(SimQ40Update::kFactoryProgramCrc);
+        return true;
+    }
+    if (name == "stage-error") {
+        update.answerWithStatus(Q40Command::data, kDemoStageError);
+        return true;
+    }
+    return false;
 }
 
 } // namespace zelvo::sim

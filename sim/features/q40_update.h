@@ -8,6 +8,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -104,5 +105,11 @@ private:
     bool _misreportAccepted = false;
     std::optional<uint32_t> _rollBackTo;
 };
+
+// The faults a demonstration run can switch on by name: "rollback" (the next
+// installation comes back running the old program) and "stage-error" (every
+// data chunk is refused with error 5). False for any other name, which
+// changes nothing.
+bool switchQ40DemoFault(SimQ40Update& update, std::string_view name);
 
 } // namespace zelvo::sim

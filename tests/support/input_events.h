@@ -6,6 +6,7 @@
 #include <QTest>
 #include <QWheelEvent>
 #include <QWidget>
+#include <QtTest/qtestspontaneevent.h>
 
 namespace zelvo::testing {
 
@@ -31,6 +32,19 @@ inline bool mouse(QWidget& w, QEvent::Type type, QPointF pos, Qt::MouseButton bu
 inline bool wheel(QWidget& w, QPoint angle) {
     QWheelEvent e(QPointF(10, 10), w.mapToGlobal(QPointF(10, 10)), QPoint(), angle, Qt::NoButton,
                   Qt::NoModifier, Qt::NoScrollPhase, false);
+    e.setAccepted(false);
+    QApplication::sendEvent(&w, &e);
+    return e.isAccepted();
+}
+
+// A wheel notch as the window system delivers it to the widget under the
+// pointer (at the middle of `w`): the toolkit passes it on to the parents
+// while none takes it, and a control that takes focus by the wheel gets it.
+inline bool userWheel(QWidget& w, QPoint angle) {
+    const QPointF at(w.width() / 2.0, w.height() / 2.0);
+    QWheelEvent e(at, w.mapToGlobal(at), QPoint(), angle, Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                  false);
+    QSpontaneKeyEvent::setSpontaneous(&e);
     e.setAccepted(false);
     QApplication::sendEvent(&w, &e);
     return e.isAccepted();

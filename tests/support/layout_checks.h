@@ -1,6 +1,10 @@
 #pragma once
 
+#include "app/components/widgets/fit_to_box.h"
+
 #include <QDir>
+#include <QFontInfo>
+#include <QLabel>
 #include <QStringList>
 #include <QWidget>
 
@@ -30,6 +34,45 @@ inline QStringList widgetsCutSideways(const QWidget& window) {
                        .arg(widget->width());
     }
     return cut;
+}
+
+// The scaled boxes under `root` whose content, at its scale, is larger than
+// the box shows: their edge is cut off.
+inline QStringList boxesCut(const QWidget& root) {
+    QStringList cut;
+    for (const FitToBox* box : root.findChildren<FitToBox*>()) {
+        if (!box->isVisibleTo(&root))
+            continue;
+        const QSizeF shown = QSizeF(box->content()->size()) * box->scale();
+        const QSize room = box->viewport()->size();
+        if (shown.width() > room.width() + 1 || shown.height() > room.height() + 1)
+            cut << QStringLiteral("%1: %2 x %3 in %4 x %5")
+                       .arg(box->objectName())
+                       .arg(shown.width())
+                       .arg(shown.height())
+                       .arg(room.width())
+                       .arg(room.height());
+    }
+    return cut;
+}
+
+// The visible texts inside scaled boxes under `root` that a box shrinks below
+// `smallest` pixels (a text set smaller than that may not shrink at all).
+inline QStringList textsScaledBelow(const QWidget& root, double smallest) {
+    QStringList small;
+    for (const FitToBox* box : root.findChildren<FitToBox*>()) {
+        if (!box->isVisibleTo(&root))
+            continue;
+        for (const QLabel* label : box->content()->findChildren<QLabel*>()) {
+            if (!label->isVisibleTo(box->content()) || label->text().isEmpty())
+                continue;
+            const double set = QFontInfo(label->font()).pixelSize();
+            const double shown = set * box->scale();
+            if (shown + 0.01 < std::min(set, smallest))
+                small << QStringLiteral("\"%1\" %2 px").arg(label->text()).arg(shown, 0, 'f', 1);
+        }
+    }
+    return small;
 }
 
 // With ZELVO_SCREENSHOT_DIR set, keeps a picture of `window` there as `name`.png.

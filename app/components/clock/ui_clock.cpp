@@ -1,9 +1,12 @@
 #include "app/components/clock/ui_clock.h"
 
+#include "app/components/clock/thread_clock.h"
+
 #include <QCoreApplication>
 #include <QPointer>
 #include <QTimer>
 
+#include <memory>
 #include <optional>
 
 namespace zelvo::clock {
@@ -23,8 +26,16 @@ bool Timer::active() const {
 
 namespace {
 
+// Steady time and Qt's precise timers. The program's clock leaves its timers
+// to the application object; a thread's clock owns them, so they run on the
+// thread that made it and end with the clock.
 class SystemClock : public UiClock {
 public:
+    explicit SystemClock(bool ownTimers = false) {
+        if (ownTimers)
+            _owner = std::make_unique<QObject>();
+    }
+
     Duration now() const override {
         return std::chrono::duration_cast<Duration>(std::chrono::steady_clock::now().time_since_epoch());
     }
@@ -36,10 +47,10 @@ public:
     }
 
 private:
-    static Timer start(Duration interval, bool periodic, std::function<void()> fn) {
+    Timer start(Duration interval, bool periodic, std::function<void()> fn) const {
         auto state = std::make_shared<Timer::State>();
         state->periodic = periodic;
-        auto* timer = new QTimer(QCoreApplication::instance());
+        auto* timer = new QTimer(_owner ? _owner.get() : QCoreApplication::instance());
         timer->setTimerType(Qt::PreciseTimer);
         timer->setSingleShot(!periodic);
         const auto ms = std::chrono::ceil<milliseconds>(interval);
@@ -68,6 +79,8 @@ private:
         timer->start();
         return Timer(std::move(state));
     }
+
+    std::unique_ptr<QObject> _owner;
 };
 
 } // namespace
@@ -75,6 +88,10 @@ private:
 UiClock& UiClock::system() {
     static SystemClock clock;
     return clock;
+}
+
+std::shared_ptr<UiClock> threadClock() {
+    return std::make_shared<SystemClock>(true);
 }
 
 Timer ManualClock::singleShot(Duration delay, std::function<void()> fn) {

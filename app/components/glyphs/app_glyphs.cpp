@@ -1,6 +1,7 @@
 #include "app/components/glyphs/app_glyphs.h"
 
 #include "app/components/controls/cached_layer.h"
+#include "app/components/glyphs/painted_icon.h"
 
 #include <QPainter>
 #include <QPixmap>
@@ -341,22 +342,9 @@ void paintAppGlyph(QPainter& painter, AppGlyph glyph, const QRectF& box, const Q
 }
 
 QIcon appGlyphIcon(AppGlyph glyph, const QColor& color, int size) {
-    constexpr double kDensity = 2.0;
-    constexpr double kDisabledOpacity = 0.38;
-    QIcon icon;
-    for (const auto& [mode, opacity] :
-         {std::pair{QIcon::Normal, 1.0}, std::pair{QIcon::Disabled, kDisabledOpacity}}) {
-        QPixmap pixmap(QSize(size, size) * kDensity);
-        pixmap.setDevicePixelRatio(kDensity);
-        pixmap.fill(Qt::transparent);
-        QPainter p(&pixmap);
-        QColor c = color;
-        c.setAlphaF(static_cast<float>(c.alphaF() * opacity));
-        paintAppGlyph(p, glyph, QRectF(0, 0, size, size), c);
-        p.end();
-        icon.addPixmap(pixmap, mode);
-    }
-    return icon;
+    return paintedIcon(size, color, [glyph](QPainter& p, const QRectF& box, const QColor& c) {
+        paintAppGlyph(p, glyph, box, c);
+    });
 }
 
 } // namespace zelvo

@@ -1,6 +1,7 @@
 #include "app/components/glyphs/glyph_button.h"
 
 #include "app/components/theme/app_theme_scope.h"
+#include "app/components/widgets/focus_ring.h"
 #include "app/components/widgets/text_tone.h"
 
 #include <QPainter>
@@ -41,6 +42,8 @@ void GlyphButton::paintEvent(QPaintEvent*) {
                                                : colors.secondaryText();
     paintAppGlyph(p, _glyph, QRectF(-side / 2, -side / 2, side, side),
                   isEnabled() ? ink : withOpacity(ink, 0.38));
+    p.resetTransform();
+    paintRoundFocusRing(p, *this, QRectF(rect()));
 }
 
 void GlyphButton::setGlyph(AppGlyph glyph) {

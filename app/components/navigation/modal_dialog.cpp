@@ -5,6 +5,7 @@
 #include "app/components/theme/text_styles.h"
 #include "app/components/widgets/text_tone.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -38,6 +39,39 @@ private:
     int _radius;
 };
 
+// The scrolling body of a dialog frame: it asks for the height its column
+// needs at the width it gets, so the dialog grows with its text up to its
+// limit and scrolls only beyond it, and it tells the dialog when that changes
+// (an error line shown).
+class DialogBodyScroll : public QScrollArea {
+public:
+    explicit DialogBodyScroll(QWidget* parent) : QScrollArea(parent) {}
+
+    void setBody(QWidget* body) {
+        setWidget(body);
+        body->installEventFilter(this);
+    }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override {
+        const QWidget* body = widget();
+        if (!body)
+            return 0;
+        return body->hasHeightForWidth() ? body->heightForWidth(width) : body->sizeHint().height();
+    }
+    QSize sizeHint() const override {
+        const QWidget* body = widget();
+        return body ? body->sizeHint() : QScrollArea::sizeHint();
+    }
+    QSize minimumSizeHint() const override { return {0, 0}; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == widget() && event->type() == QEvent::LayoutRequest)
+            updateGeometry();
+        return QScrollArea::eventFilter(watched, event);
+    }
+};
+
 } // namespace
 
 ModalDialog::ModalDialog(QWidget* content, const Placement& placement)
@@ -45,6 +79,14 @@ ModalDialog::ModalDialog(QWidget* content, const Placement& placement)
     auto* layout = new QVBoxLayout(panel());
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(content);
+    // Content that grows or shrinks (a line shown or hidden) is placed again.
+    content->installEventFilter(this);
+}
+
+bool ModalDialog::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == content() && event->type() == QEvent::LayoutRequest)
+        QMetaObject::invokeMethod(this, &ModalDialog::placePanel, Qt::QueuedConnection);
+    return ModalPopup::eventFilter(watched, event);
 }
 
 ModalDialog* ModalDialog::show(QWidget* context, QWidget* content, const Placement& placement) {
@@ -58,7 +100,8 @@ ModalDialog* ModalDialog::show(QWidget* context, QWidget* content, const Placeme
 QRect ModalDialog::panelRect() const {
     const int availableWidth = std::max(0, width() - 2 * _placement.margin);
     const int availableHeight = std::max(0, height() - 2 * _placement.margin);
-    const int w = std::min(_placement.maxWidth, availableWidth);
+    // A content that sets its own maximum width is no wider than that.
+    const int w = std::min({_placement.maxWidth, content()->maximumWidth(), availableWidth});
     const int limit = std::min(availableHeight, static_cast<int>(height() * _placement.maxHeightFraction));
     // As tall as the content needs at that width, up to the limit.
     const int wanted =
@@ -68,21 +111,27 @@ QRect ModalDialog::panelRect() const {
 }
 
 namespace {
-constexpr int kFramePadding = 22;
+constexpr int kFramePadding = kDialogFramePadding;
 constexpr int kFrameTitleSize = 18;
 } // namespace
 
+QLabel* dialogTitle(const QString& title, const QString& name, QWidget* parent) {
+    auto* heading = new QLabel(title, parent);
+    heading->setObjectName(name);
+    heading->setWordWrap(true);
+    heading->setFont(scaledPixelFont(parent ? parent->font() : QFont(), kFrameTitleSize, QFont::DemiBold));
+    setTextTone(heading, TextTone::primary);
+    return heading;
+}
+
 DialogFrame dialogFrame(const QString& title, int width, QWidget* root, const QString& titleName,
                         QWidget* titleIcon) {
-    root->setMinimumWidth(width);
+    // As wide as asked where the window allows; narrower windows narrow it.
+    root->setMaximumWidth(width);
     auto* outer = new QVBoxLayout(root);
     outer->setContentsMargins(kFramePadding, kFramePadding, kFramePadding, kFramePadding - 6);
     outer->setSpacing(14);
-    auto* heading = new QLabel(title, root);
-    heading->setObjectName(titleName);
-    heading->setWordWrap(true);
-    heading->setFont(scaledPixelFont(root->font(), kFrameTitleSize, QFont::DemiBold));
-    setTextTone(heading, TextTone::primary);
+    QLabel* heading = dialogTitle(title, titleName, root);
     if (titleIcon) {
         auto* row = new QHBoxLayout;
         row->setSpacing(10);
@@ -93,7 +142,7 @@ DialogFrame dialogFrame(const QString& title, int width, QWidget* root, const QS
     } else {
         outer->addWidget(heading);
     }
-    auto* scroll = new QScrollArea(root);
+    auto* scroll = new DialogBodyScroll(root);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -103,19 +152,20 @@ DialogFrame dialogFrame(const QString& title, int width, QWidget* root, const QS
     auto* body = new QVBoxLayout(inner);
     body->setContentsMargins(0, 0, 0, 0);
     body->setSpacing(8);
-    scroll->setWidget(inner);
+    scroll->setBody(inner);
     outer->addWidget(scroll, 1);
     auto* actions = new QHBoxLayout;
     actions->setSpacing(8);
     actions->addStretch(1);
     outer->addLayout(actions);
-    return {root, body, actions};
+    return {root, body, actions, scroll};
 }
 
 QPushButton* dialogAction(const QString& text, const QString& name, bool filled, QWidget* parent) {
     auto* button = new QPushButton(text, parent);
     button->setObjectName(name);
     button->setFlat(!filled);
+    button->setProperty("filled", filled);
     button->setDefault(filled);
     button->setAutoDefault(false);
     return button;

@@ -8,7 +8,9 @@
 #include <type_traits>
 
 class QHBoxLayout;
+class QLabel;
 class QPushButton;
+class QScrollArea;
 class QVBoxLayout;
 
 namespace zelvo {
@@ -66,6 +68,7 @@ public:
 
 protected:
     QRect panelRect() const override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     bool scrimDismisses() const override { return _placement.scrimDismisses; }
 
 private:
@@ -84,13 +87,22 @@ signals:
     void answered(bool value);
 };
 
+// The inner margin of a dialog frame, on the left and right of its body.
+inline constexpr int kDialogFramePadding = 22;
+
+// The one title of every dialog: wrapping, in the primary text colour.
+QLabel* dialogTitle(const QString& title, const QString& name, QWidget* parent);
+
 // The frame of a dialog body: the title (object name `titleName`) after an
 // optional icon (the frame takes it), a scrolling column for the body and a
-// row of actions at the end, right-aligned.
+// row of actions at the end, right-aligned. `width` is the body's width where
+// the window is wide enough; the column scrolls only when the dialog reaches
+// its height limit.
 struct DialogFrame {
     QWidget* root;
     QVBoxLayout* body;
     QHBoxLayout* actions;
+    QScrollArea* scroll; // holds the body
 };
 DialogFrame dialogFrame(const QString& title, int width, QWidget* root, const QString& titleName,
                         QWidget* titleIcon = nullptr);

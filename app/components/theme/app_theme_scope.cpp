@@ -1,5 +1,7 @@
 #include "app/components/theme/app_theme_scope.h"
 
+#include "app/components/widgets/focus_ring.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QPalette>
@@ -65,6 +67,8 @@ ApplicationTheme::ApplicationTheme(QApplication& app, InterfaceThemeController& 
     refresh();
     _subscription = _controller.listen([this](const ThemeMode&) { refresh(); });
     _app.installEventFilter(this);
+    // Gone with this object, which takes it off the application.
+    _app.installEventFilter(new KeyboardFocusMarker(this));
 #if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
     connect(QGuiApplication::styleHints(), &QStyleHints::colorSchemeChanged, this, [this] {
         if (_controller.state() == ThemeMode::system)

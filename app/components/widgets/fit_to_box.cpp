@@ -214,6 +214,10 @@ void FitToBox::fit() {
             height = _content->sizeHint().height();
     }
     _content->resize(width, height);
+    // A content that cannot be as narrow or as low as asked keeps its
+    // minimum, and is scaled by the size it really takes, so no edge is cut.
+    width = _content->width();
+    height = _content->height();
     _proxy->resize(width, height);
     _scale = fitScale(QSizeF(width, height), QSizeF(viewport()->size()), _maxScale);
     resetTransform();

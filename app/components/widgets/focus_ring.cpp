@@ -2,7 +2,11 @@
 
 #include "app/components/theme/app_theme_scope.h"
 
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QFocusEvent>
 #include <QPainter>
+#include <QStyle>
 #include <QWidget>
 
 namespace zelvo {
@@ -32,6 +36,26 @@ void paintFocusRing(QPainter& painter, const QWidget& widget, const QRectF& fram
     const double r = std::max(0.0, radius - kRingInset);
     painter.drawRoundedRect(frame.adjusted(kRingInset, kRingInset, -kRingInset, -kRingInset), r, r);
     painter.restore();
+}
+
+bool KeyboardFocusMarker::eventFilter(QObject* watched, QEvent* event) {
+    const bool in = event->type() == QEvent::FocusIn;
+    // Only the stock controls the style sheet rings.
+    if ((in || event->type() == QEvent::FocusOut) &&
+        (qobject_cast<QAbstractButton*>(watched) || qobject_cast<QComboBox*>(watched))) {
+        auto* widget = static_cast<QWidget*>(watched);
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        const bool fromKeys = in && (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
+                                     reason == Qt::ShortcutFocusReason);
+        if (widget->property(kProperty).toBool() != fromKeys) {
+            widget->setProperty(kProperty, fromKeys);
+            // The style sheet reads the property only when it polishes.
+            widget->style()->unpolish(widget);
+            widget->style()->polish(widget);
+            widget->update();
+        }
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void paintRoundFocusRing(QPainter& painter, const QWidget& widget, const QRectF& frame) {

@@ -22,7 +22,6 @@ namespace zelvo {
 namespace {
 
 constexpr int kDialogWidth = 360;
-constexpr int kTitlePixels = 20;
 constexpr int kNotePixels = 12;
 constexpr const char* kRangeError = "Введите число в допустимом диапазоне";
 
@@ -86,11 +85,7 @@ PreviewInputDialog::PreviewInputDialog(const QString& title, const QString& init
     column->setContentsMargins(24, 20, 24, 16);
     column->setSpacing(8);
 
-    auto* heading = new QLabel(title, this);
-    heading->setObjectName(QStringLiteral("preview-input-title"));
-    heading->setFont(pixelFont(font(), kTitlePixels, QFont::DemiBold));
-    heading->setWordWrap(true);
-    column->addWidget(heading);
+    column->addWidget(dialogTitle(title, QStringLiteral("preview-input-title"), this));
 
     _controller = new QLineEdit(initialText, this);
     _controller->setObjectName(QStringLiteral("preview-input-field"));
@@ -137,6 +132,12 @@ PreviewInputDialog::PreviewInputDialog(const QString& title, const QString& init
     refresh();
 }
 
+void PreviewInputDialog::focusEntry() {
+    _controller->setFocus(Qt::OtherFocusReason);
+    // Typing replaces the value shown rather than adding to it.
+    _controller->selectAll();
+}
+
 bool PreviewInputDialog::valid() const {
     return previewInputValid(_controller->text(), _minimum, _maximum);
 }
@@ -163,7 +164,7 @@ void showPreviewInputDialog(QWidget* context, const QString& title, const QStrin
     ModalDialog::Placement placement;
     placement.maxWidth = kDialogWidth;
     if (ModalDialog::showForAnswer(context, body, placement, &PreviewInputDialog::finished, std::move(done)))
-        body->setFocus();
+        body->focusEntry();
 }
 
 void showNumberInput(QWidget* context, const QString& title, double value, double minimum, double maximum,

@@ -40,6 +40,8 @@ public:
     bool valid() const;
     // Reports the trimmed text when valid; does nothing otherwise.
     void submit();
+    // Gives the entry the focus with its whole text selected.
+    void focusEntry();
 
 signals:
     void finished(std::optional<QString> text);

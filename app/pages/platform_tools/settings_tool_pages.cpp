@@ -7,6 +7,7 @@
 #include "app/pages/top_bar/device_info/view/information_view.h"
 #include "app/pages/top_bar/log/view/device_log.h"
 #include "app/pages/top_bar/register/view/register.h"
+#include "app/pages/top_bar/update/view/firmware_update_view.h"
 
 namespace zelvo {
 
@@ -22,6 +23,7 @@ SettingsToolPages::SettingsToolPages() {
     _views[SettingsTool::information] = [](QWidget* parent) { return new InformationView(parent); };
     _views[SettingsTool::log] = [](QWidget* parent) { return new PlatformLogView(parent); };
     _views[SettingsTool::registers] = [](QWidget* parent) { return new RegisterView(parent); };
+    _views[SettingsTool::update] = [](QWidget* parent) { return new FirmwareUpdateView(parent); };
 }
 
 QWidget* SettingsToolPages::create(SettingsTool tool, QWidget* parent) const {

@@ -60,7 +60,9 @@ TEST_F(UsbLinkTest, AutoConnectConnectsOnItsFirstTickAndAsksForDeviceInformation
     EXPECT_EQ(hid().statusOut, WorkState::connected);
     ASSERT_TRUE(waitFor([this] { return hid().succesIn == kFirstAnswers; }));
     EXPECT_EQ(firstOf(platformReceived(), 3), (std::vector<std::string>{"0 3", "1 4"}));
-    EXPECT_EQ(hid().succesOut, 2);
+    // The writer reports its writes apart from the reader's answers: the answer
+    // to "1 4" can be handled before the report that it went out.
+    EXPECT_TRUE(waitFor([this] { return hid().succesOut == 2; })) << hid().succesOut;
     EXPECT_EQ(hid().errorIn, 0);
     EXPECT_EQ(hid().errorOut, 0);
     // The answers went through the dispatcher into the console.

@@ -8,16 +8,21 @@
 #include "app/driver/distributor.h"
 #include "app/driver/transmitter.h"
 #include "app/driver/usb_custom_hid.h"
+#include "app/pages/fm_radio/view/fm_dashboard.h"
 #include "app/pages/home/view/home_dashboard.h"
+#include "app/pages/my_car/view/vehicle_cards.h"
 #include "tests/app/components/navigation/shell_fixture.h"
 #include "tests/sim/sim_link.h"
 #include "tests/support/layout_checks.h"
 
 #include <QAbstractButton>
 #include <QLabel>
+#include <QLineEdit>
+#include <QRegularExpression>
 #include <QTabBar>
 
 #include <functional>
+#include <set>
 
 namespace zelvo::testing {
 namespace {
@@ -165,6 +170,122 @@ TEST_F(PageScreens, EveryPageFollowsALiveThemeSwitchWideAndNarrow) {
         }
         openAppSection(page(), QString::fromLatin1(routes::home));
         settle();
+    }
+}
+
+// The window sizes a user meets: the desktop with the side menu, a middle
+// width, and the narrowest window.
+const QSize kWindowSizes[] = {QSize(1300, 800), QSize(900, 700), QSize(400, 600)};
+
+QString sizeName(const char* page, QSize size) {
+    return QStringLiteral("%1_%2x%3").arg(QLatin1String(page)).arg(size.width()).arg(size.height());
+}
+
+// Whether `inner`, in `outer`'s coordinates, lies wholly within it.
+bool inside(const QWidget* inner, const QWidget* outer) {
+    return outer->rect().contains(QRect(inner->mapTo(outer, QPoint(0, 0)), inner->size()));
+}
+
+TEST_F(PageScreens, FmRadioFitsEveryWindow) {
+    for (const QSize size : kWindowSizes) {
+        SCOPED_TRACE(size.width());
+        harness.root->resize(size);
+        settle();
+        open({"fm", routes::fmRadio, {}, {}});
+        auto* dashboard = page()->findChild<FmRadioDashboard*>();
+        ASSERT_NE(dashboard, nullptr);
+        EXPECT_EQ(boxesCut(*dashboard), QStringList());
+        EXPECT_EQ(textsScaledBelow(*dashboard, 11), QStringList());
+        const FmDashboardLayout& layout = dashboard->layoutClass();
+        QStringList cut = widgetsCutSideways(*page());
+        // The narrow strip scrolls sideways by design.
+        if (!layout.wide)
+            cut = cut.filter(QRegularExpression(QStringLiteral("^(?!fm-preset)")));
+        EXPECT_TRUE(cut.isEmpty()) << cut.join(QStringLiteral(" | ")).toStdString();
+        const bool oneRow = layout.wide && dashboard->width() - 2 * layout.margin - 28 >= 900;
+        std::set<int> rows;
+        for (int n = 1; n <= kFmPresetSlots; ++n) {
+            QWidget* chip = dashboard->control(QStringLiteral("fm-preset-%1").arg(n));
+            ASSERT_NE(chip, nullptr);
+            // Inside the strip's scaled content, or the row it scrolls.
+            EXPECT_TRUE(inside(chip, chip->parentWidget())) << "chip " << n << " is cut";
+            EXPECT_GE(chip->width(), 60) << "chip " << n;
+            rows.insert(chip->y());
+        }
+        if (oneRow) {
+            EXPECT_EQ(rows.size(), 1u) << "ten chips in one row";
+        }
+        keepScreenshot(*harness.root, sizeName("fm-layout", size));
+    }
+}
+
+TEST_F(PageScreens, SettingsStatusAndEmptySearchFitEveryWindow) {
+    for (const QSize size : kWindowSizes) {
+        SCOPED_TRACE(size.width());
+        harness.root->resize(size);
+        settle();
+        open({"settings", routes::baseSettings, {}, {}});
+        auto* status = page()->findChild<QWidget*>(QStringLiteral("settings-platform-status"));
+        ASSERT_NE(status, nullptr);
+        auto* temperature = status->findChild<QLabel*>(QStringLiteral("settings-board-temperature"));
+        auto* time = status->findChild<QLabel*>(QStringLiteral("settings-platform-time"));
+        for (QLabel* caption : status->findChildren<QLabel*>()) {
+            if (caption == temperature || caption == time || caption->text().isEmpty())
+                continue;
+            EXPECT_LT(caption->height(), 2 * caption->fontMetrics().lineSpacing())
+                << caption->text().toStdString() << " wraps";
+            EXPECT_TRUE(inside(caption, status)) << caption->text().toStdString();
+        }
+        // Side by side, the two values stand on one line.
+        if (temperature->parentWidget()->y() == time->parentWidget()->y()) {
+            EXPECT_EQ(temperature->mapTo(status, QPoint()).y(), time->mapTo(status, QPoint()).y());
+        }
+
+        auto* search = page()->findChild<QLineEdit*>(QStringLiteral("settings-search"));
+        search->setText(QStringLiteral("нет такой настройки"));
+        emit search->textEdited(search->text());
+        settle();
+        QWidget* empty = nullptr;
+        for (QWidget* shown : page()->findChildren<QWidget*>(QStringLiteral("settings-not-found")))
+            if (shown->isVisibleTo(page()))
+                empty = shown;
+        ASSERT_NE(empty, nullptr);
+        auto* scroll = page()->findChild<QWidget*>(QStringLiteral("settings-content-scroll"));
+        EXPECT_GE(empty->width(), scroll->width() - 24) << "the empty state collapses";
+        for (QLabel* text : empty->findChildren<QLabel*>()) {
+            if (!text->text().isEmpty()) {
+                EXPECT_GE(text->height(), text->heightForWidth(text->width())) << text->text().toStdString();
+            }
+        }
+        keepScreenshot(*harness.root, sizeName("settings-empty-search", size));
+        search->clear();
+        emit search->textEdited(QString());
+        settle();
+    }
+}
+
+TEST_F(PageScreens, MyCarShowsItsTextsWholeInEveryWindow) {
+    for (const QSize size : kWindowSizes) {
+        SCOPED_TRACE(size.width());
+        harness.root->resize(size);
+        settle();
+        open({"mycar", routes::myCar, {}, {}});
+        const QStringList cut = widgetsCutSideways(*page());
+        EXPECT_TRUE(cut.isEmpty()) << cut.join(QStringLiteral(" | ")).toStdString();
+        for (auto* overview : page()->findChildren<VehicleOverview*>()) {
+            if (!overview->isVisibleTo(page()))
+                continue;
+            // The caption wraps under the drawing instead of ending in "…".
+            const QRectF caption = overview->captionBox();
+            EXPECT_GE(caption.top(), overview->drawing()->geometry().bottom()) << caption.height();
+            EXPECT_TRUE(QRectF(overview->rect()).contains(caption));
+        }
+        auto* tabs = page()->findChild<QTabBar*>(QStringLiteral("vehicle-tabs"));
+        ASSERT_NE(tabs, nullptr);
+        for (int i = 0; i < tabs->count(); ++i)
+            EXPECT_GE(tabs->tabRect(i).width(), tabs->fontMetrics().horizontalAdvance(tabs->tabText(i)))
+                << tabs->tabText(i).toStdString();
+        keepScreenshot(*harness.root, sizeName("mycar-layout", size));
     }
 }
 

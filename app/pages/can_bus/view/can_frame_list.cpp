@@ -38,15 +38,25 @@ QSize byteCellSize() {
     return {fm.horizontalAdvance(QStringLiteral("FF")) + 12, fm.height() + 10};
 }
 
-struct RowTexts {
-    std::string key;
-    QString id, type, dlc, frames, ms, time, timing;
-    bool timingMatched = false;
-    bool hasTiming = false;
-};
+// Whether row `row` draws the same in both lists.
+bool sameRow(const CanFrameListData& a, const CanFrameListData& b, size_t row) {
+    const CanFrame& frame = b.frames[row];
+    if (!(a.frames[row] == frame))
+        return false;
+    const std::string key = canFrameKey(frame);
+    const auto selected = [&key](const CanFrameListData& d) { return d.selectedKey == key; };
+    const auto same = [&key](const auto& x, const auto& y) {
+        const auto i = x.find(key);
+        const auto j = y.find(key);
+        return (i == x.end()) == (j == y.end()) && (i == x.end() || i->second == j->second);
+    };
+    return selected(a) == selected(b) && same(a.activity, b.activity) && same(a.timing, b.timing);
+}
 
-RowTexts rowTexts(const CanFrame& frame, bool compact, const CanTimingResults& timing) {
-    RowTexts t;
+} // namespace
+
+CanFrameRowTexts canFrameRowTexts(const CanFrame& frame, bool compact, const CanTimingResults& timing) {
+    CanFrameRowTexts t;
     t.key = canFrameKey(frame);
     t.id = QString::fromStdString("0x" + canHexId(frame));
     const bool extended = frame.type == CanIdType::extended;
@@ -63,6 +73,8 @@ RowTexts rowTexts(const CanFrame& frame, bool compact, const CanTimingResults& t
     }
     return t;
 }
+
+namespace {
 
 int timingHeight(bool has) {
     return has ? kTimingGap + QFontMetrics(pixelFont(QFont(), 11)).height() : 0;
@@ -159,7 +171,7 @@ QVariant CanFrameListModel::data(const QModelIndex& index, int role) const {
     case Qt::DisplayRole:
         return QString::fromStdString("0x" + canHexId(frame) + " " + canHexData(frame));
     case Qt::AccessibleTextRole: {
-        const RowTexts t = rowTexts(frame, _data->compact, _data->timing);
+        const CanFrameRowTexts& t = rowTexts(index.row());
         QString text = t.id + QStringLiteral(", ") + t.type + QStringLiteral(", DLC ") +
                        QString::number(frame.dlc) + QStringLiteral(", ") + t.frames +
                        QString::fromUtf8(" кадров, ") + t.ms + QString::fromUtf8(" мс, ") + t.time;
@@ -173,15 +185,38 @@ QVariant CanFrameListModel::data(const QModelIndex& index, int role) const {
 }
 
 void CanFrameListModel::setListData(std::shared_ptr<const CanFrameListData> data) {
-    if (data->frames.size() == _data->frames.size() && data->compact == _data->compact) {
-        _data = std::move(data);
-        if (rowCount() > 0)
-            emit dataChanged(index(0), index(rowCount() - 1));
+    const size_t rows = data->frames.size();
+    const bool reshaped = rows != _data->frames.size() || data->compact != _data->compact;
+    std::vector<CanFrameRowTexts> texts(rows);
+    std::vector<bool> changed(rows, true);
+    for (size_t i = 0; i < rows; ++i) {
+        if (!reshaped && sameRow(*_data, *data, i)) {
+            texts[i] = std::move(_texts[i]);
+            changed[i] = false;
+        } else {
+            texts[i] = canFrameRowTexts(data->frames[i], data->compact, data->timing);
+        }
+    }
+    if (reshaped)
+        beginResetModel();
+    _data = std::move(data);
+    _texts = std::move(texts);
+    if (reshaped) {
+        endResetModel();
         return;
     }
-    beginResetModel();
-    _data = std::move(data);
-    endResetModel();
+    // One notice per run of changed rows.
+    for (size_t first = 0; first < rows;) {
+        if (!changed[first]) {
+            ++first;
+            continue;
+        }
+        size_t last = first;
+        while (last + 1 < rows && changed[last + 1])
+            ++last;
+        emit dataChanged(index(static_cast<int>(first)), index(static_cast<int>(last)));
+        first = last + 1;
+    }
 }
 
 CanFrameRowDelegate::CanFrameRowDelegate(const CanFrameListModel* model, QObject* parent)
@@ -200,7 +235,7 @@ void CanFrameRowDelegate::paint(QPainter* p, const QStyleOptionViewItem& option,
     const CanFrameListData& data = _model->listData();
     const CanFrame& frame = data.frames[static_cast<size_t>(index.row())];
     const CanColors colors = CanColors(appColors(option.widget));
-    const RowTexts t = rowTexts(frame, data.compact, data.timing);
+    const CanFrameRowTexts& t = _model->rowTexts(index.row());
     const QRect r = option.rect;
     p->save();
     p->setRenderHint(QPainter::Antialiasing);
@@ -366,8 +401,6 @@ void CanFrameList::setListData(std::shared_ptr<const CanFrameListData> data, con
     _empty->setVisible(empty);
     _emptyTitle->setText(emptyTitle);
     _emptyMessage->setText(emptyMessage);
-    if (!empty)
-        _view->viewport()->update();
 }
 
 void CanFrameList::changeEvent(QEvent* event) {

@@ -27,12 +27,23 @@ struct CanFrameListData {
     CanTimingResults timing;
 };
 
+// A row's texts as the delegate draws them, made when the row changes.
+struct CanFrameRowTexts {
+    std::string key;
+    QString id, type, dlc, frames, ms, time, timing;
+    bool timingMatched = false;
+    bool hasTiming = false;
+};
+CanFrameRowTexts canFrameRowTexts(const CanFrame& frame, bool compact, const CanTimingResults& timing);
+
 // Where the byte cells of a row painted in `row` (view coordinates) stand,
 // one per data byte.
 std::vector<QRect> canRowByteRects(const CanFrame& frame, bool compact, const QRect& row);
 
 // The rows of the list; the delegate paints each from the data. Updating
-// with as many rows as before keeps the view where it is. Beside the row's
+// with as many rows as before keeps the view where it is, and only the rows
+// whose frame, selection, activity or timing changed are reported changed,
+// so the others are not repainted; their texts are kept. Beside the row's
 // read-out (Qt::AccessibleTextRole) every row answers with the element keys
 // of what the delegate paints for it, as a widget carries its objectName:
 // - keyRole: the row's, "can-row-" + frame key;
@@ -50,9 +61,11 @@ public:
 
     void setListData(std::shared_ptr<const CanFrameListData> data);
     const CanFrameListData& listData() const { return *_data; }
+    const CanFrameRowTexts& rowTexts(int row) const { return _texts[static_cast<size_t>(row)]; }
 
 private:
     std::shared_ptr<const CanFrameListData> _data = std::make_shared<CanFrameListData>();
+    std::vector<CanFrameRowTexts> _texts;
 };
 
 // Paints one row, table or card, and measures its height for a width. Every
@@ -80,7 +93,9 @@ public:
 
     void setListData(std::shared_ptr<const CanFrameListData> data, const QString& emptyTitle,
                      const QString& emptyMessage);
-    void setOnSelect(std::function<void(const CanFrame&)> onSelect) { _onSelect = std::move(onSelect); }
+    // `onSelect` gets a copy of the tapped row's frame: what it does may
+    // replace the list's data.
+    void setOnSelect(std::function<void(CanFrame)> onSelect) { _onSelect = std::move(onSelect); }
 
     CanFrameListModel& model() { return _model; }
     QListView& view() { return *_view; }
@@ -97,7 +112,7 @@ private:
     QWidget* _empty;
     QLabel* _emptyTitle;
     QLabel* _emptyMessage;
-    std::function<void(const CanFrame&)> _onSelect;
+    std::function<void(CanFrame)> _onSelect;
 };
 
 } // namespace zelvo

@@ -1,5 +1,6 @@
 #include "app/pages/can_bus/view/can_frame_style.h"
 
+#include "app/components/navigation/modal_dialog.h"
 #include "app/components/theme/text_styles.h"
 #include "app/components/widgets/text_tone.h"
 
@@ -51,9 +52,7 @@ std::vector<QRect> canTableColumnRects(int width, int height) {
 QVBoxLayout* canDialogColumn(QWidget* dialog, const QString& title, QVBoxLayout** outer) {
     auto* frame = new QVBoxLayout(dialog);
     frame->setContentsMargins(24, 20, 24, 16);
-    auto* heading = new QLabel(title, dialog);
-    heading->setFont(pixelFont(dialog->font(), 20, QFont::DemiBold));
-    frame->addWidget(heading);
+    frame->addWidget(dialogTitle(title, QStringLiteral("can-dialog-title"), dialog));
     auto* scroll = new QScrollArea(dialog);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);

@@ -14,6 +14,8 @@
 #include "app/components/utilities/responsive.h"
 #include "app/components/widgets/flow_layout.h"
 #include "app/components/widgets/text_tone.h"
+#include "app/components/widgets/tone_dot.h"
+#include "app/components/widgets/tone_label.h"
 #include "app/driver/connection_state.h"
 #include "app/driver/transmitter.h"
 #include "app/pages/can_bus/backend/can_const.h"
@@ -63,6 +65,11 @@ QPushButton* button(const QString& text, AppGlyph glyph, const char* name, QWidg
     return b;
 }
 
+constexpr int kStatusGlyph = 16;
+constexpr int kStatusDot = 8;
+constexpr double kStatusText = 12;
+constexpr int kTimingHighlightAlpha = 31; // 12 % of the accent
+
 QLabel* statusLabel(const char* name, QWidget* parent) {
     auto* l = new QLabel(parent);
     l->setObjectName(QString::fromUtf8(name));
@@ -82,7 +89,57 @@ QString speedText(int64_t speed) {
         .replace(QStringLiteral("kBit/c"), QString::fromUtf8("кбит/с"));
 }
 
+// Sets what differs only: a new icon or style sheet re-polishes the button.
+void setIconOnce(QAbstractButton* button, const QIcon& icon) {
+    if (button->icon().cacheKey() != icon.cacheKey())
+        button->setIcon(icon);
+}
+void setStyleSheetOnce(QWidget* widget, const QString& sheet) {
+    if (widget->styleSheet() != sheet)
+        widget->setStyleSheet(sheet);
+}
+
 } // namespace
+
+// One item of the status line: an icon and a 12-point text in the item's
+// tone; without a glyph, the icon is a dot. The text label carries the
+// item's key.
+class CanStatusItem : public QWidget {
+public:
+    CanStatusItem(const char* key, std::optional<AppGlyph> glyph, QWidget* parent) : QWidget(parent) {
+        setObjectName(QString::fromUtf8(key) + QStringLiteral("-item"));
+        auto* row = new QHBoxLayout(this);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(6);
+        if (glyph) {
+            _glyph = new GlyphLabel(*glyph, kStatusGlyph, TextTone::secondary, this);
+            row->addWidget(_glyph, 0, Qt::AlignVCenter);
+        } else {
+            _dot = new ToneDot(kStatusDot, TextTone::secondary, this);
+            row->addWidget(_dot, 0, Qt::AlignVCenter);
+        }
+        _text = new ToneLabel(QString(), TextTone::secondary, kStatusText, QFont::Normal, this);
+        _text->setObjectName(QString::fromUtf8(key));
+        row->addWidget(_text, 0, Qt::AlignVCenter);
+    }
+    void set(const QString& text, TextTone tone, std::optional<AppGlyph> glyph = std::nullopt) {
+        if (_glyph) {
+            if (glyph)
+                _glyph->setGlyph(*glyph);
+            _glyph->setTone(tone);
+        } else {
+            _dot->setTone(tone);
+        }
+        if (_text->tone() != tone)
+            _text->setTone(tone);
+        _text->setText(text);
+    }
+
+private:
+    GlyphLabel* _glyph = nullptr;
+    ToneDot* _dot = nullptr;
+    ToneLabel* _text;
+};
 
 CanMonitorLayout canMonitorLayout(int width, int height, double textScale) {
     const bool compact = width < kCompactWidth || height < kCompactHeight || textScale > kCompactTextScale;
@@ -112,6 +169,7 @@ CanMonitor::CanMonitor(QWidget* parent) : QWidget(parent), _container(containerF
     auto* actionFlow = new FlowLayout(actions, 8, 8);
     actionFlow->setContentsMargins(0, 0, 0, 0);
     _connect = button(QString::fromUtf8("Подключить CAN"), AppGlyph::link, "can-connect", actions);
+    _connect->setProperty("filled", true);
     _dataOut = button(QString::fromUtf8("Приём кадров"), AppGlyph::followLatest, "can-data-out", actions);
     _dataOut->setCheckable(true);
     auto* settings = button(QString::fromUtf8("Параметры"), AppGlyph::gear, "can-settings", actions);
@@ -139,12 +197,12 @@ CanMonitor::CanMonitor(QWidget* parent) : QWidget(parent), _container(containerF
     auto* status = new QWidget(body);
     auto* statusFlow = new FlowLayout(status, 16, 4);
     statusFlow->setContentsMargins(0, 0, 0, 0);
-    _viewState = statusLabel("can-status-view", status);
-    _link = statusLabel("can-status-link", status);
-    _speed = statusLabel("can-status-speed", status);
-    _ids = statusLabel("can-status-ids", status);
-    _shown = statusLabel("can-status-shown", status);
-    _summary = statusLabel("can-status-timing", status);
+    _viewState = new CanStatusItem("can-status-view", AppGlyph::pause, status);
+    _link = new CanStatusItem("can-status-link", std::nullopt, status);
+    _speed = new CanStatusItem("can-status-speed", AppGlyph::speedometer, status);
+    _ids = new CanStatusItem("can-status-ids", AppGlyph::bookmark, status);
+    _shown = new CanStatusItem("can-status-shown", AppGlyph::menu, status);
+    _summary = new CanStatusItem("can-status-timing", AppGlyph::timer, status);
     for (QWidget* w : std::initializer_list<QWidget*>{_viewState, _link, _speed, _ids, _shown, _summary})
         statusFlow->addWidget(w);
     _column->addWidget(status);
@@ -155,6 +213,7 @@ CanMonitor::CanMonitor(QWidget* parent) : QWidget(parent), _container(containerF
     _column->addWidget(_progress);
     _error = statusLabel("can-error", body);
     _error->setWordWrap(true);
+    setTextTone(_error, TextTone::error);
     _column->addWidget(_error);
 
     // Filters.
@@ -165,6 +224,9 @@ CanMonitor::CanMonitor(QWidget* parent) : QWidget(parent), _container(containerF
     _search->setObjectName(QStringLiteral("can-search"));
     _search->setPlaceholderText(QString::fromUtf8("Поиск ID или байтов HEX"));
     _search->setClearButtonEnabled(true);
+    // The line edit's own clear action has no tooltip of its own.
+    if (auto* clear = _search->findChild<QAction*>(QStringLiteral("_q_qlineeditclearaction")))
+        clear->setToolTip(QString::fromUtf8("Очистить поиск"));
     _search->addAction(appGlyphIcon(AppGlyph::search, CanColors(appColors(this)).secondaryText(), 16),
                        QLineEdit::LeadingPosition);
     _search->setFixedWidth(kSearchWidth);
@@ -218,6 +280,7 @@ CanMonitor::CanMonitor(QWidget* parent) : QWidget(parent), _container(containerF
     _column->addWidget(filters);
     _fileNote = statusLabel("can-file-note", body);
     _fileNote->setWordWrap(true);
+    setTextTone(_fileNote, TextTone::secondary);
     _column->addWidget(_fileNote);
 
     // List and details.
@@ -226,7 +289,7 @@ CanMonitor::CanMonitor(QWidget* parent) : QWidget(parent), _container(containerF
     listRow->setContentsMargins(0, 0, 0, 0);
     listRow->setSpacing(14);
     _list = new CanFrameList(_listArea);
-    _list->setOnSelect([this](const CanFrame& frame) { showDetails(frame); });
+    _list->setOnSelect([this](CanFrame frame) { showDetails(std::move(frame)); });
     listRow->addWidget(_list, 1);
     auto* detailsBody = new QWidget;
     _detailsLayout = new QVBoxLayout(detailsBody);
@@ -247,10 +310,12 @@ CanMonitor::CanMonitor(QWidget* parent) : QWidget(parent), _container(containerF
     _footnote->setText(
         QString::fromUtf8("Последний кадр каждого ID · данные в HEX · период по времени приёма приложением"));
     _footnote->setWordWrap(true);
+    setTextTone(_footnote, TextTone::secondary);
     _column->addWidget(_footnote);
     _scroll->setWidget(body);
     outer->addWidget(_scroll);
 
+    restyle();
     state::bindRecord(this, *_monitor, [this](const CanMonitorModel&) { render(); });
     state::bindRecord(this, c.read(canStatePrdr), [this](const CanStateModel&) { render(); });
     state::bind(
@@ -273,6 +338,32 @@ CanMonitor::CanMonitor(QWidget* parent) : QWidget(parent), _container(containerF
 }
 
 CanMonitor::~CanMonitor() = default;
+
+void CanMonitor::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange) {
+        restyle();
+        _detailsShown.reset(); // the details take their colours when built
+        render();
+    }
+}
+
+void CanMonitor::restyle() {
+    const QColor accent = CanColors(appColors(this)).accent();
+    const auto icon = [&accent](AppGlyph glyph) { return appGlyphIcon(glyph, accent, 18); };
+    // The connect button is filled: its icons take the text colour on the accent.
+    const QColor onAccent = appColors(this).onAccent();
+    _looks = Looks{
+        appGlyphIcon(AppGlyph::link, onAccent, 18),
+        appGlyphIcon(AppGlyph::linkOff, onAccent, 18),
+        icon(AppGlyph::tune),
+        icon(AppGlyph::equalizer),
+        icon(AppGlyph::pause),
+        icon(AppGlyph::play),
+        QStringLiteral("QPushButton { border: 1px solid %1; background: %2; }")
+            .arg(accent.name(), QColor(accent.red(), accent.green(), accent.blue(), kTimingHighlightAlpha)
+                                    .name(QColor::HexArgb))};
+}
 
 bool CanMonitor::event(QEvent* e) {
     if (e->type() == QEvent::Show)
@@ -309,12 +400,11 @@ void CanMonitor::render() {
     const CanMonitorModel& m = _monitor->state();
     const CanStateModel& can = _container.read(canStatePrdr).state();
     const bool connected = linkConnected(_container);
-    const CanColors colors = CanColors(appColors(this));
     const std::vector<CanFrame> visible = _monitor->visible();
 
     const bool canConnected = can.status == WorkState::connected;
     _connect->setText(QString::fromUtf8(canConnected ? "Отключить CAN" : "Подключить CAN"));
-    _connect->setIcon(appGlyphIcon(canConnected ? AppGlyph::linkOff : AppGlyph::link, colors.accent(), 18));
+    setIconOnce(_connect, canConnected ? _looks.linkOff : _looks.link);
     _connect->setEnabled(connected && can.status != WorkState::connecting &&
                          can.status != WorkState::disconnecting);
     _dataOut->setChecked(can.dataOutPermision);
@@ -323,25 +413,21 @@ void CanMonitor::render() {
     _export->setEnabled(!m.busy && !visible.empty());
 
     _viewState->setVisible(!m.live() || m.paused);
-    _viewState->setText(QString::fromUtf8(!m.live() ? "Снимок из файла" : "Просмотр на паузе"));
-    setTextTone(_viewState, TextTone::accent);
+    _viewState->set(QString::fromUtf8(!m.live() ? "Снимок из файла" : "Просмотр на паузе"), TextTone::accent,
+                    !m.live() ? AppGlyph::dataObject : AppGlyph::pause);
     const bool linkUp = connected && canConnected;
-    _link->setText(QString::fromUtf8(linkUp                                ? "● CAN подключена"
-                                     : can.status == WorkState::connecting ? "● Подключение CAN…"
-                                                                           : "● CAN отключена"));
-    setTextTone(_link, linkUp ? TextTone::accent : TextTone::secondary);
-    _speed->setText(speedText(can.speed));
-    _ids->setText(QString::fromUtf8("ID: ") + QString::number(m.frames->size()));
-    _shown->setText(QString::fromUtf8("Показано: ") + QString::number(visible.size()));
-    for (QLabel* l : {_speed, _ids, _shown})
-        setTextTone(l, TextTone::secondary);
+    _link->set(QString::fromUtf8(linkUp                                ? "CAN подключена"
+                                 : can.status == WorkState::connecting ? "Подключение CAN…"
+                                                                       : "CAN отключена"),
+               linkUp ? TextTone::accent : TextTone::secondary);
+    _speed->set(speedText(can.speed), TextTone::secondary);
+    _ids->set(QString::fromUtf8("ID: ") + QString::number(m.frames->size()), TextTone::secondary);
+    _shown->set(QString::fromUtf8("Показано: ") + QString::number(visible.size()), TextTone::secondary);
     _summary->setVisible(m.timingShown());
-    _summary->setText(QString::fromStdString(m.filter.summary()));
-    setTextTone(_summary, TextTone::accent);
+    _summary->set(QString::fromStdString(m.filter.summary()), TextTone::accent);
     _progress->setVisible(m.busy);
     _error->setVisible(m.error.has_value());
     _error->setText(QString::fromStdString(m.error.value_or("")));
-    setTextTone(_error, TextTone::error);
 
     for (int i = 0; i < 3; ++i) {
         const bool selected =
@@ -352,28 +438,19 @@ void CanMonitor::render() {
     for (int i = 0; i < sortActions.size(); ++i)
         sortActions[i]->setChecked(i == m.sort);
     _timingButton->setEnabled(m.live());
-    _timingButton->setIcon(
-        appGlyphIcon(m.timingShown() ? AppGlyph::equalizer : AppGlyph::tune, colors.accent(), 18));
-    _timingButton->setStyleSheet(
-        m.timingShown()
-            ? QStringLiteral("QPushButton { border: 1px solid %1; background: %2; }")
-                  .arg(colors.accent().name(),
-                       QColor(colors.accent().red(), colors.accent().green(), colors.accent().blue(), 31)
-                           .name(QColor::HexArgb))
-            : QString());
+    setIconOnce(_timingButton, m.timingShown() ? _looks.equalizer : _looks.tune);
+    setStyleSheetOnce(_timingButton, m.timingShown() ? _looks.timingOn : QString());
     _restart->setVisible(m.timingShown());
     _timingOff->setVisible(m.timingShown());
     _pause->setVisible(m.live());
     _pause->setText(QString::fromUtf8(m.paused ? "Продолжить" : "Пауза просмотра"));
-    _pause->setIcon(appGlyphIcon(m.paused ? AppGlyph::play : AppGlyph::pause, colors.accent(), 18));
+    setIconOnce(_pause, m.paused ? _looks.play : _looks.pause);
     _live->setVisible(!m.live());
     _fileNote->setVisible(!m.live());
     if (m.file)
         _fileNote->setText(QString::fromUtf8("Список от ") +
                            QString::fromStdString(canFrameDate(m.file->createdAt())) +
                            QString::fromUtf8(". Импортированные кадры не отправляются в CAN-шину."));
-    setTextTone(_fileNote, TextTone::secondary);
-    setTextTone(_footnote, TextTone::secondary);
 
     const bool filtered = !m.search.empty() || m.typeFilter || m.timingShown();
     const char* title = filtered   ? "Нет кадров по выбранному фильтру"
@@ -394,36 +471,50 @@ void CanMonitor::render() {
     _list->setListData(data, QString::fromUtf8(title), QString::fromUtf8(hint));
 
     _detailsPanel->setVisible(_layout.wide);
-    if (_layout.wide) {
-        while (QLayoutItem* item = _detailsLayout->takeAt(0)) {
-            delete item->widget();
-            delete item;
-        }
-        const auto selected = std::find_if(visible.begin(), visible.end(), [&](const CanFrame& f) {
-            return m.selected && canFrameKey(f) == *m.selected;
-        });
-        QWidget* parent = _detailsLayout->parentWidget();
-        if (selected == visible.end()) {
-            auto* none =
-                new QLabel(QString::fromUtf8("Выберите кадр, чтобы посмотреть данные по байтам"), parent);
-            none->setObjectName(QStringLiteral("can-details-none"));
-            none->setWordWrap(true);
-            none->setAlignment(Qt::AlignCenter);
-            setTextTone(none, TextTone::secondary);
-            _detailsLayout->addWidget(none, 1);
-        } else {
-            const std::string key = canFrameKey(*selected);
-            const auto levels = m.levels->find(key);
-            const auto timing = m.timing->find(key);
-            _detailsLayout->addWidget(new CanFrameDetails(
-                *selected, levels != m.levels->end() ? levels->second : std::vector<double>{},
-                m.timingShown() && timing != m.timing->end() ? std::optional(timing->second) : std::nullopt,
-                parent));
-        }
+    if (_layout.wide)
+        renderDetails(visible);
+    else
+        _detailsShown.reset();
+}
+
+void CanMonitor::renderDetails(const std::vector<CanFrame>& visible) {
+    const CanMonitorModel& m = _monitor->state();
+    DetailsShown next;
+    const auto selected = std::find_if(visible.begin(), visible.end(), [&](const CanFrame& f) {
+        return m.selected && canFrameKey(f) == *m.selected;
+    });
+    if (selected != visible.end()) {
+        const std::string key = canFrameKey(*selected);
+        next.frame = *selected;
+        if (const auto levels = m.levels->find(key); levels != m.levels->end())
+            next.levels = levels->second;
+        if (const auto timing = m.timing->find(key); m.timingShown() && timing != m.timing->end())
+            next.timing = timing->second;
+    }
+    if (_detailsShown == next)
+        return;
+    _detailsShown = next;
+    while (QLayoutItem* item = _detailsLayout->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    QWidget* parent = _detailsLayout->parentWidget();
+    if (!next.frame) {
+        auto* none =
+            new QLabel(QString::fromUtf8("Выберите кадр, чтобы посмотреть данные по байтам"), parent);
+        none->setObjectName(QStringLiteral("can-details-none"));
+        none->setWordWrap(true);
+        none->setAlignment(Qt::AlignCenter);
+        setTextTone(none, TextTone::secondary);
+        _detailsLayout->addWidget(none, 1);
+    } else {
+        _detailsLayout->addWidget(new CanFrameDetails(*next.frame, next.levels, next.timing, parent));
     }
 }
 
-void CanMonitor::showDetails(const CanFrame& frame) {
+void CanMonitor::showDetails(CanFrame frame) {
+    // The selection rebuilds the list the tapped row came from: the frame is
+    // a copy of its own.
     _monitor->select(canFrameKey(frame));
     if (_layout.wide)
         return;

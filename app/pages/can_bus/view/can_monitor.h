@@ -3,9 +3,11 @@
 #include "app/components/state/provider.h"
 #include "app/pages/can_bus/backend/can_monitor_state.h"
 
+#include <QIcon>
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 
 class QLabel;
 class QLineEdit;
@@ -19,6 +21,7 @@ namespace zelvo {
 
 class CanFrameList;
 class CanPanel;
+class CanStatusItem;
 
 // Layout classes of the monitor from the space it is given.
 struct CanMonitorLayout {
@@ -41,10 +44,27 @@ public:
 protected:
     void resizeEvent(QResizeEvent* event) override;
     bool event(QEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    // What the details panel shows; it is rebuilt only when this changes.
+    struct DetailsShown {
+        std::optional<CanFrame> frame;
+        std::vector<double> levels;
+        std::optional<CanTimingResult> timing;
+        bool operator==(const DetailsShown&) const = default;
+    };
+    // The buttons' changing icons and the timing button's highlight, made
+    // once per palette: building them on every refresh fills the pixmap cache.
+    struct Looks {
+        QIcon link, linkOff, tune, equalizer, pause, play;
+        QString timingOn;
+    };
+
+    void restyle();
     void render();
-    void showDetails(const CanFrame& frame);
+    void renderDetails(const std::vector<CanFrame>& visible);
+    void showDetails(CanFrame frame);
     void editTiming();
     void relayout();
 
@@ -57,12 +77,12 @@ private:
     QPushButton* _dataOut;
     QPushButton* _import;
     QPushButton* _export;
-    QLabel* _viewState;
-    QLabel* _link;
-    QLabel* _speed;
-    QLabel* _ids;
-    QLabel* _shown;
-    QLabel* _summary;
+    CanStatusItem* _viewState;
+    CanStatusItem* _link;
+    CanStatusItem* _speed;
+    CanStatusItem* _ids;
+    CanStatusItem* _shown;
+    CanStatusItem* _summary;
     QProgressBar* _progress;
     QLabel* _error;
     QLineEdit* _search;
@@ -79,6 +99,8 @@ private:
     QWidget* _detailsPanel;
     QVBoxLayout* _detailsLayout;
     QLabel* _footnote;
+    Looks _looks;
+    std::optional<DetailsShown> _detailsShown;
     std::vector<state::Subscription> _subscriptions;
 };
 

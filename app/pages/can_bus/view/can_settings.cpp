@@ -84,17 +84,13 @@ template <class Rows> std::vector<QString> names(const Rows& rows) {
 CanSetup::CanSetup(state::ProviderContainer& container, QWidget* parent)
     : QWidget(parent), _container(container) {
     setObjectName(QStringLiteral("can-setup"));
-    QVBoxLayout* outer = nullptr;
-    _body = canDialogColumn(this, QString::fromUtf8("Параметры CAN-шины"), &outer);
-    auto* actions = new QHBoxLayout;
-    actions->addStretch(1);
-    auto* ready = new QPushButton(QString::fromUtf8("Готово"), this);
-    ready->setObjectName(QStringLiteral("can-setup-done"));
-    ready->setFlat(true);
+    const DialogFrame frame =
+        dialogFrame(QString::fromUtf8("Параметры CAN-шины"), kContentWidth + 2 * kDialogFramePadding, this,
+                    QStringLiteral("can-setup-title"));
+    _body = frame.body;
+    auto* ready = dialogAction(QString::fromUtf8("Готово"), QStringLiteral("can-setup-done"), false, this);
     connect(ready, &QPushButton::clicked, this, &CanSetup::done);
-    actions->addWidget(ready);
-    outer->addLayout(actions);
-    setMinimumWidth(kContentWidth + 64);
+    frame.actions->addWidget(ready);
 
     state::bindRecord(this, container.read(canStatePrdr), [this](const CanStateModel&) { rebuild(); });
     state::bind(

@@ -40,7 +40,7 @@ const char* const kOlderLineNote = "Заголовок 256 байт · AES-256 C
 // packed EEPROM.
 const char* const kQ40Note =
     "Пакет Q40: заголовок 256 байт · программа STM32 · упакованная EEPROM · без шифрования";
-const char* const kOlderLineCrc = "CRC32 прошивки с дополнением FF";
+constexpr const char* kOlderLineCrc = "CRC32 прошивки с дополнением FF";
 // The newer model's first CRC is of the program as picked, with nothing added.
 const char* const kQ40Crc = "CRC32 исходной прошивки";
 

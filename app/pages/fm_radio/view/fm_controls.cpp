@@ -1,5 +1,6 @@
 #include "app/pages/fm_radio/view/fm_controls.h"
 
+#include "app/components/clock/ui_clock.h"
 #include "app/components/controls/source_level_meters.h"
 #include "app/components/navigation/modal_dialog.h"
 #include "app/components/navigation/page_activity.h"
@@ -95,7 +96,8 @@ QString fmSaveSlotText(int slot, const FmPreset& preset) {
 
 FmRadioControls::FmRadioControls(QWidget* parent)
     : QWidget(parent), _container(state::ProviderScope::containerOf(parent ? parent : this)),
-      _radio(_container.read(fmRadioPrdr)), _scan(_container.read(fmScanProvider)) {
+      _radio(_container.read(fmRadioPrdr)), _scan(_container.read(fmScanProvider)),
+      _scanRefresh(_container.read(clock::uiClockProvider), kScannerRefreshInterval, [this] { refresh(); }) {
     setObjectName(QStringLiteral("fm-controls"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -110,7 +112,7 @@ FmRadioControls::FmRadioControls(QWidget* parent)
         [](const ConnectionModel& m) { return m.generalStatus == WorkState::connected; },
         [this](bool) { refresh(); });
     state::bindRecord(this, _scan, [this](const FmScanData&) {
-        refresh();
+        followScan();
         onScanState();
     });
     // Monitoring starts once the page has been drawn.
@@ -139,12 +141,25 @@ bool FmRadioControls::scanIdle() const {
     return !_scan.state().busy();
 }
 
+void FmRadioControls::followScan() {
+    // Only the scanner shows the scan state.
+    if (!_scanner || !_scannerView)
+        return;
+    const FmScanData& s = _scan.state();
+    if (std::tie(s.id, s.status, s.pass, s.pending, s.error) != _shownPhase)
+        refresh();
+    else
+        _scanRefresh.changed();
+}
+
 void FmRadioControls::refresh() {
     const FmRadioModel& data = _radio.state();
     const bool busyTuner = data.tuning || data.seeking;
     if (_scanner && _scannerView) {
+        _scanRefresh.refreshed();
         FmScannerInputs in;
         in.data = _scan.state();
+        _shownPhase = {in.data.id, in.data.status, in.data.pass, in.data.pending, in.data.error};
         in.available = connected() && data.module == kFmModuleMax;
         in.onStart = [this](int first, int last, int step, bool repeat) {
             const FmRadioModel& now = _radio.state();
@@ -253,6 +268,7 @@ void FmRadioControls::finishScanner() {
     _leaving = false;
     _scan.close();
     _scanner = false;
+    _scanRefresh.cancel();
     if (_scannerView) {
         _scannerView->hide();
         _scannerView->deleteLater();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/components/clock/capped_refresh.h"
 #include "app/components/navigation/modal_dialog.h"
 #include "app/components/state/provider.h"
 #include "app/components/state/subscription.h"
@@ -9,7 +10,10 @@
 #include <QString>
 #include <QWidget>
 
+#include <chrono>
 #include <optional>
+#include <string>
+#include <tuple>
 
 class QLabel;
 
@@ -57,9 +61,16 @@ QString fmSaveSlotText(int slot, const FmPreset& preset);
 // page. It monitors the tuner while the dashboard is shown (and after a
 // listen from the scanner), and hands over between scanner and tuner only
 // once the platform reports the scan stopped.
+//
+// The platform may stream hundreds of scan points a second: the scanner
+// follows the points on a capped refresh, at most once per
+// `kScannerRefreshInterval`, whatever the rate; a change of the scan's phase
+// (its id, status, pass, a pending start or an error) shows at once.
 class FmRadioControls : public QWidget {
     Q_OBJECT
 public:
+    static constexpr std::chrono::milliseconds kScannerRefreshInterval{50};
+
     explicit FmRadioControls(QWidget* parent = nullptr);
     ~FmRadioControls() override;
 
@@ -85,6 +96,7 @@ private:
     void finishScanner();
     void selectFmSource();
     void onScanState();
+    void followScan();
     // The route was taken off the stack: monitoring ends and an open scanner
     // closes (which stops a running scan).
     void leavePage();
@@ -99,6 +111,9 @@ private:
     bool _previewing = false;
     FmRadioDashboard* _dashboard;
     FmScanner* _scannerView = nullptr;
+    CappedRefresh _scanRefresh;
+    // The phase of the scan the scanner shows: id, status, pass, pending, error.
+    std::tuple<int, int, int64_t, bool, std::string> _shownPhase;
     QPointer<ModalDialog> _saveDialog;
     state::Subscription _left;
 };

@@ -2,6 +2,7 @@
 
 #include "app/components/controls/rotary_knob.h"
 #include "app/components/glyphs/app_glyphs.h"
+#include "app/components/navigation/menu_rows.h"
 #include "app/components/theme/app_theme_scope.h"
 #include "app/components/theme/text_styles.h"
 #include "app/components/utilities/responsive.h"
@@ -24,6 +25,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSlider>
+#include <QStyle>
 #include <QToolButton>
 
 #include <algorithm>
@@ -42,6 +44,9 @@ constexpr double kSnrFull = 50;
 constexpr int kChipWidth = 104;
 constexpr int kChipGap = 8;
 constexpr int kWideChipHeight = 66;
+const QString kWidestFrequency = QStringLiteral("108.00");
+constexpr int kNoticeLines = 2;
+constexpr int kSliderLabelGap = 4;
 
 QFont uiFont(double pixels, QFont::Weight weight = QFont::Normal) {
     return scaledPixelFont(QApplication::font(), pixels, weight);
@@ -69,11 +74,19 @@ public:
     }
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override {
-        int natural = QVBoxLayout::hasHeightForWidth() ? QVBoxLayout::heightForWidth(width) : -1;
-        if (natural <= 0)
-            natural = QVBoxLayout::sizeHint().height();
+        const int natural = naturalHeight(width);
         const int available = _box ? _box->height() : 0;
-        return available >= _minimum * Responsive::textScale(nullptr) ? available : natural;
+        // Never squeezed below what its children need: a box that is lower
+        // scales the column down rather than cutting it.
+        return available >= minimumHeight() ? std::max(available, natural) : natural;
+    }
+    int naturalHeight(int width) const {
+        const int natural = QVBoxLayout::hasHeightForWidth() ? QVBoxLayout::heightForWidth(width) : -1;
+        return natural > 0 ? natural : QVBoxLayout::sizeHint().height();
+    }
+    // The height from which the column fills its box instead of being scaled.
+    int minimumHeight() const {
+        return static_cast<int>(std::ceil(_minimum * Responsive::textScale(nullptr)));
     }
 
 private:
@@ -160,12 +173,18 @@ public:
         return QSize(static_cast<int>(std::ceil(m.horizontalAdvance(_text))) + 4,
                      static_cast<int>(std::ceil(m.height())));
     }
+    // The factor the digits are drawn at in this box: that of the widest
+    // frequency, so a short placeholder ("—.—") is not blown up to fill it.
+    double scale() const {
+        const QFontMetricsF m(digits(_pixels));
+        const double wide = std::max(m.horizontalAdvance(_text), m.horizontalAdvance(kWidestFrequency)) + 4;
+        return std::min(width() / wide, height() / std::ceil(m.height()));
+    }
     QSize minimumSizeHint() const override { return {8, 8}; }
 
 protected:
     void paintEvent(QPaintEvent*) override {
-        const QSize natural = sizeHint();
-        const double scale = std::min(width() / double(natural.width()), height() / double(natural.height()));
+        const double scale = this->scale();
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         p.setRenderHint(QPainter::TextAntialiasing);
@@ -376,6 +395,38 @@ private:
     bool _current = false;
 };
 
+// The notice: at most two lines of the width it is given, the last one cut
+// with an ellipsis; the whole text stays its accessible name.
+class NoticeLabel : public ToneLabel {
+public:
+    explicit NoticeLabel(QWidget* parent)
+        : ToneLabel(QString(), TextTone::warning, 13, QFont::Normal, parent) {
+        setObjectName(QStringLiteral("fm-notice"));
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    }
+    void setNotice(const QString& text) {
+        if (text == _notice)
+            return;
+        _notice = text;
+        setAccessibleName(text);
+        setToolTip(text);
+        refit();
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override {
+        ToneLabel::resizeEvent(event);
+        refit();
+    }
+
+private:
+    void refit() {
+        setText(wrapTitle(_notice, font(), std::max(1, width()), kNoticeLines).join(QLatin1Char('\n')));
+    }
+
+    QString _notice;
+};
+
 } // namespace fm_detail
 
 using namespace fm_detail;
@@ -384,6 +435,14 @@ FmRadioDashboard::FmRadioDashboard(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("fm-layout"));
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
+    _scroll = new QScrollArea(this);
+    _scroll->setObjectName(QStringLiteral("fm-layout-scroll"));
+    _scroll->setFrameShape(QFrame::NoFrame);
+    _scroll->setWidgetResizable(true);
+    _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    _scroll->setStyleSheet(
+        QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    outer->addWidget(_scroll);
 }
 
 FmRadioDashboard::~FmRadioDashboard() = default;
@@ -394,6 +453,10 @@ double FmRadioDashboard::shownFrequency() const {
 
 QString FmRadioDashboard::frequencyText() const {
     return _frequency ? _frequency->text() : QString();
+}
+
+double FmRadioDashboard::frequencyPixels() const {
+    return _frequency ? _frequency->pixels() * _frequency->scale() : 0;
 }
 
 std::vector<std::pair<QString, bool>> FmRadioDashboard::badges() const {
@@ -450,6 +513,19 @@ void FmRadioDashboard::relayout() {
     apply();
 }
 
+void FmRadioDashboard::holdNaturalHeights() {
+    if (_layout.wide)
+        return;
+    const int margin = _layout.compact ? 8 : 14;
+    // Room for the scroll bar, which shows once the panels need it.
+    constexpr int kScrollBarRoom = 12;
+    const int inner = width() - 2 * static_cast<int>(_layout.margin) - 2 * margin - kScrollBarRoom;
+    for (const FilledPanel& panel : _panels)
+        panel.frame->setMinimumHeight(
+            std::max(panel.column->minimumHeight(), panel.column->naturalHeight(std::max(1, inner))) +
+            2 * margin);
+}
+
 QWidget* FmRadioDashboard::panel(const QString& key, QWidget* content) {
     auto* frame = new Panel(key, _layout.compact ? 8 : 14, nullptr);
     auto* column = static_cast<FillingColumn*>(content->layout());
@@ -457,19 +533,22 @@ QWidget* FmRadioDashboard::panel(const QString& key, QWidget* content) {
     box->setObjectName(key + QStringLiteral("-fit"));
     column->setBox(box);
     frame->layout()->addWidget(box);
+    _panels.push_back({frame, column});
     return frame;
 }
 
 void FmRadioDashboard::rebuild() {
     delete _body;
-    _body = new QWidget(this);
-    layout()->addWidget(_body);
+    _panels.clear();
+    _body = new QWidget;
+    // Only the column layout scrolls; the row layout always fits its area.
+    _scroll->setVerticalScrollBarPolicy(_layout.wide ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+    _scroll->setWidget(_body);
+    _body->setAutoFillBackground(false);
     _built = true;
     auto* outer = new QVBoxLayout(_body);
 
-    _notice = new ToneLabel(QString(), TextTone::warning, 13, QFont::Normal, _body);
-    _notice->setWordWrap(true);
-    _notice->setMaximumHeight(QFontMetrics(_notice->font()).lineSpacing() * 2 + 2);
+    _notice = new fm_detail::NoticeLabel(_body);
     outer->addWidget(_notice);
 
     const int gap = static_cast<int>(_layout.gap);
@@ -553,6 +632,12 @@ QWidget* FmRadioDashboard::tunerContent() {
             _inputs.onFrequency(kFmMinFrequency + position * kSliderStep);
     });
     column->addWidget(_slider);
+    // The slider's value stands over its thumb while it is dragged.
+    _sliderValue = new ToneLabel(QString(), TextTone::inverse, 12, QFont::DemiBold, content);
+    _sliderValue->setObjectName(QStringLiteral("fm-frequency-value"));
+    _sliderValue->setAutoFillBackground(true);
+    _sliderValue->setContentsMargins(8, 3, 8, 3);
+    _sliderValue->hide();
 
     auto* search = new QHBoxLayout;
     search->setSpacing(8);
@@ -763,6 +848,7 @@ QWidget* FmRadioDashboard::presetsPanel() {
         scroll->setStyleSheet(
             QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
         auto* strip = new QWidget;
+        strip->setObjectName(QStringLiteral("fm-presets-row"));
         auto* row = new QHBoxLayout(strip);
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(kChipGap);
@@ -787,7 +873,7 @@ void FmRadioDashboard::apply() {
     const double shown = shownFrequency();
 
     const QString notice = fmNotice(data, connected);
-    _notice->setText(notice);
+    _notice->setNotice(notice);
     _notice->setVisible(!notice.isEmpty());
 
     const bool withBackground =
@@ -814,7 +900,7 @@ void FmRadioDashboard::apply() {
         _slider->setValue(static_cast<int>(std::lround((clamped - kFmMinFrequency) / kSliderStep)));
     }
     _slider->setEnabled(available);
-    _slider->setToolTip(fmFrequencyText(shown) + QStringLiteral(" МГц"));
+    placeSliderValue();
     for (auto* button : _search)
         button->setEnabled(idle);
     _scannerButton->setEnabled(static_cast<bool>(in.onScanner));
@@ -871,11 +957,32 @@ void FmRadioDashboard::apply() {
                            valid, available && data.preset == n && valid);
         _chips[n - 1]->setEnabled(idle && valid);
     }
+    holdNaturalHeights();
 }
 
 void FmRadioDashboard::onSliderMoved(int position) {
     _dragFrequency = kFmMinFrequency + position * kSliderStep;
     apply();
+}
+
+void FmRadioDashboard::placeSliderValue() {
+    if (!_slider->isSliderDown() || !_dragFrequency) {
+        _sliderValue->hide();
+        return;
+    }
+    QPalette look = _sliderValue->palette();
+    look.setColor(QPalette::Window, appColors(this).accent());
+    _sliderValue->setPalette(look);
+    _sliderValue->setText(fmFrequencyText(*_dragFrequency) + QStringLiteral(" МГц"));
+    _sliderValue->adjustSize();
+    const int thumb = QStyle::sliderPositionFromValue(_slider->minimum(), _slider->maximum(),
+                                                      _slider->sliderPosition(), _slider->width());
+    const QWidget* parent = _sliderValue->parentWidget();
+    const int x = std::clamp(_slider->x() + thumb - _sliderValue->width() / 2, 0,
+                             std::max(0, parent->width() - _sliderValue->width()));
+    _sliderValue->move(x, std::max(0, _slider->y() - _sliderValue->height() - kSliderLabelGap));
+    _sliderValue->show();
+    _sliderValue->raise();
 }
 
 void FmRadioDashboard::onSliderReleased() {

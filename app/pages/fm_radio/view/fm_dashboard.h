@@ -14,6 +14,7 @@
 class QBoxLayout;
 class QLabel;
 class QPushButton;
+class QScrollArea;
 class QSlider;
 class QToolButton;
 
@@ -31,6 +32,7 @@ class BigFrequency;
 class FillingColumn;
 class FrequencyDisplay;
 class MetricBar;
+class NoticeLabel;
 class StationChip;
 } // namespace fm_detail
 
@@ -70,6 +72,8 @@ public:
 
     // What the big display reads, and its visible badges with their state.
     QString frequencyText() const;
+    // The size in pixels the big frequency is drawn at in its box.
+    double frequencyPixels() const;
     std::vector<std::pair<QString, bool>> badges() const;
 
     // A control by its key, also inside the scaled panels.
@@ -90,15 +94,27 @@ private:
     QWidget* panel(const QString& key, QWidget* content);
     void onSliderMoved(int position);
     void onSliderReleased();
+    // In the column layout: each panel at least as high as its content needs
+    // unscaled; the dashboard scrolls instead.
+    void holdNaturalHeights();
+
+    struct FilledPanel {
+        QWidget* frame;
+        fm_detail::FillingColumn* column;
+    };
+    // Shows the dragged value over the slider's thumb, or hides it.
+    void placeSliderValue();
 
     FmRadioDashboardInputs _inputs;
     FmDashboardLayout _layout;
     int _chipsPerRow = 0;
     bool _built = false;
     std::optional<double> _dragFrequency;
+    QScrollArea* _scroll = nullptr;
     QWidget* _body = nullptr;
+    std::vector<FilledPanel> _panels;
 
-    QLabel* _notice = nullptr;
+    fm_detail::NoticeLabel* _notice = nullptr;
     fm_detail::FillingColumn* _tunerColumn = nullptr;
     fm_detail::FrequencyDisplay* _display = nullptr;
     FmScanBackground* _background = nullptr;
@@ -108,6 +124,7 @@ private:
     fm_detail::Badge* _badges[4] = {};
     FmFrequencyRuler* _ruler = nullptr;
     QSlider* _slider = nullptr;
+    QLabel* _sliderValue = nullptr;
     QPushButton* _search[4] = {};
     QToolButton* _scannerButton = nullptr;
     QPushButton* _saveButton = nullptr;

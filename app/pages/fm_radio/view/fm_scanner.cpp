@@ -6,6 +6,7 @@
 #include "app/components/theme/text_styles.h"
 #include "app/components/widgets/card.h"
 #include "app/components/widgets/flow_layout.h"
+#include "app/components/widgets/themed_icon.h"
 #include "app/components/widgets/tone_label.h"
 #include "app/pages/fm_radio/view/fm_scan_chart.h"
 
@@ -165,6 +166,7 @@ bool FmScanner::busy() const {
 }
 
 void FmScanner::setInputs(FmScannerInputs inputs) {
+    ++_updates;
     if (inputs.data.id != _inputs.data.id)
         _selected.reset();
     _inputs = std::move(inputs);
@@ -387,14 +389,15 @@ QWidget* FmScanner::scanPanel() {
     repeatRow->addWidget(
         new ToneLabel(QStringLiteral("Повторять"), TextTone::primary, 13, QFont::Normal, repeat));
     row->addWidget(repeat);
-    const QColor accent = appColors(this).accent();
-    _start = new QPushButton(appGlyphIcon(AppGlyph::play, accent, 18), QStringLiteral("Сканировать"), card);
+    _start = new QPushButton(QStringLiteral("Сканировать"), card);
     _start->setObjectName(QStringLiteral("fm-scan-start"));
     _start->setProperty("filled", true);
+    setThemedIcon(_start, AppGlyph::play, 18);
     _start->setDefault(true);
     connect(_start, &QPushButton::clicked, this, &FmScanner::start);
-    _stop = new QPushButton(appGlyphIcon(AppGlyph::stop, accent, 18), QStringLiteral("Стоп"), card);
+    _stop = new QPushButton(QStringLiteral("Стоп"), card);
     _stop->setObjectName(QStringLiteral("fm-scan-stop"));
+    setThemedIcon(_stop, AppGlyph::stop, 18);
     connect(_stop, &QPushButton::clicked, this, [this] {
         if (_inputs.onStop)
             _inputs.onStop();

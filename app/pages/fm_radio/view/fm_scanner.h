@@ -66,6 +66,8 @@ public:
     const FmScannerInputs& inputs() const { return _inputs; }
     std::optional<int> selected() const { return _selected; }
     bool wide() const { return _wide; }
+    // How many times the host has passed in new inputs: each redraws the screen.
+    int updates() const { return _updates; }
 
     // The chart's pointer rules, reachable for tests and accessibility.
     void select(double x, double width);
@@ -92,6 +94,7 @@ private:
     bool _repeat = false;
     bool _wide = false;
     bool _built = false;
+    int _updates = 0;
 
     QWidget* _body = nullptr;
     QToolButton* _playIcon = nullptr;

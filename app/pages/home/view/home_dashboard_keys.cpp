@@ -32,6 +32,8 @@ constexpr int kPillInset = 3;
 constexpr int kSwitchKnob = 16;
 constexpr double kSwitchLabelPixels = 11;
 constexpr int kSwitchLabelGap = 7;
+// A key or switch without an action is drawn faded: it does nothing offline.
+constexpr double kDisabledOpacity = 0.38;
 
 const QString kOn = QStringLiteral("Включено");
 const QString kOff = QStringLiteral("Выключено");
@@ -68,6 +70,8 @@ void TransportIcon::paintEvent(QPaintEvent*) {
     const AppPalette palette = appColors(this);
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
+    if (!isEnabled())
+        p.setOpacity(kDisabledOpacity);
     const double d = home_layout::transportDiameter(_primary, _compact);
     const QRectF face((width() - d) / 2, (height() - d) / 2 - 1, d, d);
     const QColor accent = palette.accent();
@@ -158,6 +162,8 @@ void HomeToggle::paintEvent(QPaintEvent*) {
     const QColor accent = palette.accent();
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
+    if (!isEnabled())
+        p.setOpacity(kDisabledOpacity);
     const QFont label = scaledPixelFont(font(), kSwitchLabelPixels);
     const int labelHeight = QFontMetrics(label).height();
     const double top = (height() - (labelHeight + kSwitchLabelGap + kPill.height())) / 2.0;

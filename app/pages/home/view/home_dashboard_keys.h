@@ -11,8 +11,8 @@ namespace zelvo {
 
 class DashboardScope;
 
-// A round transport key. It has no disabled look; without an action it takes
-// no input and reports itself disabled.
+// A round transport key. Without an action it takes no input and is shown
+// disabled.
 class TransportIcon : public QAbstractButton {
     Q_OBJECT
 public:

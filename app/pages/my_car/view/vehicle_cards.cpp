@@ -255,11 +255,19 @@ void VehicleOverview::changeEvent(QEvent* event) {
     VehiclePanel::changeEvent(event);
 }
 
+QRectF VehicleOverview::captionBox() const {
+    const QRectF box = contentRect();
+    const QRectF wrapped =
+        QFontMetricsF(textFont(this, kOverviewCaptionPixels))
+            .boundingRect(QRectF(0, 0, box.width(), 1e6), Qt::AlignHCenter | Qt::TextWordWrap, caption());
+    return {box.left(), box.bottom() - wrapped.height(), box.width(), wrapped.height()};
+}
+
 void VehicleOverview::resizeEvent(QResizeEvent*) {
     const QRectF box = contentRect();
     const double title = QFontMetricsF(textFont(this, kOverviewTitlePixels, QFont::DemiBold)).height();
     const double status = QFontMetricsF(textFont(this, kOverviewStatusPixels, QFont::Medium)).height();
-    const double caption = QFontMetricsF(textFont(this, kOverviewCaptionPixels)).height();
+    const double caption = captionBox().height();
     const double top = box.top() + title + kOverviewGap;
     const double bottom = box.bottom() - status - caption - kOverviewGap;
     _drawing->setGeometry(QRectF(box.left(), top, box.width(), std::max(0.0, bottom - top)).toRect());
@@ -275,7 +283,8 @@ void VehicleOverview::paintEvent(QPaintEvent* event) {
     const QFont captionFont = textFont(this, kOverviewCaptionPixels);
     const double titleHeight = QFontMetricsF(titleFont).height();
     const double statusHeight = QFontMetricsF(statusFont).height();
-    const double captionHeight = QFontMetricsF(captionFont).height();
+    const QRectF captionRect = captionBox();
+    const double captionHeight = captionRect.height();
     p.setFont(titleFont);
     p.setPen(palette.primaryText());
     p.drawText(QRectF(box.left(), box.top(), box.width(), titleHeight), Qt::AlignLeft | Qt::AlignVCenter,
@@ -286,8 +295,7 @@ void VehicleOverview::paintEvent(QPaintEvent* event) {
                Qt::AlignCenter, elided(statusFont, status(), box.width()));
     p.setFont(captionFont);
     p.setPen(palette.secondaryText());
-    p.drawText(QRectF(box.left(), box.bottom() - captionHeight, box.width(), captionHeight), Qt::AlignCenter,
-               elided(captionFont, caption(), box.width()));
+    p.drawText(captionRect, Qt::AlignHCenter | Qt::AlignBottom | Qt::TextWordWrap, caption());
 }
 
 } // namespace zelvo

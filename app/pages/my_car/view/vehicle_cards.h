@@ -106,6 +106,9 @@ public:
     QString title() const;
     QString status() const;
     QString caption() const;
+    // Where the caption is drawn: under the status line, as many lines high
+    // as the caption needs at the panel's width, so it is never cut.
+    QRectF captionBox() const;
     // The drawing, announced as "Схема автомобиля сверху".
     QWidget* drawing() const;
 

@@ -126,6 +126,14 @@ protected:
         QScrollArea::resizeEvent(event);
         rearrange();
     }
+    // The scroll bar that comes with a tall content narrows the viewport: the
+    // content is arranged again for the width left.
+    bool viewportEvent(QEvent* event) override {
+        const bool handled = QScrollArea::viewportEvent(event);
+        if (event->type() == QEvent::Resize && _content->width() != viewport()->width())
+            rearrange();
+        return handled;
+    }
 
 private:
     QWidget* _content;

@@ -11,6 +11,7 @@
 #include "app/components/utilities/responsive.h"
 #include "app/components/widgets/flow_layout.h"
 #include "app/components/widgets/text_tone.h"
+#include "app/components/widgets/themed_icon.h"
 #include "app/dataBase/theme_definition.h"
 #include "app/driver/connection_state.h"
 #include "app/pages/settings/backend/settings_provider.h"
@@ -138,9 +139,15 @@ SettingRow::SettingRow(int n, bool showStartupTimer, QWidget* parent)
         titleRow->addWidget(_sliderValue);
     }
     textColumn->addLayout(titleRow);
-    if (n == setting::legacyKeepAwake)
-        textColumn->addWidget(
-            settingsText(QStringLiteral("НЕ ИСПОЛЬЗУЙТЕ ЭТУ ФУНКЦИЮ"), text, TextTone::error, true));
+    if (n == setting::legacyKeepAwake) {
+        auto* warning =
+            settingsText(QStringLiteral("НЕ ИСПОЛЬЗУЙТЕ ЭТУ ФУНКЦИЮ"), text, TextTone::warning, false);
+        warning->setObjectName(QStringLiteral("settings-%1-warning").arg(n));
+        QFont bold = warning->font();
+        bold.setWeight(QFont::Bold);
+        warning->setFont(bold);
+        textColumn->addWidget(warning);
+    }
     textColumn->addWidget(settingsText(copy.description, text, TextTone::secondary));
     _grid->addWidget(text, 0, 0);
     _grid->setColumnStretch(0, 1);
@@ -259,9 +266,14 @@ SettingsPlatformStatus::SettingsPlatformStatus(QWidget* parent) : FramedPanel(se
         auto* block = new QWidget(this);
         auto* column = new QVBoxLayout(block);
         column->setContentsMargins(0, 0, 0, 0);
-        column->addWidget(settingsText(caption, block, TextTone::secondary));
+        // Caption and value each stay on one line, so the two figures line up.
+        QLabel* label = settingsText(caption, block, TextTone::secondary);
+        label->setWordWrap(false);
+        label->setMinimumWidth(0);
+        column->addWidget(label);
         QLabel* value = settingsText(QString(), block, TextTone::primary, true);
         value->setWordWrap(false);
+        value->setMinimumWidth(0);
         QFont f = value->font();
         f.setPointSizeF(f.pointSizeF() * 1.3);
         value->setFont(f);
@@ -318,8 +330,7 @@ SettingsContent::SettingsContent(QString section, std::function<void(const QStri
     _search = new QLineEdit(this);
     _search->setObjectName(QStringLiteral("settings-search"));
     _search->setPlaceholderText(QStringLiteral("Поиск настроек"));
-    _search->addAction(appGlyphIcon(AppGlyph::search, appColors(this).accent(), 18),
-                       QLineEdit::LeadingPosition);
+    setThemedIcon(_search->addAction(QIcon(), QLineEdit::LeadingPosition), _search, AppGlyph::search, 18);
     connect(_search, &QLineEdit::textEdited, this, &SettingsContent::onSearchEdited);
     searchRow->addWidget(_search, 1);
     _clear = new GlyphButton(AppGlyph::close, QStringLiteral("Очистить поиск"), kButtonSide, this);
@@ -452,7 +463,7 @@ void SettingsContent::rebuild() {
         QFrame* panel = settingsPanel(body);
         panel->setObjectName(QStringLiteral("settings-not-found"));
         auto* c = static_cast<QVBoxLayout*>(panel->layout());
-        c->addWidget(settingsGlyph(AppGlyph::search, panel), 0, Qt::AlignHCenter);
+        c->addWidget(settingsGlyph(AppGlyph::searchOff, panel), 0, Qt::AlignHCenter);
         QLabel* title = settingsText(QStringLiteral("Настройки не найдены"), panel, TextTone::primary, true);
         title->setAlignment(Qt::AlignHCenter);
         c->addWidget(title);
@@ -461,6 +472,7 @@ void SettingsContent::rebuild() {
                          TextTone::secondary);
         hint->setAlignment(Qt::AlignHCenter);
         c->addWidget(hint);
+        column->addWidget(panel);
     }
     column->addStretch(1);
     // A change made from a control of the old list may have led here: the

@@ -1,18 +1,28 @@
+#include "app/components/glyphs/glyph_button.h"
 #include "app/components/theme/app_theme_scope.h"
 #include "app/components/widgets/chip.h"
 #include "app/components/widgets/disclosure.h"
+#include "app/components/widgets/focus_ring.h"
 #include "app/components/widgets/framed_panel.h"
+#include "app/components/widgets/themed_icon.h"
 #include "app/components/widgets/tone_label.h"
 #include "app/dataBase/theme_definition.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
+#include <QComboBox>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 
 namespace zelvo {
@@ -125,6 +135,123 @@ TEST(WidgetKitTest, DisclosureShowsItsContentOnlyWhileExpanded) {
 
     QTest::mouseClick(disclosure.header(), Qt::LeftButton);
     EXPECT_FALSE(content->isVisible());
+}
+
+// The application's theme for one test, taken back at its end.
+struct ThemedApplication {
+    explicit ThemedApplication(const AppTheme& theme) { applyTheme(*qApp, theme); }
+    ~ThemedApplication() {
+        qApp->setStyleSheet(QString());
+        QApplication::setPalette(QPalette());
+        qApp->setProperty("zelvoLightPalette", QVariant());
+    }
+};
+
+// Keys move the focus onto an icon button and a flat text button: each shows
+// a ring then, and none after a click.
+TEST(WidgetKitTest, IconAndFlatButtonsRingTheKeyboardFocus) {
+    ThemedApplication themed(darkTheme());
+    KeyboardFocusMarker marker;
+    qApp->installEventFilter(&marker);
+    QWidget window;
+    auto* row = new QHBoxLayout(&window);
+    auto* start = new QLineEdit(&window);
+    auto* icon = new GlyphButton(AppGlyph::refresh, QStringLiteral("Обновить"), 36, &window);
+    auto* flat = new QPushButton(QStringLiteral("Отмена"), &window);
+    flat->setFlat(true);
+    row->addWidget(start);
+    row->addWidget(icon);
+    row->addWidget(flat);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    start->setFocus();
+    const QImage iconAtRest = icon->grab().toImage();
+    const QImage flatAtRest = flat->grab().toImage();
+
+    QTest::keyClick(start, Qt::Key_Tab);
+    ASSERT_TRUE(icon->hasFocus());
+    EXPECT_NE(icon->grab().toImage(), iconAtRest) << "no ring on the icon button";
+    QTest::keyClick(icon, Qt::Key_Tab);
+    ASSERT_TRUE(flat->hasFocus());
+    QApplication::processEvents();
+    const QImage flatByKeys = flat->grab().toImage();
+    EXPECT_NE(flatByKeys, flatAtRest);
+
+    // Focused by a click, it shows only what the style shows for any focus.
+    start->setFocus(Qt::MouseFocusReason);
+    flat->setFocus(Qt::MouseFocusReason);
+    QApplication::processEvents();
+    EXPECT_NE(flat->grab().toImage(), flatByKeys) << "no ring of the kit's on the flat button";
+    qApp->removeEventFilter(&marker);
+}
+
+// A filled button's icon is drawn on the accent, so it takes the text colour
+// for the accent; the others the accent. Both follow a switch of the theme.
+TEST(WidgetKitTest, ThemedIconsTakeTheColourTheirButtonCallsFor) {
+    auto inkOf = [](const auto& b) {
+        const QImage image = b.icon().pixmap(QSize(18, 18), 1.0).toImage();
+        // The glyph's most opaque pixel is its colour.
+        QColor best(Qt::transparent);
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (image.pixelColor(x, y).alpha() > best.alpha())
+                    best = image.pixelColor(x, y);
+        best.setAlpha(255);
+        return best;
+    };
+    // Within the rounding of a scaled, antialiased glyph.
+    auto near = [](const QColor& a, const QColor& b) {
+        return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) <
+               24;
+    };
+    ThemedApplication themed(darkTheme());
+    QWidget window;
+    auto* filled = new QPushButton(QStringLiteral("Сканировать"), &window);
+    filled->setProperty("filled", true);
+    setThemedIcon(filled, AppGlyph::play, 18);
+    auto* plain = new QPushButton(QStringLiteral("Стоп"), &window);
+    setThemedIcon(plain, AppGlyph::stop, 18);
+    auto* search = new QLineEdit(&window);
+    QAction* lead = search->addAction(QIcon(), QLineEdit::LeadingPosition);
+    setThemedIcon(lead, search, AppGlyph::search, 18);
+    for (const AppTheme* theme : {&darkTheme(), &lightTheme()}) {
+        applyTheme(*qApp, *theme);
+        QApplication::processEvents();
+        const bool light = theme->palette.isLight();
+        EXPECT_TRUE(near(inkOf(*filled), theme->palette.onAccent())) << light;
+        EXPECT_TRUE(near(inkOf(*plain), theme->palette.accent())) << light;
+        EXPECT_TRUE(near(inkOf(*lead), theme->palette.accent())) << light;
+    }
+}
+
+// The stock tab bar and choice list wear the kit's look in either theme: the
+// current tab underlined in the accent, the list filled like an entry field.
+TEST(WidgetKitTest, StockTabsAndChoiceListsTakeTheThemesLook) {
+    for (const AppTheme* theme : {&darkTheme(), &lightTheme()}) {
+        ThemedApplication themed(*theme);
+        QWidget window;
+        auto* column = new QVBoxLayout(&window);
+        auto* tabs = new QTabBar(&window);
+        tabs->addTab(QStringLiteral("Параметры"));
+        tabs->addTab(QStringLiteral("Освещение"));
+        auto* choice = new QComboBox(&window);
+        choice->addItem(QString());
+        choice->setMinimumWidth(160);
+        column->addWidget(tabs, 0, Qt::AlignLeft);
+        column->addWidget(choice);
+        window.show();
+        QApplication::processEvents();
+        const QImage tabImage = tabs->grab().toImage();
+        const QRect current = tabs->tabRect(0);
+        EXPECT_EQ(tabImage.pixelColor(current.center().x(), current.bottom()).rgb(),
+                  theme->palette.accent().rgb())
+            << "light " << theme->palette.isLight();
+        const QImage choiceImage = choice->grab().toImage();
+        EXPECT_EQ(choiceImage.pixelColor(choiceImage.width() / 3, choiceImage.height() / 2).rgb(),
+                  theme->colorScheme.surface.rgb())
+            << "light " << theme->palette.isLight();
+    }
 }
 
 } // namespace

@@ -1,4 +1,8 @@
+#include "app/components/preferences/preferences_provider.h"
+#include "app/components/preferences/preferences_store.h"
+#include "app/pages/audio/backend/dsp_filter.h"
 #include "app/pages/home/backend/home_data.h"
+#include "app/pages/home/view/home_page.h"
 
 #include <gtest/gtest.h>
 
@@ -41,6 +45,33 @@ TEST(HomeData, SourceLevelsComeFromTheirTwoBytes) {
     EXPECT_EQ(homeSourceLevels(buffer, 5), (std::pair{1.0, 0.2}));
     EXPECT_EQ(homeSourceLevels(buffer, 0), (std::pair{0.0, 0.0}));
     EXPECT_EQ(homeSourceLevels(buffer, 30), (std::pair{0.0, 0.0}));
+}
+
+TEST(HomeData, StartTakesEachStoredOutputVisibility) {
+    auto store = std::make_shared<MemoryPreferencesStore>();
+    store->setBool("visabylityPref0", true);
+    store->setBool("visabylityPref13", true);
+    store->setBool("visabylityPref4", false);
+    store->setString("visabylityPref6", "да"); // not a flag: left as it is
+    store->setBool("visabylityPref14", true);  // no such output
+    state::ProviderContainer container({state::overrideWith(
+        preferencesProvider,
+        [store](state::ProviderContainer&) -> std::shared_ptr<PreferencesStore> { return store; })});
+    const auto visible = [&container](int output) {
+        return container.read(soundEqProvider[static_cast<size_t>(output)]).state().visibility;
+    };
+    for (int output : {4, 6, 7}) {
+        auto& eq = container.read(soundEqProvider[static_cast<size_t>(output)]);
+        eq.replace(eq.state().copyWith({.visibility = true}));
+    }
+
+    Home::initL(container);
+    EXPECT_TRUE(visible(0));
+    EXPECT_TRUE(visible(13));
+    EXPECT_FALSE(visible(4)) << "a stored false replaces the flag";
+    EXPECT_TRUE(visible(6));
+    EXPECT_TRUE(visible(7)) << "no key: unchanged";
+    EXPECT_FALSE(visible(1));
 }
 
 } // namespace

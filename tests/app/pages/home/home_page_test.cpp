@@ -16,6 +16,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <map>
 
 namespace zelvo::testing {
 namespace {
@@ -162,6 +163,12 @@ TEST_F(HomeOnLink, AfterAnUnplugEveryControlIsInertAndTheMetersReadZero) {
     open();
     QTest::mouseClick(find<HomeToggle>(QStringLiteral("home-toggle-LEVEL")), Qt::LeftButton);
     expectSent({"4 2=32 1"});
+    // The keys and the switch that keeps its value must look different once
+    // they do nothing.
+    const char* faded[] = {"home-previous", "home-play-pause", "home-next", "home-toggle-LOUDNESS"};
+    std::map<std::string, QImage> live;
+    for (const char* key : faded)
+        live[key] = find(QString::fromLatin1(key))->grab().toImage();
     platform().unplug();
     ASSERT_TRUE(waitFor([this] { return connection().generalStatus != WorkState::connected; }));
     QApplication::processEvents();
@@ -176,6 +183,8 @@ TEST_F(HomeOnLink, AfterAnUnplugEveryControlIsInertAndTheMetersReadZero) {
     }
     for (const char* name : {"home-toggle-LOUDNESS", "home-toggle-LEVEL"})
         EXPECT_FALSE(find<HomeToggle>(QString::fromLatin1(name))->isEnabled()) << name;
+    for (const char* key : faded)
+        EXPECT_NE(find(QString::fromLatin1(key))->grab().toImage(), live[key]) << key << " looks enabled";
     auto* meters = find<PlatformMeters>(QStringLiteral("home-meters"));
     EXPECT_EQ(meters->key(), "meters-0-false");
     auto* home = qobject_cast<HomeLevelMeters*>(meters->meters());

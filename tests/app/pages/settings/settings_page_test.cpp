@@ -2,6 +2,8 @@
 #include "app/components/theme/app_palette.h"
 #include "app/components/theme/app_theme_scope.h"
 #include "app/components/theme/interface_theme.h"
+#include "app/components/utilities/wheel_policy.h"
+#include "app/components/widgets/text_tone.h"
 #include "app/driver/connection_state.h"
 #include "app/driver/data_console.h"
 #include "app/driver/usb_custom_hid.h"
@@ -14,6 +16,7 @@
 #include "tests/app/components/navigation/simulated_shell_fixture.h"
 #include "tests/support/event_loop.h"
 #include "tests/support/exchange_log.h"
+#include "tests/support/input_events.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -22,6 +25,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSlider>
 #include <QTemporaryDir>
 
@@ -109,6 +113,12 @@ TEST_F(SettingsPageTest, ListsTheSectionsAndSearchesTitlesDescriptionsAndOptions
     EXPECT_NE(shown(QStringLiteral("settings-platform-status")), nullptr);
     EXPECT_NE(page()->findChild<InterfaceSettings*>(), nullptr);
     EXPECT_EQ(shown(QStringLiteral("settings-hits")), nullptr);
+    auto* warning = find<QLabel>(QStringLiteral("settings-6-warning"));
+    ASSERT_NE(warning, nullptr);
+    EXPECT_EQ(warning->text(), QStringLiteral("НЕ ИСПОЛЬЗУЙТЕ ЭТУ ФУНКЦИЮ"));
+    EXPECT_EQ(warning->palette().color(QPalette::WindowText),
+              toneColor(appColors(warning), TextTone::warning));
+    EXPECT_EQ(warning->font().weight(), QFont::Bold);
 
     // The platform powers the camera from port 1: its timer counts as a hit.
     search(QStringLiteral("usb"));
@@ -221,6 +231,48 @@ TEST_F(SettingsPageTest, TheRearCameraPortAndItsTimerSendOncePerChange) {
     EXPECT_TRUE(platformGot("1 2=10 1"));
     ASSERT_TRUE(
         waitFor([this] { return find<QWidget>(QStringLiteral("camera-timer-port-2")) == nullptr; }, 2s));
+}
+
+// Scrolling the page over its sliders changes no setting; the timer's slider
+// takes the wheel once it has focus, as a drag: one change when it rests.
+TEST_F(SettingsPageTest, TheWheelScrollsPastTheSlidersAndAFocusedTimerSendsOnceItRests) {
+    open(400, 600, true, routes::rearCamera);
+    tick(find<QCheckBox>(QStringLiteral("camera-usb-port-2")));
+    ASSERT_TRUE(platformGot("1 2=10 3"));
+    ASSERT_TRUE(waitFor(
+        [this] { return find<QLabel>(QStringLiteral("usb-timer-value-2"))->text() == QStringLiteral("5 с"); },
+        2s));
+    auto* timer = find<QSlider>(QStringLiteral("usb-timer-slider-2"));
+    auto* volume = find<QSlider>(QStringLiteral("setting-slider-15"));
+    ASSERT_TRUE(timer && volume);
+    QAbstractScrollArea* view = WheelPolicy::scrollingView(timer);
+    ASSERT_NE(view, nullptr);
+    const int volumeBefore = volume->value();
+    auto sent = [this](const char* head) {
+        auto all = platformReceived();
+        return std::count_if(all.begin(), all.end(),
+                             [head](const std::string& t) { return t.rfind(head, 0) == 0; });
+    };
+    const auto volumeSends = sent("1 2=15 ");
+    for (QSlider* slider : {timer, volume}) {
+        const int at = view->verticalScrollBar()->value();
+        zelvo::testing::userWheel(*slider, {0, -120});
+        EXPECT_GT(view->verticalScrollBar()->value(), at) << slider->objectName().toStdString();
+    }
+    settle();
+    EXPECT_EQ(timer->value(), 5);
+    EXPECT_EQ(volume->value(), volumeBefore);
+
+    harness.root->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(harness.root.get()));
+    timer->setFocus();
+    for (int notch = 0; notch < 3; ++notch)
+        EXPECT_TRUE(zelvo::testing::userWheel(*timer, {0, 120}));
+    EXPECT_EQ(find<QLabel>(QStringLiteral("usb-timer-value-2"))->text(), QStringLiteral("8 с"));
+    EXPECT_TRUE(platformGot("1 10=4 8000"));
+    settle();
+    EXPECT_EQ(sent("1 10="), 1) << "one change for the three notches";
+    EXPECT_EQ(sent("1 2=15 "), volumeSends);
 }
 
 // The rows used to take changes while the link was down and report nothing.

@@ -334,9 +334,15 @@ ChannelOutputControls::ChannelOutputControls(QWidget* parent)
 
     auto* body = new QHBoxLayout;
     body->setSpacing(8);
-    _level = new FilterChannelLevel(this);
-    _level->setObjectName(QStringLiteral("filter-output-level"));
-    body->addWidget(_level, 0, Qt::AlignVCenter);
+    // The meter's own key tells its output and whether it shows; the box
+    // around it carries the panel's key for the meter.
+    auto* levelBox = new QWidget(this);
+    levelBox->setObjectName(QStringLiteral("filter-output-level"));
+    auto* levelLayout = new QVBoxLayout(levelBox);
+    levelLayout->setContentsMargins(0, 0, 0, 0);
+    _level = new FilterChannelLevel(levelBox);
+    levelLayout->addWidget(_level);
+    body->addWidget(levelBox, 0, Qt::AlignVCenter);
 
     auto knobColumn = [&](QWidget*& knob, FilterElidedLabel*& label, FilterValueButton*& value, bool volume) {
         auto* box = new QVBoxLayout;

@@ -308,9 +308,9 @@ QWidget* AudioFiltersPage::mobileChannels(QWidget* parent) {
 void AudioFiltersPage::openVisibilityDialog() {
     auto* body = new DialogAnswer;
     body->setObjectName(QStringLiteral("filter-visibility-dialog"));
-    const DialogFrame frame =
-        dialogFrame(text("Каналы на графике"), kDialogWidth, body, QStringLiteral("filter-visibility-title"));
-    body->setMinimumHeight(kDialogHeight);
+    const DialogFrame frame = dialogFrame(text("Каналы на графике"), kDialogWidth + 2 * kDialogFramePadding,
+                                          body, QStringLiteral("filter-visibility-title"));
+    frame.scroll->setFixedHeight(kDialogHeight);
     for (int o : available()) {
         auto* line = new QCheckBox(filterChannelSelectionLabel(o, name(o)), body);
         line->setObjectName(QStringLiteral("filter-visibility-line-%1").arg(o));

@@ -5,44 +5,21 @@
 namespace zelvo {
 
 ConsoleFeed::ConsoleFeed(DataConsole& console, clock::UiClock& time, QObject* parent)
-    : QObject(parent), _console(console), _time(time) {
+    : QObject(parent), _console(console), _refresh(time, kRefreshInterval, [this] {
+          if (_pageActive && !_paused)
+              refreshFromBuffer();
+      }) {
     _subscription = _console.console().stream().listen([this](const int&) { bufferChanged(); });
     refreshFromBuffer();
 }
 
 void ConsoleFeed::bufferChanged() {
-    if (!_pageActive || _paused)
-        return;
-    _changePending = true;
-    if (_refreshDue)
-        return;
-    _refreshDue = true;
-    const uint64_t generation = ++_refreshGeneration;
-    const clock::Duration since = _lastRefresh ? _time.now() - *_lastRefresh : kRefreshInterval;
-    if (since >= kRefreshInterval) {
-        // After a quiet spell: on the next turn of the event loop, so a burst
-        // that is being added right now is taken whole.
-        QMetaObject::invokeMethod(
-            this, [this, generation] { refreshDue(generation); }, Qt::QueuedConnection);
-        return;
-    }
-    _refreshTimer =
-        _time.singleShot(kRefreshInterval - since, [this, generation] { refreshDue(generation); });
-}
-
-void ConsoleFeed::refreshDue(uint64_t generation) {
-    if (!_refreshDue || generation != _refreshGeneration)
-        return;
-    _refreshDue = false;
-    if (_changePending && _pageActive && !_paused)
-        refreshFromBuffer();
+    if (_pageActive && !_paused)
+        _refresh.changed();
 }
 
 void ConsoleFeed::refreshFromBuffer() {
-    _changePending = false;
-    _refreshDue = false;
-    _refreshTimer.cancel();
-    _lastRefresh = _time.now();
+    _refresh.refreshed();
     const auto& data = _console.exchangeData();
     _shown.clear();
     _shown.reserve(data.size());
@@ -61,6 +38,8 @@ void ConsoleFeed::rebuild() {
 void ConsoleFeed::setPageActive(bool active) {
     const bool becameActive = active && !_pageActive;
     _pageActive = active;
+    if (!active)
+        _refresh.cancel();
     if (becameActive && !_paused)
         refreshFromBuffer();
 }
@@ -69,7 +48,9 @@ void ConsoleFeed::setPaused(bool paused) {
     if (paused == _paused)
         return;
     _paused = paused;
-    if (!paused)
+    if (paused)
+        _refresh.cancel();
+    else
         refreshFromBuffer();
 }
 

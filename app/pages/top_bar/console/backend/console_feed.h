@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/components/clock/capped_refresh.h"
 #include "app/components/clock/ui_clock.h"
 #include "app/components/state/subscription.h"
 #include "app/driver/data_console.h"
@@ -54,12 +55,10 @@ signals:
 
 private:
     void bufferChanged();
-    void refreshDue(uint64_t generation);
     void refreshFromBuffer();
     void rebuild();
 
     DataConsole& _console;
-    clock::UiClock& _time;
     state::Subscription _subscription;
     ConsoleMessageModel _model;
     std::vector<ConsoleEntry> _shown;
@@ -67,13 +66,7 @@ private:
     ConsoleCounts _counts;
     bool _pageActive = false;
     bool _paused = false;
-    bool _changePending = false;
-    // A refresh is due while `_refreshDue`; a due call of another generation
-    // than `_refreshGeneration` is stale.
-    bool _refreshDue = false;
-    uint64_t _refreshGeneration = 0;
-    clock::Timer _refreshTimer;
-    std::optional<clock::Duration> _lastRefresh;
+    CappedRefresh _refresh;
 };
 
 } // namespace zelvo

@@ -5,6 +5,7 @@
 #include "app/components/theme/app_theme_scope.h"
 #include "app/components/theme/text_styles.h"
 #include "app/components/utilities/responsive.h"
+#include "app/components/widgets/busy_arc.h"
 #include "app/components/widgets/card.h"
 #include "app/components/widgets/chip.h"
 #include "app/components/widgets/flow_layout.h"
@@ -35,7 +36,6 @@ constexpr int kHeaderMinPanelHeight = 180;
 constexpr int kCardMargin = 12;
 constexpr int kCardGap = 10;
 constexpr int kLogPanelPadding = 28; // both sides of a log panel
-constexpr auto kSpinnerStep = std::chrono::milliseconds(80);
 
 const char* kNoDataSubtitle = "Счётчики операций аудиоплатформы";
 
@@ -54,8 +54,8 @@ public:
         if (loading == _timer.active())
             return;
         if (loading)
-            _timer = _clock.periodic(kSpinnerStep, [this] {
-                _angle = (_angle + 30) % 360;
+            _timer = _clock.periodic(kBusyArcStep, [this] {
+                _angle = (_angle + kBusyArcStepDegrees) % 360;
                 update();
             });
         else
@@ -87,8 +87,7 @@ protected:
         p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 18, 18);
         const QRectF icon(9, 9, 18, 18);
         if (loading()) {
-            p.setPen(QPen(ink, 2, Qt::SolidLine, Qt::RoundCap));
-            p.drawArc(icon.adjusted(2, 2, -2, -2), -_angle * 16, 270 * 16);
+            paintBusyArc(p, icon.adjusted(2, 2, -2, -2), ink, _angle);
         } else {
             paintAppGlyph(p, AppGlyph::refresh, icon, ink);
         }

@@ -5,6 +5,7 @@
 #include "app/components/utilities/responsive.h"
 #include "app/components/widgets/card.h"
 #include "app/components/widgets/flow_layout.h"
+#include "app/components/widgets/tone_dot.h"
 #include "app/components/widgets/tone_label.h"
 #include "app/pages/top_bar/log/backend/log_repository.h"
 
@@ -109,27 +110,6 @@ ToneLabel* counterLabel(const LogMetric& metric, QWidget* parent) {
     label->setToolTip(QString::fromUtf8(metric.tooltip));
     return label;
 }
-
-// The status dot of an operation.
-class LogDot : public QWidget {
-public:
-    LogDot(TextTone tone, QWidget* parent) : QWidget(parent), _tone(tone) {
-        setObjectName(QStringLiteral("log-dot"));
-        setFixedSize(kDot, kDot);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(toneColor(appColors(this), _tone));
-        p.drawEllipse(QRectF(rect()));
-    }
-
-private:
-    TextTone _tone;
-};
 
 } // namespace
 
@@ -312,7 +292,8 @@ LogOperationRow::LogOperationRow(const ExchangeDetailLogModel& row, bool table, 
                                       : TextTone::secondary;
     const QString code = QString::fromStdString(row.code);
     const QString name = QString::fromStdString(row.name);
-    auto* dot = new LogDot(_dot, this);
+    auto* dot = new ToneDot(kDot, _dot, this);
+    dot->setObjectName(QStringLiteral("log-dot"));
     const auto metrics = logMetrics(row);
     if (table) {
         auto* line = new QHBoxLayout(this);

@@ -84,8 +84,17 @@ std::string registerControlCmd(int64_t chip, int64_t address) {
     return "1 9 " + std::to_string(chip) + " " + std::to_string(address);
 }
 
+bool isRegisterNotice(const CommandMsg& msg) {
+    return msg.section == kGeneralSection && msg.command == kRegisterCommand &&
+           (msg.value == kRegisterNotSupported || msg.value == kRegisterNotFound);
+}
+
+bool isRegisterReply(const CommandMsg& msg) {
+    return msg.section == kGeneralSection && msg.command == kRegisterCommand && msg.value == kReadReply;
+}
+
 WorkState registerControlFilter(const CommandMsg& msg, std::vector<NumberSystemsModel>& list) {
-    if (msg.section != kGeneralSection || msg.command != kRegisterCommand || msg.value != kReadReply)
+    if (!isRegisterReply(msg))
         return WorkState::notFound;
     const auto address = msg.intAt(3);
     const auto value = msg.split.size() >= kReplyWords ? msg.intAt(4) : std::nullopt;

@@ -69,6 +69,14 @@ struct NumberSystemsModel {
     bool operator==(const NumberSystemsModel&) const = default;
 };
 
+// The platform's notices in place of a read reply: the chosen chip is not
+// supported, or not found.
+inline constexpr int64_t kRegisterNotSupported = 2;
+inline constexpr int64_t kRegisterNotFound = 3;
+bool isRegisterNotice(const CommandMsg& msg);
+// A read reply of any form: section 1, command 9, value 0.
+bool isRegisterReply(const CommandMsg& msg);
+
 // "1 9 chip address".
 std::string registerControlCmd(int64_t chip, int64_t address);
 

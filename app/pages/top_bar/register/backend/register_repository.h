@@ -2,9 +2,12 @@
 
 #include "app/components/clock/ui_clock.h"
 #include "app/components/state/provider.h"
+#include "app/components/state/subscription.h"
+#include "app/driver/command_msg.h"
 #include "app/pages/top_bar/register/backend/register_model.h"
 
 #include <chrono>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -13,6 +16,8 @@ namespace zelvo {
 
 // How long a register read waits for its reply.
 inline constexpr std::chrono::milliseconds kRegisterReadTimeout{3000};
+// How long after a read ended unanswered its reply may still arrive.
+inline constexpr std::chrono::milliseconds kRegisterLateReplyLimit{10000};
 
 // The outcome of one read: the value as the platform sent it (not checked
 // against the chip's width), or why there is none.
@@ -23,20 +28,36 @@ struct RegisterReadResult {
 };
 
 // Reads one register at a time. The platform's reply names only the
-// address, so a reply is taken only by the read that is outstanding: a new
-// read ends the previous one as superseded, and a late reply to it can no
-// longer complete anything.
+// address, not the chip, so a reply is taken only by the read that is
+// outstanding: a new read ends the previous one as superseded. The platform
+// answers reads in the order they were sent, each with its reply or a notice,
+// so the first answers that arrive after a read ended unanswered are that
+// read's late ones and complete nothing, even when the read now outstanding
+// asks for the same address of another chip.
 class RegisterRepository {
 public:
-    explicit RegisterRepository(clock::UiClock& clock) : _clock(clock) {}
+    explicit RegisterRepository(clock::UiClock& clock);
+    ~RegisterRepository();
 
     // Sends "1 9 chip address" and calls back once, on the UI thread.
     void read(ControlDevice chip, int64_t address, std::function<void(RegisterReadResult)> done);
 
 private:
     struct Pending;
+    // A read that ended without an answer; its answer is expected until `until`.
+    struct Unanswered {
+        int64_t address;
+        clock::Duration until;
+    };
+    // Takes `msg` as the answer to the oldest unanswered read that may still
+    // get one: its reply, or a notice.
+    bool takeLateAnswer(const CommandMsg& msg);
+    void ended(const Pending& pending);
+
     clock::UiClock& _clock;
     std::shared_ptr<Pending> _outstanding;
+    std::deque<Unanswered> _unanswered;
+    state::Subscription _messages;
 };
 
 extern const state::Provider<RegisterRepository> registerRepositoryProvider;

@@ -6,6 +6,7 @@
 #include "app/components/state/view/provider_scope.h"
 #include "app/components/theme/app_theme_scope.h"
 #include "app/components/utilities/responsive.h"
+#include "app/components/widgets/busy_arc.h"
 #include "app/components/widgets/card.h"
 #include "app/components/widgets/flow_layout.h"
 #include "app/components/widgets/tone_label.h"
@@ -93,6 +94,8 @@ RegisterView::RegisterView(QWidget* parent)
                          actions);
     _write = actionButton(QStringLiteral("register-write"), QStringLiteral("Записать"), AppGlyph::arrowUp,
                           actions);
+    _readIcon = _read->icon();
+    _spinner = busyArcIcons(appColors(this).accent(), 18);
     actionRow->addWidget(_read);
     actionRow->addWidget(_write);
     controls->addWidget(chipBox, 0, 0);
@@ -377,6 +380,17 @@ void RegisterView::render(const RegisterViewModel& m) {
     _chips->setCurrentIndex(m.device.index());
     _read->setEnabled(canRead);
     _read->setText(m.reading ? QStringLiteral("Чтение…") : QStringLiteral("Прочитать"));
+    if (m.reading && !_spinTimer.active()) {
+        _spinStep = 0;
+        _read->setIcon(_spinner[0]);
+        _spinTimer = _clock.periodic(kBusyArcStep, [this] {
+            _spinStep = (_spinStep + 1) % kBusyArcSteps;
+            _read->setIcon(_spinner[static_cast<size_t>(_spinStep)]);
+        });
+    } else if (!m.reading && _spinTimer.active()) {
+        _spinTimer.cancel();
+        _read->setIcon(_readIcon);
+    }
     _write->setEnabled(canRead && !m.valueError);
     _bus->setText(QString::fromStdString(registerBus(m.device)));
     _addressBits->setText(QStringLiteral("Адрес %1 бит").arg(m.device.addressBits()));

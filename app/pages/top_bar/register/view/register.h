@@ -6,10 +6,12 @@
 #include "app/driver/transmitter.h"
 #include "app/pages/top_bar/register/backend/register_model.h"
 
+#include <QIcon>
 #include <QString>
 #include <QWidget>
 
 #include <optional>
+#include <vector>
 
 class QAbstractButton;
 class QComboBox;
@@ -100,6 +102,11 @@ private:
     RegisterBits* _bits;
     QWidget* _cardsBox;
     int _layoutKey = -1;
+    // "Прочитать" shows its download icon, or a turning spinner while reading.
+    QIcon _readIcon;
+    std::vector<QIcon> _spinner;
+    clock::Timer _spinTimer;
+    int _spinStep = 0;
 
 public:
     ~RegisterView() override;

@@ -49,6 +49,20 @@ public:
     Q40DownloadCancelled() : FirmwareFailure(Kind::cancelled, kText) {}
 };
 
+// A failure as the newer model's update screen words it: "Bad state: " before
+// a refused or broken operation, "FormatException: " before a damaged file or
+// catalog, the message alone for everything else.
+inline std::string q40FailureText(const FirmwareFailure& failure) {
+    switch (failure.kind()) {
+    case FirmwareFailure::Kind::state:
+        return "Bad state: " + failure.message();
+    case FirmwareFailure::Kind::format:
+        return "FormatException: " + failure.message();
+    default:
+        return failure.message();
+    }
+}
+
 // The outcome of an asynchronous step: its value, or the failure that ended it.
 template <class T> class FirmwareResult {
 public:

@@ -259,9 +259,9 @@ const state::Provider<state::AsyncNotifier<FirmwareModel>>
         return std::make_shared<state::AsyncNotifier<FirmwareModel>>(
             [repository](state::AsyncNotifier<FirmwareModel>::Completion complete) {
                 repository->catalog([complete](FirmwareResult<FirmwareModel> result) {
-                    complete(result.ok()
-                                 ? state::AsyncValue<FirmwareModel>::data(std::move(result.value()))
-                                 : state::AsyncValue<FirmwareModel>::failure(result.failure().message()));
+                    complete(result.ok() ? state::AsyncValue<FirmwareModel>::data(std::move(result.value()))
+                                         : state::AsyncValue<FirmwareModel>::failure(
+                                               q40FailureText(result.failure())));
                 });
             },
             state::AsyncNotifier<FirmwareModel>::Disposal::autoDispose);

@@ -1,7 +1,10 @@
 #include "app/pages/top_bar/update/backend/update_view.h"
 
+#include "app/components/preferences/preferences_provider.h"
 #include "app/components/state/copy_with.h"
 #include "app/driver/connection_state.h"
+#include "app/driver/transmitter.h"
+#include "app/pages/top_bar/update/backend/older_update_protocol.h"
 
 namespace zelvo {
 
@@ -14,7 +17,9 @@ UpdateViewModel UpdateViewModel::copyWith(const Change& c) const {
     return next;
 }
 
-UpdateViewNotifier::UpdateViewNotifier(ConnectionNotifier& connection) : UpdateViewNotifier() {
+UpdateViewNotifier::UpdateViewNotifier(ConnectionNotifier& connection, std::optional<Platform> platform)
+    : UpdateViewNotifier() {
+    _platform = std::move(platform);
     _connection = connection.select([](const ConnectionModel& model) { return model.generalStatus; },
                                     [this](WorkState next, WorkState) {
                                         if (next == WorkState::disconnected)
@@ -30,9 +35,31 @@ void UpdateViewNotifier::updateUi() {
     setState(state().copyWith({.updateUi = state().updateUi + 1}));
 }
 
+void UpdateViewNotifier::updateBootloader() {
+    updateUi();
+    const std::optional<std::string> code = _platform ? _platform->unlockCode() : std::nullopt;
+    if (!code) {
+        update({.status = UpdateStatus::bootloaderUpdateFail});
+        return;
+    }
+    const DeviceCommandSender& send = *_platform->send;
+    send(unlockCommand(*code), SendRecord::masked(std::string(olderUpdate::kUnlockMask)));
+    send(olderUpdate::kBootloaderCommand);
+    send(olderUpdate::kLockAfterBootloaderCommand);
+    _bootloaderDeadline = _platform->clock->singleShot(olderUpdate::kBootloaderUpdateTimeout, [this] {
+        if (state().status == UpdateStatus::appUpdateBootloader)
+            update({.status = UpdateStatus::bootloaderUpdateFail});
+    });
+}
+
 const state::Provider<UpdateViewNotifier>
     frimwareUpdateViewPrdr("frimwareUpdateViewPrdr", [](state::ProviderContainer& c) {
-        return std::make_shared<UpdateViewNotifier>(c.read(connectionState));
+        UpdateViewNotifier::Platform platform{
+            .send = c.readShared(deviceCommandSenderProvider),
+            .clock = c.readShared(clock::uiClockProvider),
+            .unlockCode = [&c] { return readUnlockCode(c.read(preferencesProvider)); },
+        };
+        return std::make_shared<UpdateViewNotifier>(c.read(connectionState), std::move(platform));
     });
 
 } // namespace zelvo

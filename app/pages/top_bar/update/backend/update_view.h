@@ -1,16 +1,21 @@
 #pragma once
 
+#include "app/components/clock/ui_clock.h"
 #include "app/components/state/provider.h"
 #include "app/components/state/state_notifier.h"
 #include "app/components/state/subscription.h"
 #include "app/pages/top_bar/update/backend/update_status.h"
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
+#include <string>
 
 namespace zelvo {
 
 class ConnectionNotifier;
+class DeviceCommandSender;
 
 // What the older line's update screen shows: the progress of the running step
 // (0 to 1), the phase of the flow, a change counter that forces a redraw, and
@@ -37,9 +42,18 @@ struct UpdateViewModel {
 // link to the platform is lost the flow goes back to fetching the catalog.
 class UpdateViewNotifier : public state::StateNotifier<UpdateViewModel> {
 public:
+    // What the bootloader update needs of the platform: the sender, the
+    // clock of its time limit and the unlock code's setting, read when used.
+    struct Platform {
+        std::shared_ptr<DeviceCommandSender> send;
+        std::shared_ptr<clock::UiClock> clock;
+        std::function<std::optional<std::string>()> unlockCode;
+    };
+
     UpdateViewNotifier() : StateNotifier(UpdateViewModel{}) {}
     // Follows the connection: a connection that ends sets `btnAction` to `getJson`.
-    explicit UpdateViewNotifier(ConnectionNotifier& connection);
+    explicit UpdateViewNotifier(ConnectionNotifier& connection,
+                                std::optional<Platform> platform = std::nullopt);
 
     struct Fields {
         std::optional<UpdateBtnAction> btnAction{};
@@ -50,9 +64,17 @@ public:
     void update(const Fields& fields);
     // Adds one to `updateUi`.
     void updateUi();
+    // Asks the platform to update its bootloader: unlock, "0 12", lock. The
+    // caller has set `status` to `appUpdateBootloader`; the platform's notice
+    // 11, 12 or 13 sets the result, and without one the update ends with
+    // `bootloaderUpdateFail` after a time limit. A broken unlock code setting
+    // ends it at once.
+    void updateBootloader();
 
 private:
     state::Subscription _connection;
+    std::optional<Platform> _platform;
+    clock::Timer _bootloaderDeadline;
 };
 
 extern const state::Provider<UpdateViewNotifier> frimwareUpdateViewPrdr;

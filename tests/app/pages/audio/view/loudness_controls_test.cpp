@@ -14,6 +14,7 @@
 #include "tests/app/components/navigation/simulated_shell_fixture.h"
 #include "tests/support/event_loop.h"
 #include "tests/support/exchange_log.h"
+#include "tests/support/layout_checks.h"
 
 #include <QAccessible>
 #include <QDir>
@@ -227,6 +228,7 @@ TEST_F(LoudnessPageTest, TypedNumbersAreCheckedOnSubmitAndGoToTheSourceTheyWereO
     ASSERT_NE(error, nullptr) << "the dialog stays open";
     EXPECT_TRUE(error->isVisible());
     EXPECT_EQ(error->text(), QString::fromUtf8("Введите число от 10 до 60"));
+    EXPECT_EQ(error->visibleRegion().boundingRect(), error->rect()) << "the error hides in a scroll area";
     EXPECT_EQ(dialog<QLabel>("loudness-number-hint")->text(), QString::fromUtf8("10–60 Гц"));
     dialog<QPushButton>("loudness-number-cancel")->click();
     settle();
@@ -301,6 +303,25 @@ TEST_F(LoudnessPageTest, OfflineOnlySourcesAndHelpWork) {
               QString::fromUtf8("Как работает тонкомпенсация"));
     dialog<QPushButton>("loudness-help-close")->click();
     EXPECT_EQ(count("4 4*"), 0);
+}
+
+TEST_F(LoudnessPageTest, TheHelpFitsTheNarrowestWindow) {
+    launch(400, 600);
+    openPage();
+    find<QAbstractButton>(QStringLiteral("loudness-help"))->click();
+    settle();
+    auto* close = dialog<QPushButton>("loudness-help-close");
+    ASSERT_NE(close, nullptr);
+    EXPECT_EQ(close->visibleRegion().boundingRect(), close->rect()) << "«Понятно» is out of sight";
+    auto* text = dialog<QLabel>("loudness-help-text");
+    ASSERT_NE(text, nullptr);
+    QWidget* panel = text;
+    while (panel && panel->objectName() != QStringLiteral("modal-dialog"))
+        panel = panel->parentWidget();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(zelvo::testing::widgetsCutSideways(*panel), QStringList());
+    EXPECT_LE(panel->mapTo(panel->window(), QPoint(panel->width(), 0)).x(), 400);
+    close->click();
 }
 
 TEST_F(LoudnessPageTest, AShortDesktopWindowShrinksThePageAsAWhole) {

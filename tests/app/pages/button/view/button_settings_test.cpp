@@ -1,13 +1,18 @@
+#include "app/components/theme/app_theme_scope.h"
 #include "app/components/widgets/disclosure.h"
+#include "app/dataBase/theme_definition.h"
 #include "app/pages/button/view/button_presentation.h"
 #include "app/pages/button/view/button_settings_overlay.h"
 #include "app/pages/button/view/control_widgets.h"
 #include "tests/app/driver/driver_fixture.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollBar>
 
 using namespace zelvo;
 
@@ -189,4 +194,29 @@ TEST(ControlPresentation, ChannelLabelsAndSearch) {
     EXPECT_EQ(ids("Все", "не назначено"), (std::vector<std::string>{"0-1000", "2-2048", "5-7", "7-300"}));
     EXPECT_EQ(ids("CAN", "2048"), std::vector<std::string>{});
     EXPECT_EQ(lowerText("  ГРОМКОСТЬ"), "  громкость");
+}
+
+TEST_F(ButtonSettingsTest, TheActionListOpensAsAShortScrollingListInBothThemes) {
+    // The application's theme is taken back however the test ends.
+    const std::unique_ptr<void, void (*)(void*)> untheme(qApp, [](void*) {
+        qApp->setStyleSheet(QString());
+        QApplication::setPalette(QPalette());
+        qApp->setProperty("zelvoLightPalette", QVariant());
+    });
+    for (const AppTheme* theme : {&darkTheme(), &lightTheme()}) {
+        applyTheme(*qApp, *theme);
+        auto e = editor(input(2, 2048));
+        e->resize(600, 700);
+        e->show();
+        auto* click = find<QComboBox>(e.get(), "control-action-click");
+        ASSERT_GT(click->count(), 100);
+        click->showPopup();
+        QWidget* popup = click->view()->window();
+        ASSERT_TRUE(popup->isVisible());
+        const int row = click->view()->sizeHintForRow(0);
+        EXPECT_LE(popup->height(), (click->maxVisibleItems() + 2) * row) << "the list covers the screen";
+        EXPECT_LE(popup->height() - click->view()->height(), row) << "empty bands around the rows";
+        EXPECT_GT(click->view()->verticalScrollBar()->maximum(), 0);
+        click->hidePopup();
+    }
 }

@@ -31,6 +31,13 @@ protected:
     }
     void radio(const std::function<void(sim::SimFmRadio&)>& change) { platform().inspect(change); }
     void scannerSide(const std::function<void(sim::SimFmScanner&)>& change) { platform().inspect(change); }
+    // Whole passes at the platform's pace take seconds; these run in a fraction.
+    void fastScanner() {
+        scannerSide([](sim::SimFmScanner& s) {
+            s.period = std::chrono::milliseconds(5);
+            s.pointsPerTick = 8;
+        });
+    }
 
     std::shared_ptr<clock::ManualClock> clock = std::make_shared<clock::ManualClock>();
     std::shared_ptr<zelvo::testing::RecordingPreferencesStore> store =

@@ -26,6 +26,7 @@ protected:
 };
 
 TEST_F(FmScanOnPlatform, AFullPassIsStoredAndRestoredAfterARestart) {
+    fastScanner();
     connectByHand();
     scanner().open();
     ASSERT_TRUE(waitFor([&] { return model().supported; }));
@@ -70,6 +71,7 @@ TEST_F(FmScanOnPlatform, AStoppedPassIsStoredWithNullsWhereNothingWasMeasured) {
 }
 
 TEST_F(FmScanOnPlatform, RepeatedPassesGrowTheHistory) {
+    fastScanner();
     connectByHand();
     scanner().open();
     scanner().start(8750, 10790, 20, true);

@@ -236,6 +236,55 @@ TEST_F(FmDashboardOnPlatform, OfflineEverythingWaits) {
     }
 }
 
+// Offline the display reads "—.—" at the size a frequency would take there,
+// not blown up to fill the box's height.
+TEST_F(FmDashboardOnPlatform, ThePlaceholderIsDrawnNoLargerThanAFrequency) {
+    const std::pair<int, int> sizes[] = {{1300, 800}, {900, 700}, {400, 600}};
+    std::vector<double> offline;
+    for (auto [w, h] : sizes) {
+        show(w, h);
+        ASSERT_EQ(dash().frequencyText(), "—.—");
+        offline.push_back(dash().frequencyPixels());
+    }
+    connectAndWait();
+    for (size_t i = 0; i < std::size(sizes); ++i) {
+        show(sizes[i].first, sizes[i].second);
+        ASSERT_EQ(dash().frequencyText(), "101.30");
+        EXPECT_LE(offline[i], dash().frequencyPixels() + 0.5) << sizes[i].first;
+    }
+}
+
+TEST_F(FmDashboardOnPlatform, ALongNoticeKeepsToTwoLinesAndADraggedSliderShowsItsValue) {
+    FmRadioDashboard& d = show(400, 700);
+    FmRadioDashboardInputs in;
+    in.connected = true;
+    in.data.module = 2;
+    in.data.frequencyKnown = true;
+    in.data.freqency = 101.3;
+    for (int i = 0; i < 8; ++i)
+        in.data.error += "Нет подтверждения настройки. Обновите данные. ";
+    d.setInputs(in);
+    QApplication::processEvents();
+    auto* notice = find<QLabel>("fm-notice");
+    ASSERT_TRUE(notice);
+    EXPECT_EQ(notice->text().count(QLatin1Char('\n')), 1) << notice->text().toStdString();
+    EXPECT_TRUE(notice->text().endsWith(QChar(0x2026))) << notice->text().toStdString();
+    EXPECT_EQ(notice->accessibleName(), QString::fromStdString(in.data.error));
+
+    auto* slider = find<QSlider>("fm-frequency");
+    auto* value = find<QLabel>("fm-frequency-value");
+    ASSERT_TRUE(slider && value);
+    EXPECT_TRUE(value->isHidden());
+    slider->setSliderDown(true);
+    slider->setSliderPosition(10);
+    EXPECT_FALSE(value->isHidden());
+    EXPECT_EQ(value->text(), QString::fromUtf8("88.00 МГц"));
+    shoot(QStringLiteral("dragging-notice"));
+    slider->setSliderDown(false);
+    EXPECT_TRUE(value->isHidden()) << "shown only while dragging";
+    EXPECT_TRUE(slider->toolTip().isEmpty());
+}
+
 TEST_F(FmDashboardOnPlatform, LayoutSwitchesAtItsThresholds) {
     EXPECT_FALSE(show(799, 800).layoutClass().wide);
     EXPECT_TRUE(show(800, 800).layoutClass().wide);

@@ -269,6 +269,34 @@ TEST_F(FmPageTest, TeardownInTheMiddleOfAPassSendsNothing) {
     EXPECT_EQ(lateSends, std::vector<std::string>{});
 }
 
+// The platform may send points far faster than the screen can redraw: the
+// scanner takes them on a capped refresh, and shows the last of them.
+TEST_F(FmPageTest, TheScannerFollowsAFloodOfPointsOnACappedRefresh) {
+    FmRadioControls* controls = open();
+    ASSERT_TRUE(controls);
+    startLongScan(controls);
+    FmScanner* view = controls->scanner();
+    // Values, not a reference: every point replaces the scan state.
+    const FmScanData s = scan().state();
+    const std::string head = "7 15 " + std::to_string(s.id) + " " + std::to_string(s.pass) + " ";
+    const int from = s.count;
+    const int before = view->updates();
+    for (int index = from; index < s.total; ++index) {
+        const std::string point =
+            head + std::to_string(index) + " " + std::to_string(8750 + 10 * index) + " 30 20 5 0 1";
+        distributor().receiver(std::make_shared<const CommandMsg>(byteToCommandMsg(
+            point.size(), reinterpret_cast<const uint8_t*>(point.data()), ExchangeInterface::usbHid)));
+    }
+    drainPostedEvents();
+    ASSERT_EQ(scan().state().count, 206);
+    // One refresh for the burst, and one for the stored result of the pass.
+    EXPECT_LE(view->updates() - before, 2) << "points taken: " << 206 - from;
+    manualClock->advance(FmRadioControls::kScannerRefreshInterval);
+    drainPostedEvents();
+    EXPECT_LE(view->updates() - before, 3);
+    EXPECT_EQ(text(view, "fm-scan-status"), QString::fromUtf8("Проход 1 · 206/206"));
+}
+
 TEST_F(FmPageTest, AnOutOfBandRangeShowsTheMessageAndSendsNothing) {
     FmRadioControls* controls = open(420, 800);
     FmScanner* view = openScanner(controls);
@@ -331,7 +359,8 @@ TEST_F(FmPageTest, ScannerScreensDuringAndAfterAPass) {
             makeBackend();
             FmRadioControls* controls = open(w, h, theme);
             ASSERT_TRUE(controls);
-            scanner([](sim::SimFmScanner& s) { s.pointsPerTick = 1; });
+            // Faster than the platform, so that four whole passes take seconds.
+            scanner([](sim::SimFmScanner& s) { s.period = std::chrono::milliseconds(5); });
             FmScanner* view = openScanner(controls);
             in<QPushButton>(view, "fm-scan-start")->click();
             ASSERT_TRUE(until([&] { return scan().state().count >= 110; }));

@@ -98,6 +98,67 @@ TEST_F(RegisterRepositoryTest, ANewReadEndsTheOutstandingOneSoItsLateReplyAnswer
     EXPECT_EQ(second->value, 9);
 }
 
+// The platform answers reads in order and names only the address: what comes
+// after a read timed out is its late answer, not the next read's.
+TEST_F(RegisterRepositoryTest, ALateAnswerToATimedOutReadAnswersNoLaterRead) {
+    struct Case {
+        const char* name;
+        const char* lateAnswer;
+        bool arrivesBeforeNextRead;
+    };
+    for (const Case& c : {Case{"late reply during the next read", "1 9 0 16 5", false},
+                          Case{"late reply between the reads", "1 9 0 16 5", true},
+                          Case{"late notice during the next read", "1 9 3", false}}) {
+        SCOPED_TRACE(c.name);
+        std::optional<RegisterReadResult> first, second;
+        readInto(ControlDevice::dspAdau1452, 16, first);
+        manualClock->advance(kRegisterReadTimeout);
+        ASSERT_TRUE(first);
+        EXPECT_EQ(first->failure, RegisterReadResult::Failure::timeout);
+        if (c.arrivesBeforeNextRead)
+            reply(c.lateAnswer);
+        readInto(ControlDevice::eeprom24lc256, 16, second);
+        if (!c.arrivesBeforeNextRead)
+            reply(c.lateAnswer);
+        EXPECT_FALSE(second) << "the other chip's late answer completed the read";
+        reply("1 9 0 16 7");
+        ASSERT_TRUE(second);
+        EXPECT_EQ(second->value, 7);
+    }
+}
+
+TEST_F(RegisterRepositoryTest, AnUnansweredReadStopsWaitingForItsAnswer) {
+    std::optional<RegisterReadResult> result;
+    // Never answered; a reply to a later read, or the time, ends the wait.
+    readInto(ControlDevice::dspAdau1452, 16, result);
+    manualClock->advance(kRegisterReadTimeout);
+    readInto(ControlDevice::dspAdau1452, 17, result);
+    reply("1 9 0 17 1");
+    ASSERT_TRUE(result);
+    readInto(ControlDevice::dspAdau1452, 16, result = std::nullopt);
+    reply("1 9 0 16 2");
+    ASSERT_TRUE(result) << "a reply to a later read settles what was owed before it";
+    EXPECT_EQ(result->value, 2);
+
+    readInto(ControlDevice::dspAdau1452, 16, result = std::nullopt);
+    manualClock->advance(kRegisterReadTimeout + kRegisterLateReplyLimit);
+    readInto(ControlDevice::dacAk4440, 16, result = std::nullopt);
+    reply("1 9 0 16 3");
+    ASSERT_TRUE(result) << "an answer is not expected for ever";
+    EXPECT_EQ(result->value, 3);
+
+    // One lost answer does not shift every read after it.
+    readInto(ControlDevice::dspAdau1452, 16, result = std::nullopt);
+    manualClock->advance(kRegisterReadTimeout);
+    readInto(ControlDevice::dacAk4440, 16, result = std::nullopt);
+    reply("1 9 0 16 4"); // taken for the lost one
+    manualClock->advance(kRegisterReadTimeout);
+    readInto(ControlDevice::dacAk4440, 16, result = std::nullopt);
+    reply("1 9 0 16 5");
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->value, 5);
+}
+
 TEST_F(RegisterRepositoryTest, NoticesSetThePlatformNotification) {
     RxRegister receiver;
     const auto text = [] { return appRef.read(platformNotification).state(); };

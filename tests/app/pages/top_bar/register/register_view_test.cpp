@@ -1,4 +1,5 @@
 #include "app/components/theme/app_theme_scope.h"
+#include "app/components/widgets/busy_arc.h"
 #include "app/dataBase/theme_definition.h"
 #include "app/pages/top_bar/register/view/register.h"
 #include "app/pages/top_bar/register/view/register_widgets.h"
@@ -165,9 +166,17 @@ TEST_F(RegisterViewSimTest, ASilentPlatformTimesOutAndWritesGoOutWithoutReadBack
     EXPECT_EQ(values, 255);
 
     platform().setSilent(true);
+    auto* read = button("register-read");
+    const qint64 idleIcon = read->icon().cacheKey();
     click("register-read");
-    manualClock->advance(3s);
+    EXPECT_EQ(read->text(), QStringLiteral("Чтение…"));
+    const qint64 turning = read->icon().cacheKey();
+    EXPECT_NE(turning, idleIcon) << "a spinner in place of the download icon";
+    manualClock->advance(kBusyArcStep);
+    EXPECT_NE(read->icon().cacheKey(), turning) << "the spinner turns";
+    manualClock->advance(3s - kBusyArcStep);
     EXPECT_TRUE(idle());
+    EXPECT_EQ(read->icon().cacheKey(), idleIcon);
     EXPECT_EQ(message(), QStringLiteral("Платформа не ответила. Повторите чтение."));
     EXPECT_EQ(text("register-value-dec"), QStringLiteral("255"));
 }

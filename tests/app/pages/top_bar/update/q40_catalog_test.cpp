@@ -160,7 +160,8 @@ TEST_F(Q40CatalogFetchTest, TheCatalogProviderIsFetchedForItsWatchersOnly) {
     server.serve(path, "{}");
     provider.invalidate();
     ASSERT_TRUE(waitFor([&] { return seen.back().hasError(); }));
-    EXPECT_EQ(seen.back().error, kNotQ40);
+    // Worded as the update screen shows failures.
+    EXPECT_EQ(seen.back().error, std::string("FormatException: ") + kNotQ40);
 }
 
 } // namespace

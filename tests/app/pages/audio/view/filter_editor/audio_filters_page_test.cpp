@@ -1,8 +1,10 @@
 #include "app/components/clock/ui_clock.h"
+#include "app/components/controls/rotary_knob.h"
 #include "app/components/controls/toggle_switch.h"
 #include "app/components/navigation/route_names.h"
 #include "app/components/theme/app_theme_scope.h"
 #include "app/components/theme/interface_theme.h"
+#include "app/components/utilities/wheel_policy.h"
 #include "app/components/widgets/chip.h"
 #include "app/driver/connection_state.h"
 #include "app/driver/usb_custom_hid.h"
@@ -27,6 +29,7 @@
 #include "tests/support/accessible_tree.h"
 #include "tests/support/event_loop.h"
 #include "tests/support/exchange_log.h"
+#include "tests/support/input_events.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -34,6 +37,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QToolButton>
 
 #include <algorithm>
@@ -120,6 +124,27 @@ protected:
 private:
     AudioFiltersPage* _page = nullptr;
 };
+
+// On a page that scrolls, the wheel over a band knob scrolls the page; the
+// knob steps only once it has focus.
+TEST_F(FilterPageTest, TheWheelOverABandKnobOfTheScrollingPageTurnsItOnlyWithFocus) {
+    connectPlatform(12, "dark", 900, 700);
+    open();
+    auto* knob = find<RotaryKnob>(QStringLiteral("filter-frequency-knob"));
+    ASSERT_NE(knob, nullptr);
+    ASSERT_NE(WheelPolicy::scrollingView(knob), nullptr) << "the knob sits in a scrolling view";
+    const double before = knob->params().value;
+    zelvo::testing::userWheel(*knob, {0, -120});
+    pump();
+    EXPECT_EQ(knob->params().value, before) << "passed over, the knob keeps its value";
+
+    harness.root->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(harness.root.get()));
+    knob->setFocus();
+    EXPECT_TRUE(zelvo::testing::userWheel(*knob, {0, -120}));
+    pump();
+    EXPECT_LT(knob->params().value, before);
+}
 
 // The nodes of the accessible tree, from the page's window down, that stand
 // for a control of `content` an assistive tool could change.
@@ -322,6 +347,10 @@ TEST_F(FilterPageTest, HidingAnOutputInTheDialogHidesItsGroupMate) {
     auto* line1 = dialog<QCheckBox>(QStringLiteral("filter-visibility-line-1"));
     ASSERT_TRUE(line0 && line1);
     EXPECT_EQ(line0->text(), QString::fromUtf8("Channel 1 · CH 1"));
+    // The list of lines is 320 by 360, wherever the dialog stands.
+    auto* list = line0->parentWidget()->parentWidget()->parentWidget();
+    ASSERT_TRUE(qobject_cast<QScrollArea*>(list));
+    EXPECT_EQ(list->size(), QSize(320, 360));
     EXPECT_EQ(dialog<QCheckBox>(QStringLiteral("filter-visibility-line-12"))->text(),
               QStringLiteral("SPDIF L"));
     ASSERT_TRUE(line0->isChecked() && line1->isChecked());
@@ -396,6 +425,7 @@ TEST_F(FilterPageTest, SavedPresetIsConfirmedOrReportedAsNotSaved) {
     EXPECT_TRUE(platformGot("4 11=3"));
     EXPECT_EQ(dialog<QLabel>(QStringLiteral("audio-preset-save-text"))->text(),
               QString::fromUtf8("Пресет сохранён в ячейке 3"));
+    EXPECT_LE(dialog(QStringLiteral("audio-preset-save-result"))->width(), 360) << "a banner across the page";
     EXPECT_FALSE(presets->saving());
     EXPECT_TRUE(presets->chip(3)->isSelected());
     shoot(QStringLiteral("preset-saved-dark"));

@@ -178,6 +178,8 @@ TEST_F(OutputControlsOnLink, TheMeterRunsOnlyWithTheLinkTheDetectorAndAnActivePa
     EXPECT_EQ(find<QLabel>("filter-output-title")->text(), QString::fromUtf8("Выход SPDIF L"));
     auto* level = controls->findChild<FilterChannelLevel*>();
     EXPECT_EQ(level->objectName(), "filter-meter-12-false");
+    EXPECT_EQ(find<QWidget>("filter-output-level")->findChild<FilterChannelLevel*>(), level)
+        << "the panel's key for the meter is findable beside the meter's own";
     EXPECT_EQ(level->accessibleName(), QString::fromUtf8("Уровень SPDIF L"));
     connectByHand();
     appRef.read(soundSettingsPrdr)

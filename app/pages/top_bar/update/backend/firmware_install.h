@@ -1,0 +1,47 @@
+#pragma once
+
+#include "app/components/state/provider.h"
+#include "app/pages/top_bar/update/backend/firmware_model.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace zelvo {
+
+class OlderUploadThread;
+
+// The install of older-line firmware: downloads a catalog entry's update file
+// and hands it to an upload worker, whose frames it writes to the platform
+// and whose statuses and progress it shows in the update state. One worker
+// runs at a time; it is stopped when it reports the end of its upload.
+class FirmwareInstall : public std::enable_shared_from_this<FirmwareInstall> {
+public:
+    explicit FirmwareInstall(state::ProviderContainer& container);
+    ~FirmwareInstall();
+
+    // Starts the install of `entry` and returns at once.
+    void operator()(const FirmwareInfoModel& entry);
+    // Hands a notice code (or the user's cancel, 8) to the running worker;
+    // dropped when none runs.
+    void post(int64_t code);
+    bool uploading() const { return _worker != nullptr; }
+    // The running worker, for tests.
+    OlderUploadThread* worker() { return _worker.get(); }
+
+private:
+    void upload(std::vector<uint8_t> file, std::string unlockCode);
+    void reported(uint64_t run, int status);
+    void stopWorker();
+
+    state::ProviderContainer& _container;
+    std::unique_ptr<OlderUploadThread> _worker;
+    uint64_t _run = 0;
+};
+
+extern const state::Provider<FirmwareInstall> firmwareInstallProvider;
+
+// The install of one catalog entry, through `firmwareInstallProvider`.
+void downloadFirmwareIslyate(state::ProviderContainer& container, const FirmwareInfoModel& entry);
+
+} // namespace zelvo

@@ -1,0 +1,116 @@
+#pragma once
+
+#include "app/components/state/subscription.h"
+#include "app/pages/top_bar/update/backend/firmware_model.h"
+
+#include <QComboBox>
+#include <QString>
+#include <QWidget>
+
+#include <memory>
+#include <optional>
+
+class QBoxLayout;
+class QPushButton;
+class QStackedLayout;
+
+namespace zelvo {
+
+class FirmwarePanel;
+class FirmwareMessage;
+class FirmwareProgress;
+class FirmwareValue;
+class SelectableText;
+class ToneLabel;
+struct DeviceVersionModel;
+struct UpdateViewModel;
+namespace state {
+class ProviderContainer;
+}
+
+// The version list of the catalog panel: each item shows its release name,
+// version and date; closed, the list shows name and version only, in at most
+// two lines.
+class FirmwareVersionSelect : public QComboBox {
+    Q_OBJECT
+public:
+    static constexpr int kMenuHeight = 360;
+
+    explicit FirmwareVersionSelect(QWidget* parent = nullptr);
+    void addEntry(const FirmwareInfoModel& entry);
+    QString closedText() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void showPopup() override;
+};
+
+// The firmware update tool's page. For a platform of the older line it shows
+// the installed firmware, fetches the catalog, shows a version's release
+// notes, installs it after a confirmation, follows the progress with a cancel,
+// and updates the bootloader when the platform offers a newer one. For the
+// newer model, or while a newer-model update runs, it shows that model's
+// screen instead.
+class FirmwareUpdateView : public QWidget {
+    Q_OBJECT
+public:
+    // From this width the platform panel stands beside the action panel.
+    static constexpr int kWideWidth = 850;
+    static constexpr int kContentWidth = 1120;
+    static constexpr int kPlatformPanelWidth = 320;
+
+    explicit FirmwareUpdateView(QWidget* parent = nullptr);
+    ~FirmwareUpdateView() override;
+
+    bool showsNewerModel() const;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void refresh();
+    void arrange(bool wide);
+    void presentPlatform(const DeviceVersionModel& versions, bool connected);
+    // The action panel anew, when what it shows changed beyond the progress.
+    void presentActions(const UpdateViewModel& update, const DeviceVersionModel& versions, bool connected);
+    void followCatalog(bool follow);
+
+    QWidget* checkButton(bool enabled, bool retry, QWidget* parent);
+    void catalogPanel(const FirmwareModel& catalog, const DeviceVersionModel& versions,
+                      const UpdateViewModel& update, QBoxLayout* column, QWidget* parent);
+    void bootloaderPanel(const DeviceVersionModel& versions, const UpdateViewModel& update, bool connected,
+                         QBoxLayout* column, QWidget* parent);
+    void statusMessage(const UpdateViewModel& update, QBoxLayout* column, QWidget* parent);
+
+    void _check();
+    void _cancel();
+    void _confirm(const FirmwareInfoModel& entry, const std::string& installed);
+
+    state::ProviderContainer& _container;
+    // The screen's own state.
+    bool _catalogRequested = false;
+    bool _newerModelSeen = false;
+    std::optional<std::string> _selectedVersion;
+    bool _wasConnected = false;
+
+    state::Subscription _catalogWatch;
+    QStackedLayout* _pages = nullptr;
+    QWidget* _olderPage = nullptr;
+    QWidget* _newerPage = nullptr;
+    QWidget* _content = nullptr;
+    FirmwarePanel* _platformPanel = nullptr;
+    FirmwarePanel* _actionPanel = nullptr;
+    QWidget* _actions = nullptr;
+    FirmwareProgress* _progress = nullptr;
+    QString _actionsKey;
+    bool _wide = false;
+    bool _arranged = false;
+
+    FirmwareMessage* _link = nullptr;
+    ToneLabel* _version = nullptr;
+    SelectableText* _firmwareName = nullptr;
+    FirmwareValue* _bootloader = nullptr;
+    FirmwareValue* _revision = nullptr;
+};
+
+} // namespace zelvo

@@ -1,0 +1,263 @@
+// The older line's update screen on the app's link to a simulated older-line
+// platform, with a local firmware server.
+#include "app/dataBase/theme_definition.h"
+#include "app/pages/top_bar/device_info/backend/version.h"
+#include "app/pages/top_bar/update/view/firmware_progress.h"
+#include "app/pages/top_bar/update/view/firmware_update_view.h"
+#include "app/pages/top_bar/update/view/firmware_widgets.h"
+#include "sim/features/device_information.h"
+#include "tests/app/driver/screen_on_link_fixture.h"
+#include "tests/app/pages/top_bar/update/older_install_fixture.h"
+#include "tests/support/layout_checks.h"
+
+#include <QApplication>
+#include <QBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+
+#include <cmath>
+#include <limits>
+
+using namespace zelvo;
+using namespace zelvo::testing;
+using namespace std::chrono_literals;
+
+namespace {
+
+class FirmwareUpdateViewTest : public ScreenOnLinkFixture<FirmwareUpdateView, OlderInstallFixture> {
+protected:
+    FirmwareUpdateViewTest() { inNavigator = true; }
+
+    template <class T = QWidget> T* find(const QString& name) const { return window->findChild<T*>(name); }
+    bool shown(const QString& name) const {
+        QWidget* w = find(name);
+        return w && w->isVisibleTo(window.get());
+    }
+    // A panel made anew is shown once the event loop turns.
+    bool shownSoon(const QString& name) {
+        return waitFor([&] { return shown(name); });
+    }
+    // Clicks the named button; false when it is missing, hidden or disabled.
+    bool click(const QString& name) {
+        auto* button = find<QPushButton>(name);
+        if (!button || !button->isVisibleTo(window.get()) || !button->isEnabled())
+            return false;
+        button->click();
+        return true;
+    }
+    QString textOf(const QString& name) const {
+        if (auto* label = find<QLabel>(name))
+            return label->text();
+        if (auto* button = find<QPushButton>(name))
+            return button->text();
+        return {};
+    }
+    // Every message box on the screen, as "title: text".
+    QStringList messages() const {
+        QStringList all;
+        for (FirmwareMessage* m : window->findChildren<FirmwareMessage*>())
+            if (m->isVisibleTo(window.get()))
+                all << m->title() + QStringLiteral(": ") + m->text();
+        return all;
+    }
+    bool showsMessage(const QString& text) const { return messages().join(u'\n').contains(text); }
+
+    void serveCatalog(const FirmwareInfoModel& entry, std::vector<FirmwareInfoModel> more = {}) {
+        nlohmann::ordered_json list = nlohmann::ordered_json::array();
+        more.insert(more.begin(), entry);
+        for (const FirmwareInfoModel& e : more)
+            list.push_back({{"Version", e.version},
+                            {"Date", e.date},
+                            {"Crc32", e.crc32},
+                            {"Size", e.size},
+                            {"Name", e.name},
+                            {"Url", e.url},
+                            {"Description", e.description}});
+        server.serve(std::string(kOlderCatalogPath),
+                     QByteArray::fromStdString(catalogDocument("Zelvo-r", list).dump()),
+                     {.contentType = "application/json"});
+    }
+    void platformVersions(const std::function<void(sim::SimDeviceInformation&)>& change) {
+        platform().inspect<sim::SimDeviceInformation>(change);
+    }
+    bool catalogShown() { return shownSoon(QStringLiteral("firmware-install")); }
+};
+
+} // namespace
+
+TEST_F(FirmwareUpdateViewTest, AnUpdateIsOfferedConfirmedInstalledAndCountedDownToTheRestart) {
+    platformVersions([](sim::SimDeviceInformation& i) { i.versions.firmware = "0.999"; });
+    const std::vector<uint8_t> file = olderUpdateFile(256);
+    serveCatalog(serveFile(file, "1.000"));
+    connectByHand();
+    show();
+    EXPECT_EQ(textOf(QStringLiteral("firmware-installed")), QStringLiteral("v0.999"));
+    ASSERT_TRUE(click(QStringLiteral("firmware-check")));
+    ASSERT_TRUE(catalogShown());
+    EXPECT_EQ(textOf(QStringLiteral("firmware-install")), QStringLiteral("Установить v1.000"));
+
+    ASSERT_TRUE(click(QStringLiteral("firmware-install")));
+    ASSERT_TRUE(waitForAnimations());
+    EXPECT_EQ(
+        textOf(QStringLiteral("firmware-confirm-text")),
+        QStringLiteral(
+            "Текущая версия: v0.999\nНовая версия: v1.000\n\nПлатформа перезапустится после установки."));
+    keepScreenshot(*window, QStringLiteral("update-confirm"));
+    ASSERT_TRUE(click(QStringLiteral("firmware-confirm-yes")));
+
+    ASSERT_TRUE(reaches(UpdateStatus::appDone));
+    EXPECT_FALSE(shown(QStringLiteral("firmware-cancel"))) << "no cancel once the check passed";
+    for (int left = 10; left >= 1; --left) {
+        advanceWorker(1s);
+        const QString expected = QString::number(left) + QStringLiteral(" с до перезапуска");
+        ASSERT_TRUE(waitFor([&] {
+            return textOf(QStringLiteral("firmware-update-progress-text")) == expected;
+        })) << textOf(QStringLiteral("firmware-update-progress-text")).toStdString();
+    }
+    keepScreenshot(*window, QStringLiteral("update-countdown"));
+    advanceWorker(1s);
+    ASSERT_TRUE(reaches(UpdateStatus::uploadSucces));
+    ASSERT_TRUE(waitFor([&] {
+        int restarts = 0;
+        onPlatform([&](sim::SimOlderUpdate& p) { restarts = p.restarts; });
+        return restarts == 1;
+    })) << "\"0 9\" restarts the platform";
+    // The platform restarts: while it is away the result stays above the check button.
+    ASSERT_TRUE(waitFor([&] { return connection().generalStatus != WorkState::connected; }));
+    ASSERT_TRUE(shownSoon(QStringLiteral("firmware-update-result")));
+    EXPECT_TRUE(
+        showsMessage(QStringLiteral("Прошивка загружена: Платформа перезапускается с новой версией.")))
+        << messages().join(u'\n').toStdString();
+    EXPECT_TRUE(find<QPushButton>(QStringLiteral("firmware-check")));
+}
+
+TEST_F(FirmwareUpdateViewTest, ARefusedInstallShowsWhyAboveTheCatalog) {
+    const FirmwareInfoModel entry = serveFile(olderUpdateFile(300), "2.16");
+    serveCatalog(entry);
+    onPlatform([](sim::SimOlderUpdate& p) { p.failCheck = true; });
+    connectByHand();
+    show();
+    ASSERT_TRUE(click(QStringLiteral("firmware-check")));
+    ASSERT_TRUE(catalogShown());
+    install(entry);
+    ASSERT_TRUE(reaches(UpdateStatus::uploadError));
+    ASSERT_TRUE(shownSoon(QStringLiteral("firmware-update-result")));
+    EXPECT_TRUE(showsMessage(QStringLiteral("Обновление не завершено: Ошибка загрузки прошивки")));
+    EXPECT_TRUE(find(QStringLiteral("firmware-install"))) << "the catalog stays below it";
+}
+
+TEST_F(FirmwareUpdateViewTest, WithoutAConnectionNothingIsKnownAndNothingCanStart) {
+    show();
+    EXPECT_TRUE(showsMessage(
+        QStringLiteral("Нет соединения: Подключите аудиоплатформу, чтобы проверить обновления.")));
+    EXPECT_EQ(textOf(QStringLiteral("firmware-installed")), QStringLiteral("—"));
+    for (const char* name : {"firmware-bootloader", "firmware-revision"})
+        EXPECT_EQ(find<FirmwareValue>(QString::fromLatin1(name))->value(), QStringLiteral("—")) << name;
+    EXPECT_FALSE(find<QPushButton>(QStringLiteral("firmware-check"))->isEnabled());
+    EXPECT_FALSE(click(QStringLiteral("firmware-check")));
+}
+
+TEST_F(FirmwareUpdateViewTest, TheNewerModelGetsItsOwnScreenUntilAnotherPlatformReportsItsModel) {
+    platformVersions([](sim::SimDeviceInformation& i) { i.versions.model = "Zelvo-Q40"; });
+    show();
+    EXPECT_FALSE(view->showsNewerModel());
+    connectByHand();
+    ASSERT_TRUE(waitFor([&] { return view->showsNewerModel(); }));
+    auto* newer = view->findChild<QWidget*>(QStringLiteral("q40-firmware-view"));
+    ASSERT_NE(newer, nullptr) << "the newer model's own update screen";
+    EXPECT_TRUE(newer->isVisible());
+    platform().unplug();
+    ASSERT_TRUE(waitFor([&] { return connection().generalStatus == WorkState::disconnected; }));
+    // A connection asked for while the workers still wind down is not made.
+    ASSERT_TRUE(waitFor([this] { return bothWorkersDown(); }));
+    EXPECT_TRUE(view->showsNewerModel());
+    platformVersions([](sim::SimDeviceInformation& i) { i.versions.model = "Zelvo-r"; });
+    platform().replug();
+    connectByHand();
+    EXPECT_TRUE(waitFor([&] { return !view->showsNewerModel(); }));
+}
+
+TEST_F(FirmwareUpdateViewTest, ANewerBootloaderIsOfferedFirstAndItsResultStaysShown) {
+    platformVersions([](sim::SimDeviceInformation& i) {
+        i.versions.bootloader = "1";
+        i.offeredBootloader = "2";
+    });
+    serveCatalog(serveFile(olderUpdateFile(300), "2.16"));
+    connectByHand();
+    show();
+    ASSERT_TRUE(click(QStringLiteral("firmware-check")));
+    ASSERT_TRUE(shownSoon(QStringLiteral("firmware-update-bootloader")));
+    EXPECT_FALSE(find(QStringLiteral("firmware-install"))) << "only the bootloader panel";
+    EXPECT_TRUE(showsMessage(QStringLiteral("Доступен загрузчик v2")));
+    ASSERT_TRUE(click(QStringLiteral("firmware-update-bootloader")));
+    EXPECT_EQ(textOf(QStringLiteral("firmware-update-status")), QStringLiteral("Обновляю загрузчик..."));
+    ASSERT_TRUE(reaches(UpdateStatus::bootloaderUpdatedSucces));
+    ASSERT_TRUE(shownSoon(QStringLiteral("firmware-bootloader-result")));
+    EXPECT_TRUE(showsMessage(QStringLiteral("Загрузчик обновлен успешно")));
+    EXPECT_TRUE(find(QStringLiteral("firmware-update-bootloader")))
+        << "the panel stays until the platform reports anew";
+}
+
+TEST(FirmwareProgressTest, TheLabelFollowsTheStatusAndTheProgressWithinItsLimits) {
+    struct Case {
+        UpdateStatus status;
+        double progress;
+        const char* label;
+        int step;
+    };
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    for (const Case& c :
+         {Case{UpdateStatus::appUpload, 0.996, "100 %", 1}, Case{UpdateStatus::appDownload, 0.5, "50 %", 0},
+          Case{UpdateStatus::appDownload, nan, "0 %", 0}, Case{UpdateStatus::appUpload, 1.7, "100 %", 1},
+          Case{UpdateStatus::appDone, 0.0, "10 с до перезапуска", 3},
+          Case{UpdateStatus::appDone, 0.9, "1 с до перезапуска", 3},
+          Case{UpdateStatus::appDone, 0.97, "0 с до перезапуска", 3},
+          Case{UpdateStatus::uploadSucces, 0.0, "Готово", 4}, Case{UpdateStatus::appCheck, 0.3, "30 %", 2},
+          Case{UpdateStatus::appUnlock, 0.0, "0 %", 1}}) {
+        SCOPED_TRACE(updateStatusText(c.status));
+        const UpdateViewModel model{.progress = c.progress, .status = c.status};
+        EXPECT_EQ(firmwareProgressLabel(model), QString::fromUtf8(c.label));
+        EXPECT_EQ(firmwareProgressStep(c.status), c.step);
+    }
+    EXPECT_FALSE(firmwareProgressMeasured(UpdateStatus::appCheck));
+    EXPECT_TRUE(firmwareProgressMeasured(UpdateStatus::appDone));
+}
+
+TEST_F(FirmwareUpdateViewTest, PanelsStandSideBySideFromTheirBreakpointAndNothingIsCut) {
+    platformVersions([](sim::SimDeviceInformation& i) {
+        i.versions.firmwareName = "Основная_прошивка_платформы_с_очень_длинным_названием";
+    });
+    FirmwareInfoModel entry = serveFile(olderUpdateFile(300), "2.16");
+    entry.name = "Очень длинное название выпуска, которое не помещается в одну строку списка версий";
+    entry.description =
+        "Новый эквалайзер.\nИсправлена работа CAN-шины на автомобилях с длинными именами профилей, "
+        "которые раньше обрезались на экране.";
+    FirmwareInfoModel older = entry;
+    older.version = "2.15";
+    serveCatalog(entry, {older});
+    connectByHand();
+    for (const AppTheme* theme : {&darkTheme(), &lightTheme()}) {
+        for (int width : {1300, 850, 849, 360}) {
+            const QString name =
+                QStringLiteral("update-%1-%2").arg(width).arg(theme == &darkTheme() ? "dark" : "light");
+            SCOPED_TRACE(name.toStdString());
+            updateState().update({.status = UpdateStatus::appNoUpdateRequired});
+            show(width, 800, *theme);
+            keepScreenshot(*window, name + QStringLiteral("-intro"));
+            ASSERT_TRUE(click(QStringLiteral("firmware-check")));
+            ASSERT_TRUE(catalogShown());
+            const QWidget* platformPanel = find(QStringLiteral("firmware-platform"));
+            const QWidget* actions = find(QStringLiteral("firmware-actions"));
+            EXPECT_EQ(platformPanel->y() == actions->y(), width >= 850);
+            EXPECT_EQ(widgetsCutSideways(*window), QStringList());
+            keepScreenshot(*window, name + QStringLiteral("-catalog"));
+            updateState().update({.progress = 0.42, .status = UpdateStatus::appUpload});
+            QApplication::processEvents();
+            EXPECT_EQ(textOf(QStringLiteral("firmware-update-progress-text")), QStringLiteral("42 %"));
+            keepScreenshot(*window, name + QStringLiteral("-busy"));
+            updateState().update({.status = UpdateStatus::appDownloadError});
+            QApplication::processEvents();
+            keepScreenshot(*window, name + QStringLiteral("-failed"));
+        }
+    }
+}

@@ -12,6 +12,7 @@
 #include <atomic>
 #include <fstream>
 #include <regex>
+#include <span>
 #include <thread>
 
 using namespace zelvo;
@@ -144,7 +145,7 @@ TEST(SimulatedBackend, LongReplyCrossesInSeveralPacketsAndIsReassembled) {
 
     // Read the raw packets first, to see the framing on the wire.
     std::vector<std::vector<uint8_t>> packets;
-    std::optional<std::vector<uint8_t>> message;
+    std::optional<std::span<const uint8_t>> message;
     while (!message) {
         packets.push_back(link.rx.bulkTransferIn(link.inEndpoint, 65, 1s));
         message = link.receiver.receive(packets.back());

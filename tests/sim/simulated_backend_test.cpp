@@ -300,7 +300,11 @@ TEST(SimulatedBackend, StreamsRunWithoutAnEventLoop) {
 }
 
 TEST(SimulatedBackend, ReaderAndWriterThreadsAtOnce) {
-    auto backend = zelvo::testing::simulatedBackend();
+    // Without the link's ceiling: at 1,000 reports a second the 8,400 replies
+    // alone would take more than eight seconds of wall time.
+    SimulatedPlatformSetup setup;
+    setup.reportsPerSecond = 0;
+    auto backend = zelvo::testing::simulatedBackend({setup});
     zelvo::testing::SimLink link(backend);
     ASSERT_TRUE(link.connected);
     constexpr int kRequests = 200;

@@ -28,6 +28,7 @@ namespace {
 using namespace zelvo;
 
 constexpr std::chrono::milliseconds kLimit{5000};
+constexpr std::chrono::milliseconds kSettled{500};
 
 void BM_FilterPageDragStep(benchmark::State& state) {
     bench::benchApplication("bench_filter_page");
@@ -48,7 +49,12 @@ void BM_FilterPageDragStep(benchmark::State& state) {
         return;
     }
     page->setActiveChannel(2);
-    QApplication::processEvents();
+    // The page reads every output's filters at the link's pace: the drag
+    // starts once they are all in and the graph stands still.
+    for (int before = -1; before != page->graphBuilds();) {
+        before = page->graphBuilds();
+        bench::runFor(kSettled);
+    }
 
     const int builds0 = page->graphBuilds();
     const double uiCpu0 = bench::threadCpuSeconds();

@@ -4,8 +4,12 @@
 
 #include <QPainter>
 
+#include <sys/mman.h>
+
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 
 namespace zelvo {
 
@@ -13,6 +17,19 @@ namespace {
 
 constexpr QImage::Format kLayerFormat = QImage::Format_ARGB32_Premultiplied;
 constexpr int kLayerBytesPerPixel = 4;
+
+// The size of a huge page on the systems that have them.
+constexpr size_t kHugePageBytes = size_t{2} << 20;
+
+uchar* newLayerMemory(size_t bytes) {
+    const size_t rounded = (bytes + kHugePageBytes - 1) / kHugePageBytes * kHugePageBytes;
+    void* memory = std::aligned_alloc(kHugePageBytes, rounded);
+    if (!memory)
+        throw std::bad_alloc();
+    // Only advice: refused, the memory stays in ordinary pages.
+    (void)madvise(memory, rounded, MADV_HUGEPAGE);
+    return static_cast<uchar*>(memory);
+}
 
 QImage layerImage(uchar* pixels, QSize pixelSize, qreal dpr) {
     QImage image(pixels, pixelSize.width(), pixelSize.height(), pixelSize.width() * kLayerBytesPerPixel,
@@ -22,6 +39,10 @@ QImage layerImage(uchar* pixels, QSize pixelSize, qreal dpr) {
 }
 
 } // namespace
+
+void FilterResponseLayers::FreeMemory::operator()(uchar* memory) const {
+    std::free(memory);
+}
 
 const QImage& FilterResponseLayers::picture(const FilterResponsePainter& graph, QSize size, qreal dpr) {
     const bool sameFrame = size == _size && dpr == _dpr;
@@ -34,7 +55,7 @@ const QImage& FilterResponseLayers::picture(const FilterResponsePainter& graph, 
         _backdrop = QImage();
         _picture = QImage();
         if (2 * layerBytes > _memoryBytes) {
-            _memory.reset(new uchar[2 * layerBytes]);
+            _memory.reset(newLayerMemory(2 * layerBytes));
             _memoryBytes = 2 * layerBytes;
         }
         _backdrop = layerImage(_memory.get(), pixels, dpr);

@@ -19,7 +19,9 @@ namespace zelvo {
 //
 // The two layers' memory is kept for as long as this object lives and only
 // grows: the sizes a page goes through while it opens and resizes reuse
-// memory already touched instead of mapping fresh pages each time.
+// memory already touched instead of mapping fresh pages each time. It is
+// asked for in huge pages where the system has them: the first paint then
+// maps a handful of pages instead of some two thousand.
 class FilterResponseLayers {
 public:
     // The picture of `graph` at `size` logical pixels and `dpr` device pixels
@@ -33,8 +35,11 @@ public:
 private:
     std::optional<FilterResponsePainter> _backdropOf;
     std::optional<FilterResponsePainter> _pictureOf;
+    struct FreeMemory {
+        void operator()(uchar* memory) const;
+    };
     // Both layers' pixels, the backdrop's first.
-    std::unique_ptr<uchar[]> _memory;
+    std::unique_ptr<uchar[], FreeMemory> _memory;
     size_t _memoryBytes = 0;
     QImage _backdrop;
     QImage _picture;

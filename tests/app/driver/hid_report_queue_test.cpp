@@ -14,7 +14,7 @@ using namespace zelvo;
 
 namespace {
 
-HidWorkerReport received(int number) {
+HidWorkerReport receivedReport(int number) {
     auto text = std::to_string(number);
     return {HidWorkerKind::reader, WorkState::ok, HidStopReason::requested, 1,
             std::make_shared<const CommandMsg>(
@@ -52,11 +52,11 @@ struct Waker {
 TEST(HidReportQueue, ABurstWakesTheUiOnceKeepsItsOrderAndFoldsAlikeNotices) {
     Waker waker;
     HidReportQueue queue([&] { waker.wake(); });
-    EXPECT_TRUE(queue.add(received(1)));
+    EXPECT_TRUE(queue.add(receivedReport(1)));
     EXPECT_TRUE(queue.add(bare(HidWorkerKind::writer, WorkState::ok)));
     EXPECT_TRUE(queue.add(bare(HidWorkerKind::writer, WorkState::ok)));
     EXPECT_TRUE(queue.add(bare(HidWorkerKind::writer, WorkState::error)));
-    EXPECT_TRUE(queue.add(received(2)));
+    EXPECT_TRUE(queue.add(receivedReport(2)));
     EXPECT_TRUE(queue.add(bare(HidWorkerKind::reader, WorkState::disconnected)));
     EXPECT_EQ(waker.count(), 1);
 
@@ -81,7 +81,7 @@ TEST(HidReportQueue, AFullQueueHoldsTheWorkerUntilTheUiTakesAndLosesNothing) {
     HidReportQueue queue([&] { waker.wake(); }, kLimit);
     std::thread worker([&] {
         for (int i = 0; i < kReports; ++i)
-            queue.add(received(i));
+            queue.add(receivedReport(i));
     });
     std::vector<std::string> texts;
     std::vector<HidWorkerReport> batch;
@@ -101,9 +101,9 @@ TEST(HidReportQueue, AFullQueueHoldsTheWorkerUntilTheUiTakesAndLosesNothing) {
 
 TEST(HidReportQueue, ClosingReleasesAWorkerWaitingForRoomAndDropsWhatComesAfter) {
     HidReportQueue queue({}, 1);
-    ASSERT_TRUE(queue.add(received(1)));
+    ASSERT_TRUE(queue.add(receivedReport(1)));
     std::atomic<bool> taken{true};
-    std::thread worker([&] { taken = queue.add(received(2)); });
+    std::thread worker([&] { taken = queue.add(receivedReport(2)); });
     queue.close();
     worker.join();
     EXPECT_FALSE(taken);

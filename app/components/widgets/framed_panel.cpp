@@ -61,7 +61,10 @@ PanelLook FramedPanel::look() const {
 void FramedPanel::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     const PanelLook shown = look();
-    if (!_faceCached) {
+    // A repaint of the whole panel (its first frame, a new size or look) draws
+    // it straight away: the layer pays only where parts of the panel repaint
+    // under its controls, and the first frame needs no fresh memory for it.
+    if (!_faceCached || (QRegion(rect()) - event->region()).isEmpty()) {
         paintPanel(painter, QRectF(rect()), shown);
         return;
     }

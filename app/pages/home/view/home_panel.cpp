@@ -9,6 +9,7 @@
 
 #include <QEvent>
 #include <QFontMetricsF>
+#include <QImage>
 #include <QLinearGradient>
 #include <QPaintEvent>
 #include <QPainter>
@@ -171,22 +172,47 @@ void HomeBackdrop::showEvent(QShowEvent* event) {
     _fade.jumpTo(appColors(this).pageBackground());
 }
 
+QColor HomeBackdrop::hairlineOver(QColor background) {
+    if (_hairlineOver != background.rgba()) {
+        // The faint line blended over the opaque page colour once, by the
+        // same blending the area fill would use: every hairline is then one
+        // solid fill, as cheap as the page colour itself.
+        QImage pixel(1, 1, QImage::Format_ARGB32_Premultiplied);
+        pixel.fill(background);
+        QPainter(&pixel).fillRect(0, 0, 1, 1, QColor::fromRgbF(1, 1, 1, kTextureOpacity));
+        _hairlineOver = background.rgba();
+        _hairline = pixel.pixelColor(0, 0);
+    }
+    return _hairline;
+}
+
 void HomeBackdrop::paintEvent(QPaintEvent* event) {
+    // Drawn straight into the window, only where it is dirty: a layer of the
+    // whole page would cost the first frame a full-size image of fresh memory.
     QPainter p(this);
     const qreal ratio = paintPixelRatio(p);
-    const QPixmap& layer =
-        _layer.get(_fade.current().rgba(), size(), ratio, [this, ratio](QPainter& layerPainter, QRgb colour) {
-            layerPainter.setRenderHint(QPainter::Antialiasing, false);
-            layerPainter.fillRect(rect(), QColor::fromRgba(colour));
-            // Each hairline is one row of device pixels, filled as a rect:
-            // stroked, a long line costs as much as a large area.
-            layerPainter.scale(1 / ratio, 1 / ratio);
-            const QColor line = QColor::fromRgbF(1, 1, 1, kTextureOpacity);
-            const int width = static_cast<int>(std::ceil(this->width() * ratio));
-            for (double y = 0; y < height(); y += kTextureStep)
-                layerPainter.fillRect(QRect(0, static_cast<int>(std::floor(y * ratio)), width, 1), line);
-        });
-    drawLayerRegion(p, layer, event->region(), ratio);
+    const QColor colour = _fade.current();
+    const QColor line = hairlineOver(colour);
+    p.save();
+    // Each hairline is one row of device pixels, filled as a rect: stroked, a
+    // long line costs as much as a large area.
+    p.scale(1 / ratio, 1 / ratio);
+    const QRect device(0, 0, static_cast<int>(std::ceil(width() * ratio)),
+                       static_cast<int>(std::ceil(height() * ratio)));
+    for (const QRect& rect : event->region()) {
+        const QRect area =
+            QRectF(QPointF(rect.topLeft()) * ratio, QSizeF(rect.size()) * ratio).toAlignedRect() & device;
+        p.fillRect(area, colour);
+        const double first = std::floor(area.top() / ratio / kTextureStep) * kTextureStep;
+        for (double y = std::max(0.0, first); y < height(); y += kTextureStep) {
+            const int row = static_cast<int>(std::floor(y * ratio));
+            if (row > area.bottom())
+                break;
+            if (row >= area.top())
+                p.fillRect(QRect(area.left(), row, area.width(), 1), line);
+        }
+    }
+    p.restore();
     HomePanel::paintShadows(p, this, event->region());
 }
 

@@ -9,6 +9,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <optional>
+
 class QPainter;
 
 namespace zelvo {
@@ -45,8 +47,7 @@ QWidget* homeSeparator(QWidget* parent = nullptr);
 
 // The dashboard's background: the page colour with hairlines every 3 px, and
 // the panels' shadows. A change of the page colour fades over `kFade` on
-// `clock`. Colour and hairlines are drawn once into a layer; what shows
-// through the dashboard as its controls repaint is copied from there.
+// `clock`. Colour and hairlines are solid fills of the dirty area alone.
 class HomeBackdrop : public QWidget {
     Q_OBJECT
 public:
@@ -63,9 +64,12 @@ protected:
 
 private:
     void followTheme();
+    // The hairline's colour as it shows over `background`, opaque.
+    QColor hairlineOver(QColor background);
 
     ColorFade _fade;
-    CachedLayer<QRgb> _layer;
+    std::optional<QRgb> _hairlineOver;
+    QColor _hairline;
 };
 
 } // namespace zelvo

@@ -93,8 +93,9 @@ TEST(WidgetKitTest, ToneReachesButtonsAndLabelsInsideThem) {
 }
 
 // A panel paints the look its style gives for the theme it is drawn in and
-// its highlight, cached or not: here a frame and face tinted with the accent
-// while highlighted, neutral otherwise.
+// its highlight, cached or not, whole or in part (a part repaints from the
+// cached face): here a frame and face tinted with the accent while
+// highlighted, neutral otherwise.
 TEST(WidgetKitTest, FramedPanelPaintsItsStyleForItsThemeAndHighlight) {
     const auto tinted = [](const AppPalette& palette, bool highlighted) {
         PanelLook look;
@@ -112,10 +113,13 @@ TEST(WidgetKitTest, FramedPanelPaintsItsStyleForItsThemeAndHighlight) {
                 panel->setFaceCached(cached);
                 applyTheme(scope, *theme);
                 panel->setHighlighted(highlighted);
-                const QImage picture = panel->grab().toImage();
                 const PanelLook expected = tinted(theme->palette, highlighted);
+                const QImage picture = panel->grab().toImage();
                 EXPECT_EQ(picture.pixelColor(60, 30).rgb(), expected.fill.rgb());
                 EXPECT_EQ(picture.pixelColor(60, 0).rgb(), expected.border.rgb());
+                const QImage part = panel->grab(QRect(50, 0, 20, 40)).toImage();
+                EXPECT_EQ(part.pixelColor(10, 30).rgb(), expected.fill.rgb());
+                EXPECT_EQ(part.pixelColor(10, 0).rgb(), expected.border.rgb());
             }
 }
 

@@ -216,7 +216,7 @@ TEST_F(HomeOnLink, LayoutSwitchesAtNineHundredPixelsAndScalesTheDesktopToFit) {
     }
 }
 
-// A change of theme fades the dashboard's background over 200 ms on the UI
+// A change of theme fades the dashboard's textured background over 200 ms on the UI
 // clock; the page around it takes the new colour at once.
 TEST_F(HomeOnLink, TheBackgroundFadesToTheNewThemeColour) {
     open();
@@ -224,6 +224,14 @@ TEST_F(HomeOnLink, TheBackgroundFadesToTheNewThemeColour) {
     const QColor dark = kDarkPalette.pageBackground();
     const QColor light = kLightPalette.pageBackground();
     ASSERT_EQ(dashboard->background(), dark);
+    // The hairlines every 3 px stand out of the dark page colour, and a
+    // repaint of a part (rows 4-9) draws them on the same rows as the whole.
+    const QImage whole = dashboard->grab().toImage();
+    EXPECT_EQ(whole.pixel(2, 1), dark.rgb());
+    EXPECT_NE(whole.pixel(2, 0), dark.rgb());
+    const QImage part = dashboard->grab(QRect(1, 4, 4, 6)).toImage();
+    for (int y = 0; y < part.height(); ++y)
+        EXPECT_EQ(part.pixel(1, y), whole.pixel(2, 4 + y)) << "row " << 4 + y;
 
     applyTheme(*qApp, lightTheme());
     QApplication::processEvents();

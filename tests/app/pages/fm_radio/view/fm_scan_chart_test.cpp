@@ -109,7 +109,7 @@ TEST(FmScanChart, StationLabelsGiveWayAndTheSelectionComesFirst) {
 // and filled as ellipses otherwise (a shear too small to see here): both must
 // put every dot in the same place, at either pixel ratio.
 TEST(FmScanChart, CopiedDotsLieWhereTheEllipsesWould) {
-    const FmScanData data = scan(206, {{20, 60}, {90, 33}, {150, 47}}, {40, 41});
+    const FmScanData data = chartScan(206, {{20, 60}, {90, 33}, {150, 47}}, {40, 41});
     const QSizeF size(700, 260);
     for (const qreal ratio : {1.0, 2.0}) {
         const auto render = [&](const QTransform& transform) {

@@ -1,9 +1,9 @@
 // The band scanner open at 1300 × 800 in the whole program while the
 // simulated platform streams scan points at 2,000 a second (full-band passes,
 // repeated), far above the platform's own pace. Measures over a window the
-// UI thread's share of one core, the points received and the scanner's
-// redraws a second, and the time to answer a tap on the chart: from the press
-// being posted to the selection it makes shown.
+// UI thread's share of one core, the points received, the scanner's redraws
+// and the chart's paints a second, and the time to answer a tap on the chart:
+// from the press being posted to the selection it makes shown.
 #include "app/components/navigation/navigator.h"
 #include "app/components/navigation/route_names.h"
 #include "app/components/state/app_ref.h"
@@ -103,6 +103,7 @@ void BM_FmScannerUnderPointFlood(benchmark::State& state) {
     for (auto _ : state) {
         const int64_t received0 = c.read(usbHidProvider).state().succesIn;
         const int updates0 = view->updates();
+        const int paints0 = chart->paintCount();
         tapMs.clear();
         const bench::UiWindow window = bench::runMeasured(kWindow);
         state.SetIterationTime(window.wallSeconds);
@@ -110,6 +111,7 @@ void BM_FmScannerUnderPointFlood(benchmark::State& state) {
         state.counters["messages_per_s"] =
             static_cast<double>(c.read(usbHidProvider).state().succesIn - received0) / window.wallSeconds;
         state.counters["scanner_updates_per_s"] = (view->updates() - updates0) / window.wallSeconds;
+        state.counters["chart_paints_per_s"] = (chart->paintCount() - paints0) / window.wallSeconds;
         state.counters["taps"] = static_cast<double>(tapMs.size());
         state.counters["tap_ms_max"] = tapMs.empty() ? -1 : *std::max_element(tapMs.begin(), tapMs.end());
         double sum = 0;

@@ -196,16 +196,20 @@ void FmScanNotifier::takePoint(const std::vector<int64_t>& v) {
     (*points)[at] =
         FmScanPoint{static_cast<int>(frequency), static_cast<int>(rssi),   static_cast<int>(snr),
                     static_cast<int>(multipath), static_cast<int>(offset), static_cast<int>(flags)};
-    auto maxima = std::make_shared<std::vector<std::optional<int>>>(*now.maxima);
-    if (!(*maxima)[at] || *(*maxima)[at] < rssi)
-        (*maxima)[at] = static_cast<int>(rssi);
     const FmScanPoints pointList = std::move(points);
     const bool lastPoint = index == now.total - 1;
     FmScanChange change{
         .count = std::clamp(static_cast<int>(index) + 1, now.count, now.total),
         .points = pointList,
-        .maxima = FmScanMaxima(std::move(maxima)),
     };
+    // The maxima keep their list while no channel rises: once a few passes
+    // have run, most points leave them as they are.
+    const auto& highest = (*now.maxima)[at];
+    if (!highest || *highest < rssi) {
+        auto maxima = std::make_shared<std::vector<std::optional<int>>>(*now.maxima);
+        (*maxima)[at] = static_cast<int>(rssi);
+        change.maxima = FmScanMaxima(std::move(maxima));
+    }
     if (lastPoint && _historyPass != pass) {
         _historyPass = pass;
         auto history = std::make_shared<std::vector<FmScanPoints>>();

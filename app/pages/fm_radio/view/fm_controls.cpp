@@ -105,8 +105,13 @@ FmRadioControls::FmRadioControls(QWidget* parent)
     column->addWidget(_dashboard);
 
     state::bindRecord(this, _radio, [this](const FmRadioModel&) { refresh(); });
+    // Only the dashboard shows the stored scan; a scan running in the scanner
+    // saves one with every pass, and closing the scanner refreshes anyway.
     state::bindRecord(this, _container.read(fmScanBackgroundProvider),
-                      [this](const std::optional<FmScanData>&) { refresh(); });
+                      [this](const std::optional<FmScanData>&) {
+                          if (!_scanner)
+                              refresh();
+                      });
     state::bind(
         this, _container.read(connectionState),
         [](const ConnectionModel& m) { return m.generalStatus == WorkState::connected; },

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QFontMetricsF>
+#include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -148,55 +149,144 @@ std::optional<int> fmChartChannelAt(double x, double width, int total) {
     return static_cast<int>(std::floor(r * (total - 1) + 0.5));
 }
 
-void paintFmScanChart(QPainter& painter, QSizeF size, const AppPalette& palette, const FmScanData& data,
-                      std::optional<int> selected, const QString& fontFamily) {
+namespace {
+
+struct Trace {
+    std::vector<std::optional<int>> values;
+    QColor color;
+    double width;
+};
+
+// The dots of a trace, a few hundred small antialiased discs a paint, cost
+// more than the rest of the chart when each is filled as an ellipse. A disc is
+// drawn once per colour, size and quarter-pixel offset and then copied: the
+// copy lies at most an eighth of a pixel from where the ellipse would.
+class DotSprites {
+public:
+    void draw(QPainter& painter, QPointF at, double radius, const QColor& color) {
+        const qreal ratio = painter.device()->devicePixelRatioF();
+        const QPointF device = painter.worldTransform().map(at) * ratio;
+        const QPoint whole(static_cast<int>(std::floor(device.x())),
+                           static_cast<int>(std::floor(device.y())));
+        const int phaseX = static_cast<int>(std::lround((device.x() - whole.x()) * kPhases));
+        const int phaseY = static_cast<int>(std::lround((device.y() - whole.y()) * kPhases));
+        const QImage& sprite = spriteFor(radius * ratio, color, phaseX, phaseY, ratio);
+        const int margin = spriteMargin(radius * ratio);
+        const QPointF corner = QPointF(whole.x() - margin, whole.y() - margin) / ratio;
+        painter.save();
+        painter.resetTransform();
+        painter.drawImage(corner, sprite);
+        painter.restore();
+    }
+
+private:
+    static constexpr int kPhases = 4;
+    static constexpr size_t kMaxSprites = 512;
+
+    struct Key {
+        double radius;
+        QRgb color;
+        int phaseX;
+        int phaseY;
+        qreal ratio;
+        bool operator==(const Key&) const = default;
+    };
+
+    static int spriteMargin(double radius) { return static_cast<int>(std::ceil(radius)) + 1; }
+
+    const QImage& spriteFor(double radius, const QColor& color, int phaseX, int phaseY, qreal ratio) {
+        const Key key{radius, color.rgba(), phaseX, phaseY, ratio};
+        for (const auto& [k, image] : _sprites)
+            if (k == key)
+                return image;
+        if (_sprites.size() >= kMaxSprites)
+            _sprites.clear();
+        const int margin = spriteMargin(radius);
+        QImage image(2 * margin + 2, 2 * margin + 2, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        {
+            QPainter p(&image);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setPen(Qt::NoPen);
+            p.setBrush(color);
+            p.drawEllipse(QPointF(margin + phaseX / double(kPhases), margin + phaseY / double(kPhases)),
+                          radius, radius);
+        }
+        image.setDevicePixelRatio(ratio);
+        _sprites.emplace_back(key, std::move(image));
+        return _sprites.back().second;
+    }
+
+    std::vector<std::pair<Key, QImage>> _sprites;
+};
+
+DotSprites& dotSprites() {
+    static DotSprites sprites;
+    return sprites;
+}
+
+void paintTrace(QPainter& painter, const Trace& trace, int scale, QSizeF size) {
+    const double dot = trace.width == 2 ? 1.4 : 0.7;
+    // Copies stand for ellipses only where the painter merely moves.
+    const bool sprites = painter.worldTransform().type() <= QTransform::TxTranslate;
+    for (const QPolygonF& piece : fmChartTrace(trace.values, scale, size)) {
+        painter.setPen(QPen(trace.color, trace.width));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawPolyline(piece);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(trace.color);
+        for (const QPointF& p : piece) {
+            if (sprites)
+                dotSprites().draw(painter, p, dot, trace.color);
+            else
+                painter.drawEllipse(p, dot, dot);
+        }
+    }
+}
+
+} // namespace
+
+void paintFmScanChartBackdrop(QPainter& painter, QSizeF size, const AppPalette& palette,
+                              const FmScanMaxima& maxima) {
+    const QRectF plot = fmChartPlot(size);
+    const int scale = fmChartScale(*maxima);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(withOpacity(palette.outline(), 0.7), 0.6));
+    for (int k = 0; k <= kGridLines; ++k) {
+        const double y = plot.bottom() - plot.height() * k / kGridLines;
+        const double x = kFmChartLeft + k * plot.width() / kGridLines;
+        painter.drawLine(QLineF(plot.left(), y, plot.right(), y));
+        painter.drawLine(QLineF(x, plot.top(), x, plot.bottom()));
+    }
+    paintTrace(painter, {*maxima, withOpacity(palette.secondaryText(), 0.5), 1}, scale, size);
+    painter.restore();
+}
+
+void paintFmScanChartOverlay(QPainter& painter, QSizeF size, const AppPalette& palette,
+                             const FmScanData& data, std::optional<int> selected, const QString& fontFamily) {
     const QRectF plot = fmChartPlot(size);
     const int scale = fmChartScale(*data.maxima);
     const QColor accent = palette.accent();
-    const QColor secondary = palette.secondaryText();
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
 
     const QFont axis = fmChartFont(fontFamily, 10);
     const QFontMetricsF axisMetrics(axis);
     painter.setFont(axis);
+    painter.setPen(palette.secondaryText());
     const std::vector<int> values = fmChartValueLabels(scale);
     const auto frequencies = fmChartFrequencyLabels(data, size);
     for (int k = 0; k <= kGridLines; ++k) {
         const double y = plot.bottom() - plot.height() * k / kGridLines;
-        const double x = kFmChartLeft + k * plot.width() / kGridLines;
-        painter.setPen(QPen(withOpacity(palette.outline(), 0.7), 0.6));
-        painter.drawLine(QLineF(plot.left(), y, plot.right(), y));
-        painter.drawLine(QLineF(x, plot.top(), x, plot.bottom()));
-        painter.setPen(secondary);
         painter.drawText(QPointF(2, y - 6 + axisMetrics.ascent()),
                          QString::number(values[static_cast<size_t>(k)]));
         const auto& [at, text] = frequencies[static_cast<size_t>(k)];
         painter.drawText(QPointF(at.x(), at.y() + axisMetrics.ascent()), text);
     }
 
-    struct Trace {
-        std::vector<std::optional<int>> values;
-        QColor color;
-        double width;
-    };
-    const Trace traces[3] = {
-        {*data.maxima, withOpacity(secondary, 0.5), 1},
-        {field(data.points, &FmScanPoint::snr), fmAmber(palette), 1},
-        {field(data.points, &FmScanPoint::rssi), accent, 2},
-    };
-    for (const Trace& trace : traces) {
-        const double dot = trace.width == 2 ? 1.4 : 0.7;
-        for (const QPolygonF& piece : fmChartTrace(trace.values, scale, size)) {
-            painter.setPen(QPen(trace.color, trace.width));
-            painter.setBrush(Qt::NoBrush);
-            painter.drawPolyline(piece);
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(trace.color);
-            for (const QPointF& p : piece)
-                painter.drawEllipse(p, dot, dot);
-        }
-    }
+    paintTrace(painter, {field(data.points, &FmScanPoint::snr), fmAmber(palette), 1}, scale, size);
+    paintTrace(painter, {field(data.points, &FmScanPoint::rssi), accent, 2}, scale, size);
 
     const QFont labelFont = fmChartFont(fontFamily, 11, QFont::DemiBold);
     const QFontMetricsF labelMetrics(labelFont);
@@ -224,6 +314,12 @@ void paintFmScanChart(QPainter& painter, QSizeF size, const AppPalette& palette,
     painter.restore();
 }
 
+void paintFmScanChart(QPainter& painter, QSizeF size, const AppPalette& palette, const FmScanData& data,
+                      std::optional<int> selected, const QString& fontFamily) {
+    paintFmScanChartBackdrop(painter, size, palette, data.maxima);
+    paintFmScanChartOverlay(painter, size, palette, data, selected, fontFamily);
+}
+
 FmScanChart::FmScanChart(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("fm-scan-chart"));
     setCursor(Qt::CrossCursor);
@@ -241,8 +337,20 @@ void FmScanChart::set(const FmScanData& data, std::optional<int> selected) {
 
 void FmScanChart::paintEvent(QPaintEvent*) {
     ++_paints;
+    const AppPalette palette = appColors(this);
+    const qreal ratio = devicePixelRatioF();
+    const Backdrop key{size(), ratio, _data.maxima, palette.outline().rgba(), palette.secondaryText().rgba()};
+    if (!(key == _backdropKey) || _backdrop.isNull()) {
+        _backdropKey = key;
+        _backdrop = QPixmap((QSizeF(size()) * ratio).toSize());
+        _backdrop.setDevicePixelRatio(ratio);
+        _backdrop.fill(Qt::transparent);
+        QPainter layer(&_backdrop);
+        paintFmScanChartBackdrop(layer, QSizeF(size()), palette, _data.maxima);
+    }
     QPainter painter(this);
-    paintFmScanChart(painter, QSizeF(size()), appColors(this), _data, _selected, font().family());
+    painter.drawPixmap(0, 0, _backdrop);
+    paintFmScanChartOverlay(painter, QSizeF(size()), palette, _data, _selected, font().family());
 }
 
 void FmScanChart::mousePressEvent(QMouseEvent* event) {

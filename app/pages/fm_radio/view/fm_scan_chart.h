@@ -4,6 +4,7 @@
 #include "app/pages/fm_radio/backend/scan_model.h"
 #include "app/pages/fm_radio/view/fm_scan_painters.h"
 
+#include <QPixmap>
 #include <QPolygonF>
 #include <QRectF>
 #include <QString>
@@ -62,6 +63,12 @@ std::optional<int> fmChartChannelAt(double x, double width, int total);
 
 void paintFmScanChart(QPainter& painter, QSizeF size, const AppPalette& palette, const FmScanData& data,
                       std::optional<int> selected, const QString& fontFamily);
+// The chart in two layers: the grid and the maxima trace, which change with
+// the maxima alone, and the rest on top of them.
+void paintFmScanChartBackdrop(QPainter& painter, QSizeF size, const AppPalette& palette,
+                              const FmScanMaxima& maxima);
+void paintFmScanChartOverlay(QPainter& painter, QSizeF size, const AppPalette& palette,
+                             const FmScanData& data, std::optional<int> selected, const QString& fontFamily);
 
 // The painted chart. A press and every move of a drag select the channel
 // under the pointer; the release asks to play it.
@@ -84,10 +91,23 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    // What the backdrop was painted for: a paint while the maxima stand
+    // draws the kept layer instead of the grid and the maxima trace.
+    struct Backdrop {
+        QSize size;
+        qreal ratio = 0;
+        FmScanMaxima maxima;
+        QRgb outline = 0;
+        QRgb secondary = 0;
+        bool operator==(const Backdrop&) const = default;
+    };
+
     FmScanData _data;
     std::optional<int> _selected;
     bool _pressed = false;
     int _paints = 0;
+    Backdrop _backdropKey;
+    QPixmap _backdrop;
 };
 
 } // namespace zelvo

@@ -1,7 +1,12 @@
 #include "app/pages/fm_radio/view/fm_scan_chart.h"
 #include "app/pages/fm_radio/view/fm_scanner.h"
 
+#include <QImage>
+#include <QPainter>
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
 
 using namespace zelvo;
 
@@ -98,6 +103,35 @@ TEST(FmScanChart, StationLabelsGiveWayAndTheSelectionComesFirst) {
     labels = fmChartStationLabels(chartScan(100, {{5, 60}, {25, 55}, {45, 50}, {65, 45}, {85, 40}, {95, 35}}),
                                   std::nullopt, QSizeF(300, 220), fixedText);
     EXPECT_EQ(labels.size(), 4u);
+}
+
+// The trace dots are copied from drawn discs where the painter only moves,
+// and filled as ellipses otherwise (a shear too small to see here): both must
+// put every dot in the same place, at either pixel ratio.
+TEST(FmScanChart, CopiedDotsLieWhereTheEllipsesWould) {
+    const FmScanData data = chartScan(206, {{20, 60}, {90, 33}, {150, 47}}, {40, 41});
+    const QSizeF size(700, 260);
+    for (const qreal ratio : {1.0, 2.0}) {
+        const auto render = [&](const QTransform& transform) {
+            QImage image((size * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+            image.setDevicePixelRatio(ratio);
+            image.fill(Qt::black);
+            QPainter painter(&image);
+            painter.setTransform(transform);
+            paintFmScanChartBackdrop(painter, size, kDarkPalette, data.maxima);
+            return image;
+        };
+        const QImage copied = render(QTransform());
+        const QImage filled = render(QTransform(1, 1e-6, 0, 1, 0, 0));
+        int worst = 0;
+        for (int y = 0; y < copied.height(); ++y)
+            for (int x = 0; x < copied.width(); ++x) {
+                const QRgb a = copied.pixel(x, y), b = filled.pixel(x, y);
+                worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                  std::abs(qBlue(a) - qBlue(b))});
+            }
+        EXPECT_LE(worst, 48) << "pixel ratio " << ratio;
+    }
 }
 
 TEST(FmScanChart, PointerPicksTheNearestChannel) {

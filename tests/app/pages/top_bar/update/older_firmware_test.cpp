@@ -180,7 +180,9 @@ TEST_F(OlderFirmwareTest, AVerifiedFileEndsWithFullProgress) {
     ASSERT_TRUE(result);
     ASSERT_TRUE(std::holds_alternative<std::vector<uint8_t>>(*result));
     EXPECT_EQ(std::get<std::vector<uint8_t>>(*result).size(), static_cast<size_t>(file.size()));
-    ASSERT_GE(progress.size(), 2u);
+    // How many steps the progress takes depends on how the bytes arrive: the
+    // whole file may come in one read on a busy machine.
+    ASSERT_FALSE(progress.empty());
     EXPECT_GT(progress.front(), 0.0);
     EXPECT_DOUBLE_EQ(view().state().progress, 1.0);
 }

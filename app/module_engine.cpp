@@ -2,33 +2,10 @@
 
 #include "app/main.h"
 
-#include <QApplication>
 #include <QEvent>
 #include <QTimer>
 
 namespace zelvo {
-
-namespace {
-
-// Drawing a hidden widget off screen holds the updates of its whole tree while
-// it draws, and a widget made meanwhile (a page building the form for its
-// first size) keeps them held afterwards: its area never painted again. This
-// lets go of every hold that no widget asked for itself.
-void releaseHeldUpdates() {
-    for (bool released = true; released;) {
-        released = false;
-        for (QWidget* widget : QApplication::allWidgets()) {
-            const bool held = widget->testAttribute(Qt::WA_UpdatesDisabled) &&
-                              !widget->testAttribute(Qt::WA_ForceUpdatesDisabled);
-            if (held && !widget->isWindow() && widget->parentWidget()->updatesEnabled()) {
-                widget->setUpdatesEnabled(true);
-                released = true;
-            }
-        }
-    }
-}
-
-} // namespace
 
 class ModuleEngine::Registrar : public engine::PluginRegistrar {
 public:
@@ -65,15 +42,9 @@ engine::PluginRegistrar* ModuleEngine::registrar(const std::string& pluginName) 
 }
 
 void ModuleEngine::setNextFrameCallback(std::function<void()> callback) {
+    // Told when the view next paints: the window's first expose paints the
+    // first frame, so nothing is drawn off screen before the window shows.
     _nextFrame = std::move(callback);
-    // A hidden view draws nothing on its own: draw one frame off screen so
-    // that the program can show its window with content already in place.
-    QTimer::singleShot(0, this, [this]() {
-        if (_nextFrame && _view && !_view->isVisible()) {
-            (void)_view->grab();
-            releaseHeldUpdates();
-        }
-    });
 }
 
 bool ModuleEngine::eventFilter(QObject* watched, QEvent* event) {

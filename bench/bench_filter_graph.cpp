@@ -15,6 +15,7 @@
 #include "app/pages/audio/view/filter_editor/filter_graph_gestures.h"
 #include "app/pages/audio/view/filter_editor/filter_response_graph.h"
 #include "app/pages/audio/view/filter_editor/filter_response_layers.h"
+#include "bench/bench_application.h"
 #include "bench/bench_support.h"
 
 #include <QApplication>
@@ -36,11 +37,7 @@ constexpr int kActive = 0;
 constexpr int kDraggedBand = 5;
 
 QApplication& app() {
-    static int argc = 1;
-    static char name[] = "bench_filter_graph";
-    static char* argv[] = {name, nullptr};
-    static QApplication instance(argc, argv);
-    return instance;
+    return bench::benchApplication("bench_filter_graph");
 }
 
 std::vector<PreviewChannelRef> demoPreviews() {
@@ -81,6 +78,7 @@ void useFreshMemory(bool fresh) {
 
 void BM_ColdPaintFourteenCurves(benchmark::State& state) {
     app();
+    bench::noteMachineState(state);
     useFreshMemory(state.range(0) == 1);
     const auto previews = demoPreviews();
     QImage window(kSize, QImage::Format_ARGB32_Premultiplied);

@@ -2,7 +2,9 @@
 // to the simulated platform with its channel metadata read. One iteration is
 // one drag step of a band node on the response graph: the edit goes to the
 // filter platform, the page builds once and the graph repaints. Measures the
-// UI thread's time per step and how often the graph was given new inputs.
+// UI thread's time per step (the step itself, and everything the UI thread
+// did until the next one: read-backs, the rest of the page following the
+// drag) and how often the graph was given new inputs.
 #include "app/components/navigation/navigator.h"
 #include "app/components/navigation/route_names.h"
 #include "app/components/state/app_ref.h"
@@ -26,9 +28,11 @@ namespace {
 using namespace zelvo;
 
 constexpr std::chrono::milliseconds kLimit{5000};
+constexpr std::chrono::milliseconds kSettled{500};
 
 void BM_FilterPageDragStep(benchmark::State& state) {
     bench::benchApplication("bench_filter_page");
+    bench::noteMachineState(state);
     bench::SimulatedApp run;
     if (!run.start(QSize(1300, 800), kLimit) ||
         !bench::runUntil([&] { return run.container().read(audioOutPdr).state().metadataReady; }, kLimit)) {
@@ -45,9 +49,15 @@ void BM_FilterPageDragStep(benchmark::State& state) {
         return;
     }
     page->setActiveChannel(2);
-    QApplication::processEvents();
+    // The page reads every output's filters at the link's pace: the drag
+    // starts once they are all in and the graph stands still.
+    for (int before = -1; before != page->graphBuilds();) {
+        before = page->graphBuilds();
+        bench::runFor(kSettled);
+    }
 
     const int builds0 = page->graphBuilds();
+    const double uiCpu0 = bench::threadCpuSeconds();
     int64_t steps = 0;
     double cpuUs = 0, buildUs = 0, paintUs = 0;
     for (auto _ : state) {
@@ -70,6 +80,7 @@ void BM_FilterPageDragStep(benchmark::State& state) {
     }
     const double n = static_cast<double>(steps);
     state.counters["ui_cpu_us"] = cpuUs / n;
+    state.counters["ui_cpu_us_whole_step"] = (bench::threadCpuSeconds() - uiCpu0) * 1e6 / n;
     state.counters["edit_and_build_us"] = buildUs / n;
     state.counters["graph_paint_us"] = paintUs / n;
     state.counters["graph_builds_per_step"] =

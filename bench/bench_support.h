@@ -5,6 +5,11 @@
 #include <QEventLoop>
 #include <QTimer>
 
+#include <benchmark/benchmark.h>
+
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
@@ -65,6 +70,33 @@ inline UiWindow runMeasured(std::chrono::milliseconds span) {
     window.cpuSeconds = threadCpuSeconds() - cpuStart;
     window.coreSharePct = 100.0 * window.cpuSeconds / window.wallSeconds;
     return window;
+}
+
+// What a page of memory the process never touched costs now, in µs: the
+// time to fault in `pages` fresh pages, divided by them. Figures that touch
+// fresh memory move with it on a loaded or virtual machine.
+inline double freshPageMicros(size_t pages = 2048) {
+    const size_t pageSize = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    void* area = mmap(nullptr, pages * pageSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (area == MAP_FAILED)
+        return -1;
+    auto* bytes = static_cast<volatile char*>(area);
+    const auto start = std::chrono::steady_clock::now();
+    for (size_t i = 0; i < pages; ++i)
+        bytes[i * pageSize] = 1;
+    const double micros =
+        std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+    munmap(area, pages * pageSize);
+    return micros / static_cast<double>(pages);
+}
+
+// The machine's state beside a figure: the one-minute load average and the
+// cost of a fresh page, as counters of the benchmark.
+inline void noteMachineState(benchmark::State& state) {
+    double load[1] = {0};
+    if (getloadavg(load, 1) == 1)
+        state.counters["load1"] = load[0];
+    state.counters["fresh_page_us"] = freshPageMicros();
 }
 
 } // namespace zelvo::bench

@@ -1,11 +1,14 @@
 // The whole USB HID link against the simulated platform: commands per second
 // on the round trip (sender, writer thread, platform, reader thread,
-// dispatcher), and the UI thread's share of one core while the platform
-// pushes 1,000 reports a second.
+// dispatcher), one at a time and 64 in flight, and the UI thread's share of
+// one core while the platform pushes 1,000 reports a second. The round trip
+// runs twice: on a platform without the link's ceiling, which leaves the
+// tool's own cost, and at the ceiling of 1,000 reports a second each way.
 #include "app/components/state/app_ref.h"
 #include "app/driver/interface_connection.h"
 #include "app/driver/transmitter.h"
 #include "app/driver/usb_custom_hid.h"
+#include "bench/bench_support.h"
 #include "bench/simulated_link.h"
 #include "sim/simulated_backend.h"
 
@@ -16,7 +19,6 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <ctime>
 #include <memory>
 #include <stdexcept>
 
@@ -27,14 +29,23 @@ namespace {
 
 constexpr auto kSafetyLimit = 10s;
 
-// One application, one container and one connected link for the whole run.
+QCoreApplication& application() {
+    static int argc = 1;
+    static char name[] = "bench_usb_link";
+    static char* argv[] = {name, nullptr};
+    // Left to the end of the process: see bench_application.h.
+    static auto* app = new QCoreApplication(argc, argv);
+    return *app;
+}
+
+// One container and one connected link at a time, on a platform with the
+// link's ceiling or without it.
 struct Bench {
-    Bench() {
-        static int argc = 1;
-        static char name[] = "bench_usb_link";
-        static char* argv[] = {name, nullptr};
-        app = std::make_unique<QCoreApplication>(argc, argv);
-        backend = std::make_shared<sim::SimulatedBackend>();
+    explicit Bench(int reportsPerSecond) : ceiling(reportsPerSecond) {
+        application();
+        sim::SimulatedBackendOptions options;
+        options.platforms.front().reportsPerSecond = reportsPerSecond;
+        backend = std::make_shared<sim::SimulatedBackend>(options);
         container = std::make_unique<state::ProviderContainer>(
             std::vector<state::Override>{bench::simulatedLink(backend)});
         appRef.set(container.get());
@@ -43,6 +54,11 @@ struct Bench {
         runUntil([] { return hid().succesIn >= 42; });
         if (hid().status != WorkState::connected)
             throw std::runtime_error("the simulated platform did not connect");
+    }
+    ~Bench() {
+        usbHid().shutdown();
+        appRef.releaseForTests();
+        container.reset();
     }
 
     static const InterfaceConnectionModel& hid() { return appRef.read(usbHidProvider).state(); }
@@ -61,26 +77,30 @@ struct Bench {
         loop.exec();
     }
 
-    std::unique_ptr<QCoreApplication> app;
+    int ceiling;
     std::shared_ptr<sim::SimulatedBackend> backend;
     std::unique_ptr<state::ProviderContainer> container;
 };
 
-Bench& bench() {
-    static Bench instance;
+std::unique_ptr<Bench>& current() {
+    static std::unique_ptr<Bench> instance;
     return instance;
 }
 
-double threadCpuSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+Bench& bench(int reportsPerSecond = sim::kSimReportsPerSecond) {
+    std::unique_ptr<Bench>& instance = current();
+    if (!instance || instance->ceiling != reportsPerSecond) {
+        instance.reset();
+        instance = std::make_unique<Bench>(reportsPerSecond);
+    }
+    return *instance;
 }
 
 // Each iteration sends a batch of routing requests, which the platform
 // answers one each, and waits until every answer has been dispatched.
 void BM_RoundTripThroughTheLink(benchmark::State& state) {
-    Bench& b = bench();
+    bench::noteMachineState(state);
+    Bench& b = bench(static_cast<int>(state.range(1)));
     const int64_t batch = state.range(0);
     for (auto _ : state) {
         const int64_t target = Bench::hid().succesIn + batch;
@@ -94,10 +114,15 @@ void BM_RoundTripThroughTheLink(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * batch);
 }
-BENCHMARK(BM_RoundTripThroughTheLink)->Arg(1)->Arg(64)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RoundTripThroughTheLink)
+    ->ArgsProduct({{1, 64}, {0, sim::kSimReportsPerSecond}})
+    ->ArgNames({"inFlight", "ceiling"})
+    ->UseRealTime()
+    ->Unit(benchmark::kMicrosecond);
 
 // 1,000 reports a second: ten level messages (one report each) every 10 ms.
 void BM_UiThreadShareAt1000ReportsPerSecond(benchmark::State& state) {
+    bench::noteMachineState(state);
     Bench& b = bench();
     constexpr auto kPeriod = 10ms;
     constexpr int kPerPeriod = 10;
@@ -114,14 +139,14 @@ void BM_UiThreadShareAt1000ReportsPerSecond(benchmark::State& state) {
 
     for (auto _ : state) {
         const int64_t before = Bench::hid().succesIn;
-        const double cpuBefore = threadCpuSeconds();
+        const double cpuBefore = bench::threadCpuSeconds();
         const auto wallBefore = std::chrono::steady_clock::now();
         QEventLoop loop;
         QTimer::singleShot(kMeasured, &loop, &QEventLoop::quit);
         loop.exec();
         const double wall =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - wallBefore).count();
-        const double cpu = threadCpuSeconds() - cpuBefore;
+        const double cpu = bench::threadCpuSeconds() - cpuBefore;
         state.counters["reports_per_s"] = static_cast<double>(Bench::hid().succesIn - before) / wall;
         state.counters["ui_cpu_percent"] = 100.0 * cpu / wall;
     }
@@ -134,4 +159,13 @@ BENCHMARK(BM_UiThreadShareAt1000ReportsPerSecond)
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    // The link goes while the application still stands.
+    current().reset();
+    benchmark::Shutdown();
+    return 0;
+}

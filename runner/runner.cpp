@@ -7,7 +7,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QPointer>
 #include <cstdio>
 
 namespace zelvo::runner {
@@ -16,10 +15,8 @@ std::unique_ptr<HostWindow> openHostWindow(engine::Engine& engine) {
     auto window = std::make_unique<HostWindow>(&engine);
     registerCanFilesChannel(engine.messenger(), window.get());
     registerFirmwareFilesChannel(engine.messenger(), window.get());
-    engine.setNextFrameCallback([shown = QPointer<HostWindow>(window.get())]() {
-        if (shown)
-            shown->show();
-    });
+    // Shown at once: its first expose paints the view's first frame.
+    window->show();
     return window;
 }
 

@@ -299,7 +299,7 @@ int SimulatedPlatform::takeOutputReport(uint64_t session, std::span<const uint8_
     // that long, or until the time-out when that comes first.
     const bool endless = timeout.count() <= 0;
     const Clock::time_point deadline = Clock::now() + timeout;
-    const Clock::time_point taken = Clock::now() + _writeDelay;
+    const Clock::time_point taken = std::max(Clock::now() + _writeDelay, _nextOutputAt);
     ++_waitingWrites;
     for (;;) {
         const Clock::time_point now = Clock::now();
@@ -316,6 +316,7 @@ int SimulatedPlatform::takeOutputReport(uint64_t session, std::span<const uint8_
         return usbCode(UsbError::noDevice);
     if (_writesStalled || Clock::now() < taken)
         return usbCode(UsbError::timeout);
+    _nextOutputAt = std::max(_nextOutputAt, Clock::now()) + reportGap();
     if (report.empty() || report[0] != kHidOutputReportId)
         return 0;
     // The message ends where the zero padding begins.
@@ -405,7 +406,8 @@ int SimulatedPlatform::giveInputReport(uint64_t session, uint8_t* data, int leng
         Clock::time_point now = Clock::now();
         if (!_silent)
             runDueStreams(now);
-        if (!_queue.empty() && _queue.begin()->first.first <= now) {
+        if (!_queue.empty() && _queue.begin()->first.first <= now && now >= _nextInputAt) {
+            _nextInputAt = std::max(_nextInputAt, now) + reportGap();
             Queued item = std::move(_queue.begin()->second);
             _queue.erase(_queue.begin());
             if (item.report.size() > static_cast<size_t>(length))
@@ -426,7 +428,7 @@ int SimulatedPlatform::giveInputReport(uint64_t session, uint8_t* data, int leng
             wake = deadline;
         auto sooner = [&](Clock::time_point t) { wake = wake ? std::min(*wake, t) : t; };
         if (!_queue.empty())
-            sooner(_queue.begin()->first.first);
+            sooner(std::max(_queue.begin()->first.first, _nextInputAt));
         if (!_silent) {
             for (const auto& [key, stream] : _streams)
                 sooner(stream.next);

@@ -20,6 +20,10 @@
 
 namespace zelvo::sim {
 
+// A full-speed interrupt endpoint moves one report per 1 ms frame: the
+// platform hands out and takes no more reports than this a second, each way.
+inline constexpr int kSimReportsPerSecond = 1000;
+
 struct SimulatedPlatformSetup {
     int vendorId = kZelvoVendorId;
     int productId = 9;
@@ -27,6 +31,9 @@ struct SimulatedPlatformSetup {
     std::optional<UsbConfiguration> configuration;
     // {0, 0}: the backend gives the next free address on bus 1.
     UsbDeviceLocation location;
+    // The link's ceiling in reports a second each way; 0: none (a benchmark
+    // of the tool's own cost).
+    int reportsPerSecond = kSimReportsPerSecond;
 };
 
 // The device side of one simulated platform: its descriptors, its features
@@ -128,6 +135,12 @@ private:
     };
 
     bool alive(uint64_t session) const;
+    // The least time between two reports in one direction; zero without a ceiling.
+    Clock::duration reportGap() const {
+        return _setup.reportsPerSecond > 0
+                   ? Clock::duration(std::chrono::seconds(1)) / _setup.reportsPerSecond
+                   : Clock::duration::zero();
+    }
     // Brings a restarting platform back once its downtime is over.
     void catchUp(Clock::time_point now) const;
     void dropLink();
@@ -173,6 +186,10 @@ private:
     size_t _waitingWrites = 0;
     size_t _writeAttempts = 0;
     size_t _readTimeouts = 0;
+    // The earliest moment the next report may go out to the tool, and the
+    // next one from it may be taken, under the link's ceiling.
+    Clock::time_point _nextInputAt{};
+    Clock::time_point _nextOutputAt{};
     std::chrono::milliseconds _longestReadWait{0};
     bool _silent = false;
     bool _writesStalled = false;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <limits>
 #include <utility>
 
 namespace zelvo {
@@ -92,23 +93,30 @@ bool Brimlet::claimInterface(const UsbInterface& iface) {
 
 std::vector<uint8_t> Brimlet::bulkTransferIn(const UsbEndpoint& endpoint, int maxLength,
                                              std::chrono::milliseconds timeout) {
-    SharedUsbDeviceHandle handle = device("bulkTransferIn");
     std::vector<uint8_t> buffer(static_cast<size_t>(std::max(maxLength, 0)), 0);
+    buffer.resize(bulkTransferIn(endpoint, buffer, timeout));
+    return buffer;
+}
+
+size_t Brimlet::bulkTransferIn(const UsbEndpoint& endpoint, std::span<uint8_t> buffer,
+                               std::chrono::milliseconds timeout) {
+    SharedUsbDeviceHandle handle = device("bulkTransferIn");
+    const int length = static_cast<int>(std::min<size_t>(buffer.size(), std::numeric_limits<int>::max()));
     int transferred = 0;
-    int rc = handle->transfer(endpoint.address(), buffer.data(), maxLength, transferred, timeout);
+    int rc = handle->transfer(endpoint.address(), buffer.data(), length, transferred, timeout);
     if (rc != 0)
         throw BrimletError("bulkTransferIn error: " + describeError(rc), rc);
-    buffer.resize(static_cast<size_t>(std::clamp(transferred, 0, maxLength)));
-    return buffer;
+    return static_cast<size_t>(std::clamp(transferred, 0, length));
 }
 
 int Brimlet::bulkTransferOut(const UsbEndpoint& endpoint, std::span<const uint8_t> data,
                              std::chrono::milliseconds timeout) {
     SharedUsbDeviceHandle handle = device("bulkTransferOut");
-    std::vector<uint8_t> copy(data.begin(), data.end());
     int transferred = 0;
-    int rc = handle->transfer(endpoint.address(), copy.data(), static_cast<int>(copy.size()), transferred,
-                              timeout);
+    // The transfer takes one buffer for both directions; an outgoing one is
+    // only read.
+    int rc = handle->transfer(endpoint.address(), const_cast<uint8_t*>(data.data()),
+                              static_cast<int>(data.size()), transferred, timeout);
     if (rc != 0) {
         std::printf("bulkTransferOut error: %s\n", describeError(rc).c_str());
         std::fflush(stdout);

@@ -60,6 +60,9 @@ public:
     // Up to `maxLength` bytes; throws BrimletError, also on a time-out.
     std::vector<uint8_t> bulkTransferIn(const UsbEndpoint& endpoint, int maxLength,
                                         std::chrono::milliseconds timeout);
+    // The same into `buffer`, for a reader that reuses one: the bytes read.
+    size_t bulkTransferIn(const UsbEndpoint& endpoint, std::span<uint8_t> buffer,
+                          std::chrono::milliseconds timeout);
     // Bytes sent, or -1 when the transfer fails (printed on standard output);
     // throws BrimletError only when no device is open.
     int bulkTransferOut(const UsbEndpoint& endpoint, std::span<const uint8_t> data,

@@ -26,14 +26,17 @@ std::optional<std::span<const uint8_t>> payloadOf(std::span<const uint8_t> repor
 
 } // namespace
 
-HidMessageReceiver::HidMessageReceiver(Clock clock) : _clock(clock ? std::move(clock) : stopwatch()) {}
+HidMessageReceiver::HidMessageReceiver(Clock clock) : _clock(clock ? std::move(clock) : stopwatch()) {
+    _buffer.reserve(maxLength);
+    _delivered.reserve(maxLength);
+}
 
 void HidMessageReceiver::reset() {
     _buffer.clear();
     _receiving = false;
 }
 
-std::optional<std::vector<uint8_t>> HidMessageReceiver::receive(std::span<const uint8_t> report) {
+std::optional<std::span<const uint8_t>> HidMessageReceiver::receive(std::span<const uint8_t> report) {
     std::chrono::microseconds now = _clock();
     if (_receiving && now - _lastPacketAt >= maxGap)
         reset();
@@ -45,7 +48,8 @@ std::optional<std::vector<uint8_t>> HidMessageReceiver::receive(std::span<const 
     switch (report[1]) {
     case kHidPacketWhole:
         reset();
-        return std::vector<uint8_t>(payload->begin(), payload->end());
+        _delivered.assign(payload->begin(), payload->end());
+        return std::span<const uint8_t>(_delivered);
     case kHidPacketFirst:
         reset();
         _receiving = true;
@@ -63,8 +67,8 @@ std::optional<std::vector<uint8_t>> HidMessageReceiver::receive(std::span<const 
     }
 }
 
-std::optional<std::vector<uint8_t>> HidMessageReceiver::append(std::span<const uint8_t> payload, bool last,
-                                                               std::chrono::microseconds now) {
+std::optional<std::span<const uint8_t>> HidMessageReceiver::append(std::span<const uint8_t> payload,
+                                                                   bool last, std::chrono::microseconds now) {
     if (_buffer.size() + payload.size() > maxLength) {
         reset();
         return std::nullopt;
@@ -73,9 +77,9 @@ std::optional<std::vector<uint8_t>> HidMessageReceiver::append(std::span<const u
     _lastPacketAt = now;
     if (!last)
         return std::nullopt;
-    std::vector<uint8_t> message = std::move(_buffer);
+    _delivered.swap(_buffer);
     reset();
-    return message;
+    return std::span<const uint8_t>(_delivered);
 }
 
 } // namespace zelvo

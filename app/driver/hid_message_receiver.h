@@ -16,7 +16,8 @@ namespace zelvo {
 // and a last packet (","). Whatever does not fit that shape (a malformed
 // report, an orphan packet, a message beyond 255 bytes, a pause of 2 s or
 // more inside a message) is dropped together with the unfinished message, so
-// no partial message ever comes out.
+// no partial message ever comes out. Its buffer is kept for the next message,
+// so reassembly allocates nothing once it has held the longest message.
 class HidMessageReceiver {
 public:
     using Clock = std::function<std::chrono::microseconds()>;
@@ -27,16 +28,19 @@ public:
     // `clock` gives monotonic time; by default a stopwatch started now.
     explicit HidMessageReceiver(Clock clock = {});
 
-    // A complete message, or nothing yet.
-    std::optional<std::vector<uint8_t>> receive(std::span<const uint8_t> report);
+    // A complete message, or nothing yet. The message stays valid until the
+    // next call.
+    std::optional<std::span<const uint8_t>> receive(std::span<const uint8_t> report);
     void reset();
 
 private:
-    std::optional<std::vector<uint8_t>> append(std::span<const uint8_t> payload, bool last,
-                                               std::chrono::microseconds now);
+    std::optional<std::span<const uint8_t>> append(std::span<const uint8_t> payload, bool last,
+                                                   std::chrono::microseconds now);
 
     Clock _clock;
     std::vector<uint8_t> _buffer;
+    // The message last handed out, kept apart from the one being assembled.
+    std::vector<uint8_t> _delivered;
     bool _receiving = false;
     std::chrono::microseconds _lastPacketAt{0};
 };

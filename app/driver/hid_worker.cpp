@@ -13,13 +13,22 @@
 
 namespace zelvo {
 
-bool HidWorkerMailbox::post(HidOutgoing message) {
+bool HidWorkerMailbox::post(const HidOutgoing& message) {
+    if (message.bytes.size() > kHidMaxOutputMessage)
+        return false;
     {
         std::lock_guard lock(_mutex);
         // After a stop nothing more would be written.
-        if (_stop || _messages.size() >= kHidWriterQueueLimit)
+        if (_stop || _count >= _writes.size())
             return false;
-        _messages.push_back(std::move(message));
+        Write& slot = _writes[(_first + _count) % _writes.size()];
+        slot.report.fill(0);
+        slot.report[0] = kHidOutputReportId;
+        std::copy(message.bytes.begin(), message.bytes.end(), slot.report.begin() + 1);
+        slot.masked = message.loggedAs != nullptr;
+        if (slot.masked)
+            slot.loggedAs = *message.loggedAs;
+        ++_count;
     }
     _arrived.notify_one();
     return true;
@@ -46,15 +55,20 @@ std::optional<HidWorkerMailbox::Deadline> HidWorkerMailbox::flushDeadline() cons
     return _flushUntil;
 }
 
-HidWorkerMailbox::Item HidWorkerMailbox::take() {
+bool HidWorkerMailbox::take(Write& next) {
     std::unique_lock lock(_mutex);
-    _arrived.wait(lock, [this] { return _stop || !_messages.empty(); });
+    _arrived.wait(lock, [this] { return _stop || _count > 0; });
     const bool flushing = _flushUntil && std::chrono::steady_clock::now() < *_flushUntil;
-    if (_stop && !(flushing && !_messages.empty()))
-        return Stop{};
-    Item item(std::move(_messages.front()));
-    _messages.pop_front();
-    return item;
+    if (_stop && !(flushing && _count > 0))
+        return false;
+    Write& slot = _writes[_first];
+    next.report = slot.report;
+    next.masked = slot.masked;
+    if (slot.masked)
+        next.loggedAs = slot.loggedAs;
+    _first = (_first + 1) % _writes.size();
+    --_count;
+    return true;
 }
 
 namespace {
@@ -78,7 +92,7 @@ public:
             reason = _connected ? HidStopReason::deviceLost : HidStopReason::openFailed;
         }
         release();
-        report({WorkState::disconnected, std::nullopt, reason});
+        report(WorkState::disconnected, reason);
     }
 
 private:
@@ -89,7 +103,7 @@ private:
             return false;
         _endpoint = *connection.endpoint;
         _connected = true;
-        report({WorkState::connected, std::nullopt, HidStopReason::requested});
+        report(WorkState::connected);
         return true;
     }
 
@@ -102,17 +116,18 @@ private:
     HidStopReason readLoop() {
         HidMessageReceiver receiver(_setup.receiverClock);
         int failuresInRow = 0;
+        std::array<uint8_t, kHidReadLength> input{};
         for (;;) {
             if (_mailbox->stopRequested())
                 return HidStopReason::requested;
-            std::vector<uint8_t> input;
+            size_t length = 0;
             try {
-                input = _brimlet.bulkTransferIn(_endpoint, kHidReadLength, kHidReadSlice);
+                length = _brimlet.bulkTransferIn(_endpoint, input, kHidReadSlice);
             } catch (const BrimletError& e) {
                 if (e.isTimeout())
                     continue;
                 receiver.reset();
-                report({WorkState::error, std::nullopt, HidStopReason::deviceLost});
+                report(WorkState::error);
                 if (e.code() == usbCode(UsbError::overflow))
                     continue;
                 if (e.code() == usbCode(UsbError::noDevice) || e.code() == kNoDeviceHandle ||
@@ -124,20 +139,21 @@ private:
             // A stop that came during the read wins over what the read brought.
             if (_mailbox->stopRequested())
                 return HidStopReason::requested;
-            std::optional<std::vector<uint8_t>> message = receiver.receive(input);
+            std::optional<std::span<const uint8_t>> message =
+                receiver.receive(std::span<const uint8_t>(input).first(length));
+            // The message's record is made here, off the UI thread; it is
+            // the one allocation a message costs on its way.
             if (message)
-                report({WorkState::ok, byteToCommandMsg(message->size(), *message, ExchangeInterface::usbHid),
-                        HidStopReason::requested});
+                report(WorkState::ok, HidStopReason::requested,
+                       std::make_shared<const CommandMsg>(
+                           byteToCommandMsg(message->size(), message->data(), ExchangeInterface::usbHid)));
         }
     }
 
     HidStopReason writeLoop() {
         int failuresInRow = 0;
-        for (;;) {
-            HidWorkerMailbox::Item item = _mailbox->take();
-            auto* message = std::get_if<HidOutgoing>(&item);
-            if (!message)
-                return HidStopReason::requested;
+        HidWorkerMailbox::Write write;
+        while (_mailbox->take(write)) {
             // While quitting, a write may not outlast the flush.
             std::chrono::milliseconds timeout = kHidWriteTimeout;
             const std::optional<HidWorkerMailbox::Deadline> flushUntil = _mailbox->flushDeadline();
@@ -147,31 +163,31 @@ private:
                 if (timeout.count() <= 0)
                     return HidStopReason::requested;
             }
-            std::optional<HidReport> output = hidOutputReport(message->bytes);
             int written = -1;
-            if (output) {
-                const TransferLogMask mask(message->loggedAs ? &*message->loggedAs : nullptr);
+            {
+                const TransferLogMask mask(write.masked ? &write.loggedAs : nullptr);
                 // Throws only when no device is open: the writer cannot go on.
                 try {
-                    written = _brimlet.bulkTransferOut(_endpoint, *output, timeout);
+                    written = _brimlet.bulkTransferOut(_endpoint, write.report, timeout);
                 } catch (const BrimletError&) {
-                    report({WorkState::error, std::nullopt, HidStopReason::deviceLost});
+                    report(WorkState::error);
                     return HidStopReason::deviceLost;
                 }
             }
             if (written >= 0) {
                 failuresInRow = 0;
-                report({WorkState::ok, std::nullopt, HidStopReason::requested});
+                report(WorkState::ok);
                 continue;
             }
-            report({WorkState::error, std::nullopt, HidStopReason::requested});
+            report(WorkState::error);
             // A platform that does not take a report during the quit would
             // only hold the quit up with the rest.
             if (_mailbox->flushDeadline())
                 return HidStopReason::requested;
-            if (output && ++failuresInRow >= kHidWriteFailureLimit)
+            if (++failuresInRow >= kHidWriteFailureLimit)
                 return HidStopReason::writeFailures;
         }
+        return HidStopReason::requested;
     }
 
     void release() {
@@ -179,9 +195,10 @@ private:
         _brimlet.exit();
     }
 
-    void report(HidWorkerReport r) {
-        if (_setup.uiPort)
-            _setup.uiPort(std::move(r));
+    void report(WorkState state, HidStopReason reason = HidStopReason::requested,
+                CommandMsgRef message = {}) {
+        if (_setup.reports)
+            _setup.reports->add({_setup.kind, state, reason, 1, std::move(message)});
     }
 
     HidWorkerSetup _setup;

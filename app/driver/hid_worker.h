@@ -4,28 +4,26 @@
 #include "app/dataBase/device_constants.h"
 #include "app/driver/command_msg.h"
 #include "app/driver/hid_message_receiver.h"
+#include "app/driver/hid_report.h"
+#include "app/driver/hid_report_queue.h"
 #include "app/driver/hid_writer_port.h"
 
+#include <array>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
-#include <deque>
-#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <thread>
-#include <variant>
-#include <vector>
 
 namespace zelvo {
 
 // The two workers of the USB HID link. Each runs on its own thread, opens the
 // platform for itself through the USB access layer, and talks to the UI
 // thread only through value messages: the UI posts to the worker's mailbox,
-// the worker posts reports through the UI port it was given.
-
-enum class HidWorkerKind { reader, writer };
+// the worker adds its reports to the link's report queue.
 
 inline constexpr const char* kHidReaderName = "HidRx";
 inline constexpr const char* kHidWriterName = "HidTx";
@@ -48,27 +46,6 @@ inline constexpr size_t kHidWriterQueueLimit = 64;
 // that the disconnect notice still goes out; a failed write ends it sooner.
 inline constexpr std::chrono::milliseconds kHidQuitFlushTime{300};
 
-// Why a worker stopped.
-enum class HidStopReason {
-    requested,     // the UI asked it to stop
-    openFailed,    // the platform could not be opened and claimed
-    deviceLost,    // the platform went away, reads kept failing, or the worker failed
-    writeFailures, // kHidWriteFailureLimit writes in a row failed
-};
-
-// One report of a worker to the UI thread.
-struct HidWorkerReport {
-    // `connected`, `disconnected` (the worker has ended), `ok` (writer: one
-    // report written; reader: `message` delivered) or `error` (a failed write;
-    // a failed read other than a time-out; an input report too long to take).
-    WorkState state = WorkState::ok;
-    std::optional<CommandMsg> message;
-    HidStopReason reason = HidStopReason::requested; // with `disconnected`
-};
-
-// Posts one report to the UI thread; called on the worker's thread.
-using HidUiPort = std::function<void(HidWorkerReport report)>;
-
 // A worker's mailbox: the one thing the UI thread and the worker both touch.
 // It holds the messages to write, in order and at most kHidWriterQueueLimit,
 // and the stop request apart from them, so that a stop never waits behind
@@ -76,12 +53,17 @@ using HidUiPort = std::function<void(HidWorkerReport report)>;
 class HidWorkerMailbox {
 public:
     using Deadline = std::chrono::steady_clock::time_point;
-    // What the worker takes next: a message to write, or the order to stop.
-    struct Stop {};
-    using Item = std::variant<HidOutgoing, Stop>;
+    // One message to write: its output report, ready to go, and what a log of
+    // the exchange shows in its place when it carries a secret.
+    struct Write {
+        HidReport report{};
+        bool masked = false;
+        std::string loggedAs;
+    };
 
-    // False, and nothing queued, when the queue is full or a stop was asked for.
-    bool post(HidOutgoing message);
+    // False, and nothing queued, when the queue is full, a stop was asked
+    // for, or the message does not fit one report.
+    bool post(const HidOutgoing& message);
     // Stops the worker before anything still queued. With `flushUntil` (on
     // the first stop request only), the queued messages are taken first
     // until that moment.
@@ -89,13 +71,17 @@ public:
     bool stopRequested() const;
     // While a flush runs: its end.
     std::optional<Deadline> flushDeadline() const;
-    // The next item; waits without limit.
-    Item take();
+    // The next message into `next`, or false: the order to stop. Waits
+    // without limit.
+    bool take(Write& next);
 
 private:
     mutable std::mutex _mutex;
     std::condition_variable _arrived;
-    std::deque<HidOutgoing> _messages;
+    // A ring, so that queueing a message allocates nothing.
+    std::array<Write, kHidWriterQueueLimit> _writes;
+    size_t _first = 0;
+    size_t _count = 0;
     bool _stop = false;
     std::optional<Deadline> _flushUntil;
 };
@@ -103,7 +89,8 @@ private:
 struct HidWorkerSetup {
     HidWorkerKind kind = HidWorkerKind::reader;
     std::shared_ptr<UsbBackend> backend;
-    HidUiPort uiPort;
+    // Where the worker's reports go; none: they are dropped.
+    std::shared_ptr<HidReportQueue> reports;
     // The reassembly's clock (reader); empty: a stopwatch started with it.
     HidMessageReceiver::Clock receiverClock;
 };
@@ -120,7 +107,7 @@ public:
 
     HidWorkerKind kind() const { return _kind; }
     // A message for the writer; false when its queue is full or it is stopping.
-    bool post(HidOutgoing message) { return _mailbox->post(std::move(message)); }
+    bool post(const HidOutgoing& message) { return _mailbox->post(message); }
     void stop() { _mailbox->stop(); }
     // The application quits: the writer writes what is queued until
     // `flushUntil`, then stops.

@@ -23,10 +23,11 @@ bool hidWriterPortAttached() {
     return static_cast<bool>(attachedPort());
 }
 
-bool postToHidWriter(HidOutgoing message) {
-    // A copy: the port may detach itself while it posts.
+bool postToHidWriter(const HidOutgoing& message) {
+    // A copy: the port may detach itself while it posts. The link's port
+    // holds one pointer, which the copy keeps in place.
     HidWriterPort port = attachedPort();
-    return port && port(std::move(message));
+    return port && port(message);
 }
 
 } // namespace zelvo

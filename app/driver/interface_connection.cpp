@@ -57,6 +57,16 @@ void InterfaceConnectionNotifier::incrementErrorOut() {
     _copyWith({.errorOut = state().errorOut + 1});
 }
 
+void InterfaceConnectionNotifier::addCounts(const InterfaceConnectionModel& counts) {
+    if (!counts.succesIn && !counts.succesOut && !counts.errorIn && !counts.errorOut)
+        return;
+    const InterfaceConnectionModel& now = state();
+    _copyWith({.succesIn = now.succesIn + counts.succesIn,
+               .succesOut = now.succesOut + counts.succesOut,
+               .errorIn = now.errorIn + counts.errorIn,
+               .errorOut = now.errorOut + counts.errorOut});
+}
+
 const state::Provider<InterfaceConnectionNotifier> usbHidProvider("usbHidProvider", makeInterface);
 const state::Provider<InterfaceConnectionNotifier> usbCdcProvider("usbCdcProvider", makeInterface);
 const state::Provider<InterfaceConnectionNotifier> bluetoothSppProvider("bluetoothSppProvider",

@@ -39,6 +39,8 @@ public:
     void incrementSuccesOut();
     void incrementErrorIn();
     void incrementErrorOut();
+    // Adds to the four counters at once: one change for a whole batch.
+    void addCounts(const InterfaceConnectionModel& counts);
 
 private:
     friend class InterfaceConnectionInfo;

@@ -35,7 +35,7 @@ SendRecord SendRecord::none() {
 }
 
 WorkState sendCommand(std::span<const uint8_t> message, const SendRecord& record) {
-    HidOutgoing outgoing{{message.begin(), message.end()}, std::nullopt};
+    HidOutgoing outgoing{message, nullptr};
     CommandMsgRef recorded;
     switch (record.mode) {
     case SendRecord::Mode::asSent:
@@ -43,7 +43,7 @@ WorkState sendCommand(std::span<const uint8_t> message, const SendRecord& record
         break;
     case SendRecord::Mode::masked:
         recorded = std::make_shared<const CommandMsg>(stringToCommandMsg(record.mask, record.interface));
-        outgoing.loggedAs = record.mask;
+        outgoing.loggedAs = &record.mask;
         break;
     case SendRecord::Mode::none:
         break;
@@ -52,7 +52,7 @@ WorkState sendCommand(std::span<const uint8_t> message, const SendRecord& record
     // no link is open and it goes nowhere.
     if (recorded)
         dataConsole().addMessage(recorded);
-    const WorkState result = postToHidWriter(std::move(outgoing)) ? WorkState::ok : WorkState::error;
+    const WorkState result = postToHidWriter(outgoing) ? WorkState::ok : WorkState::error;
     if (recorded && result != WorkState::ok)
         dataConsole().markNotSent(recorded);
     return result;

@@ -27,7 +27,14 @@ InterfaceState sideOf(HidWorkerKind kind) {
 
 } // namespace
 
-UsbCustomHid::UsbCustomHid(UsbLinkOptions options) : _options(std::move(options)) {}
+UsbCustomHid::UsbCustomHid(UsbLinkOptions options)
+    : _options(std::move(options)),
+      // Workers are joined before this object goes, so the pointer stays good
+      // for every wake-up.
+      _reports(std::make_shared<HidReportQueue>([this] {
+          QMetaObject::invokeMethod(
+              this, [this] { takeReports(); }, Qt::QueuedConnection);
+      })) {}
 
 UsbCustomHid::~UsbCustomHid() {
     // The workers post to this object: they end before it does.
@@ -56,13 +63,7 @@ std::unique_ptr<HidWorker> UsbCustomHid::spawn(HidWorkerKind kind) {
     setup.kind = kind;
     setup.backend = backend();
     setup.receiverClock = _options.receiverClock;
-    // Reports travel as queued calls to this object on the UI thread; the
-    // workers are joined before this object goes, so the pointer stays good.
-    setup.uiPort = [this, kind](HidWorkerReport report) {
-        QMetaObject::invokeMethod(
-            this, [this, kind, report = std::move(report)]() mutable { handle(kind, std::move(report)); },
-            Qt::QueuedConnection);
-    };
+    setup.reports = _reports;
     return std::make_unique<HidWorker>(std::move(setup));
 }
 
@@ -149,6 +150,8 @@ void UsbCustomHid::shutdown() {
     stopAutoConenct();
     _stopTimer.cancel();
     detachWriterPort();
+    // Nobody takes reports from now on: a worker must not wait for room.
+    _reports->close();
     // Both are asked before either is joined, so that they stop side by side.
     if (_rxPort)
         _rxPort->stop();
@@ -159,8 +162,8 @@ void UsbCustomHid::shutdown() {
     _rxStarting = _txStarting = false;
 }
 
-bool UsbCustomHid::sendCommandOutIsolyatePort(HidOutgoing message) {
-    return _txPort && _txPort->post(std::move(message));
+bool UsbCustomHid::sendCommandOutIsolyatePort(const HidOutgoing& message) {
+    return _txPort && _txPort->post(message);
 }
 
 void UsbCustomHid::sendCommandOutIsolyatePort(WorkState state) {
@@ -188,33 +191,58 @@ void UsbCustomHid::pollTick() {
         init();
 }
 
-void UsbCustomHid::handle(HidWorkerKind kind, HidWorkerReport report) {
+void UsbCustomHid::takeReports() {
+    // A receiver may run a nested event loop that takes the next batch
+    // meanwhile: that one gets buffers of its own.
+    std::vector<HidWorkerReport> batch;
+    batch.swap(_batch);
+    _reports->takeAll(batch);
+    for (HidWorkerReport& report : batch) {
+        if (_shutDown)
+            break;
+        handle(report);
+    }
+    flushCounts();
+    batch.clear();
+    if (_batch.capacity() < batch.capacity())
+        _batch.swap(batch);
+}
+
+void UsbCustomHid::flushCounts() {
+    const InterfaceConnectionModel counts = std::exchange(_counts, {});
     if (_shutDown)
         return;
-    const bool reader = kind == HidWorkerKind::reader;
+    try {
+        appRef.read(usbHidProvider).addCounts(counts);
+    } catch (...) {
+    }
+}
+
+void UsbCustomHid::handle(HidWorkerReport& report) {
+    const bool reader = report.kind == HidWorkerKind::reader;
     // Nothing that goes wrong here, in a receiver included, may stop the link.
     try {
         switch (report.state) {
         case WorkState::ok:
             if (report.message) {
                 try {
-                    distributor().receiver(std::make_shared<const CommandMsg>(std::move(*report.message)));
+                    distributor().receiver(std::move(report.message));
                 } catch (...) {
                     // The receiver loses the rest of its own handling only.
                 }
             }
-            usbHidConnectionInfo.setConnectionInfo(reader ? InterfaceState::succesIn
-                                                          : InterfaceState::succesOut);
+            (reader ? _counts.succesIn : _counts.succesOut) += report.count;
             break;
         case WorkState::error:
-            usbHidConnectionInfo.setConnectionInfo(reader ? InterfaceState::errorIn
-                                                          : InterfaceState::errorOut);
+            (reader ? _counts.errorIn : _counts.errorOut) += report.count;
             break;
         case WorkState::connected:
-            workerConnected(kind);
+            flushCounts();
+            workerConnected(report.kind);
             break;
         case WorkState::disconnected:
-            workerEnded(kind, report.reason);
+            flushCounts();
+            workerEnded(report.kind, report.reason);
             break;
         default:
             break;
@@ -275,10 +303,10 @@ void UsbCustomHid::workerEnded(HidWorkerKind kind, HidStopReason reason) {
         _attemptFailed = false;
 }
 
-bool UsbCustomHid::writeFromSender(HidOutgoing message) {
+bool UsbCustomHid::writeFromSender(const HidOutgoing& message) {
     // Too long for one report, or more than the writer's queue holds: not
     // sent, and counted as a failed write.
-    if (message.bytes.size() > kHidMaxOutputMessage || !sendCommandOutIsolyatePort(std::move(message))) {
+    if (message.bytes.size() > kHidMaxOutputMessage || !sendCommandOutIsolyatePort(message)) {
         usbHidConnectionInfo.setConnectionInfo(InterfaceState::errorOut);
         return false;
     }
@@ -286,7 +314,7 @@ bool UsbCustomHid::writeFromSender(HidOutgoing message) {
 }
 
 void UsbCustomHid::attachWriterPort() {
-    attachHidWriterPort([this](HidOutgoing message) { return writeFromSender(std::move(message)); });
+    attachHidWriterPort([this](const HidOutgoing& message) { return writeFromSender(message); });
     _writerPortAttached = true;
 }
 

@@ -5,13 +5,16 @@
 #include "app/components/state/provider.h"
 #include "app/driver/device_filter.h"
 #include "app/driver/hid_message_receiver.h"
+#include "app/driver/hid_report_queue.h"
 #include "app/driver/hid_worker.h"
 #include "app/driver/hid_writer_port.h"
+#include "app/driver/interface_connection.h"
 
 #include <QObject>
 
 #include <chrono>
 #include <memory>
+#include <vector>
 
 namespace zelvo {
 
@@ -37,6 +40,11 @@ struct UsbLinkOptions {
 // into the USB HID interface's figures (`usbHidConnectionInfo`), hands
 // received messages to the dispatcher, and runs the auto-connect poll. While
 // the writer runs it is the writer port of the command sender.
+//
+// The workers' reports come in batches, one turn of the event loop for all
+// that arrived meanwhile, in the order they happened. The packet counters
+// move once per batch (and before any change of state inside it), so a
+// listener sees every message of a batch dispatched when they move.
 //
 // USB HID `status` becomes `connected` when both workers are; `disconnected`
 // when either stops; `notFound` when a connect finds no platform; `error`
@@ -70,7 +78,7 @@ public:
 
     // Posts to the writer; false (dropped) when no writer runs or its queue
     // is full.
-    bool sendCommandOutIsolyatePort(HidOutgoing message);
+    bool sendCommandOutIsolyatePort(const HidOutgoing& message);
     // The stop request to the writer, ahead of what is queued for it; nothing
     // when none runs.
     void sendCommandOutIsolyatePort(WorkState state);
@@ -85,17 +93,25 @@ private:
     // not be spawned.
     bool start(HidWorkerKind kind);
     std::unique_ptr<HidWorker> spawn(HidWorkerKind kind);
-    void handle(HidWorkerKind kind, HidWorkerReport report);
+    // Takes the reports waiting in the queue and handles them in order.
+    void takeReports();
+    void handle(HidWorkerReport& report);
+    // Hands the counts gathered so far to the figures.
+    void flushCounts();
     void workerConnected(HidWorkerKind kind);
     void workerEnded(HidWorkerKind kind, HidStopReason reason);
     void pollTick();
     // The writer port of the command sender: a message longer than one report
     // is refused and counted as a failed write.
-    bool writeFromSender(HidOutgoing message);
+    bool writeFromSender(const HidOutgoing& message);
     void attachWriterPort();
     void detachWriterPort();
 
     UsbLinkOptions _options;
+    std::shared_ptr<HidReportQueue> _reports;
+    // The batch being handled; kept so that its room is reused.
+    std::vector<HidWorkerReport> _batch;
+    InterfaceConnectionModel _counts;
     std::unique_ptr<HidWorker> _rxPort;
     std::unique_ptr<HidWorker> _txPort;
     clock::Timer _autoConnectTimer;

@@ -16,7 +16,7 @@ const QString kBackupSuffix = QStringLiteral(".bak");
 // folder may be shared with.
 const QString kForbiddenNameCharacters = QStringLiteral("<>:\"/\\|?*");
 constexpr auto kFirmwareLimit = static_cast<qint64>(engine::kFirmwareFileLimit);
-constexpr auto kCatalogLimit = static_cast<qint64>(engine::kFirmwareCatalogLimit);
+constexpr auto kPublishedCatalogLimit = static_cast<qint64>(engine::kFirmwareCatalogLimit);
 
 bool validFirmwareName(const QString& name) {
     if (name.isEmpty() || name.endsWith(QLatin1Char('.')) || name.endsWith(QLatin1Char(' ')))
@@ -57,8 +57,8 @@ public:
     PublishedRelease run() {
         if (!validFirmwareName(_name))
             throw ReleaseError("Invalid firmware filename");
-        if (!sizeWithin(_bytes, kFirmwareLimit) || !sizeWithin(_original, kCatalogLimit) ||
-            !sizeWithin(_updated, kCatalogLimit))
+        if (!sizeWithin(_bytes, kFirmwareLimit) || !sizeWithin(_original, kPublishedCatalogLimit) ||
+            !sizeWithin(_updated, kPublishedCatalogLimit))
             throw ReleaseError("Invalid release data size");
         _target = fileIn(_folder, _name);
         const bool targetExisted = step([&] { return _files.exists(_target); });
@@ -80,7 +80,7 @@ public:
 
 private:
     QByteArray readCatalog() {
-        return step([&] { return _files.readFileLimited(_catalog, kCatalogLimit); });
+        return step([&] { return _files.readFileLimited(_catalog, kPublishedCatalogLimit); });
     }
 
     // From the new files to the catalog's replacement; gives the backup.
@@ -131,7 +131,7 @@ private:
         }
         if (_placed) {
             try {
-                if (_files.readFileLimited(_catalog, kCatalogLimit) == _original)
+                if (_files.readFileLimited(_catalog, kPublishedCatalogLimit) == _original)
                     _files.removeFile(_target);
             } catch (const FileError&) {
             }

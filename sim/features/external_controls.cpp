@@ -9,7 +9,7 @@ namespace zelvo::sim {
 
 namespace {
 
-constexpr int64_t kSection = 6;
+constexpr int64_t kControlsSection = 6;
 constexpr int64_t kInputSetting = 2;
 constexpr int64_t kInput = 3;
 constexpr int64_t kNewInput = 4;
@@ -51,7 +51,7 @@ std::vector<SimExternalControls::Input> SimExternalControls::standardInputs() {
 }
 
 SimExternalControls::SimExternalControls() : inputs(standardInputs()) {
-    on(kSection, kInputSetting, [this](const SimCommand& command, SimContext& context) {
+    on(kControlsSection, kInputSetting, [this](const SimCommand& command, SimContext& context) {
         if (command.op == '*') {
             for (const std::string& reply : settingReplies())
                 context.reply(reply);
@@ -67,10 +67,10 @@ SimExternalControls::SimExternalControls() : inputs(standardInputs()) {
             (*setting == 1 ? encoder1Type : encoder2Type) = *value;
         else
             return;
-        context.reply(simWords({kSection, kInputSetting, *setting, *value}));
+        context.reply(simWords({kControlsSection, kInputSetting, *setting, *value}));
     });
 
-    on(kSection, kInput, [this](const SimCommand& command, SimContext& context) {
+    on(kControlsSection, kInput, [this](const SimCommand& command, SimContext& context) {
         if (command.op == '#') {
             for (const std::string& reply : inputReplies())
                 context.reply(reply);
@@ -107,19 +107,19 @@ SimExternalControls::SimExternalControls() : inputs(standardInputs()) {
 }
 
 std::vector<std::string> SimExternalControls::settingReplies() const {
-    return {simWords({kSection, kInputSetting, 0, adcInterval}),
-            simWords({kSection, kInputSetting, 1, encoder1Type}),
-            simWords({kSection, kInputSetting, 2, encoder2Type})};
+    return {simWords({kControlsSection, kInputSetting, 0, adcInterval}),
+            simWords({kControlsSection, kInputSetting, 1, encoder1Type}),
+            simWords({kControlsSection, kInputSetting, 2, encoder2Type})};
 }
 
 std::vector<std::string> SimExternalControls::inputReplies() const {
     std::vector<std::string> replies;
     for (const Input& in : inputs) {
-        std::vector<int64_t> numbers{kSection, kInput};
+        std::vector<int64_t> numbers{kControlsSection, kInput};
         numbers.insert(numbers.end(), in.values.begin(), in.values.end());
         replies.push_back(simWords(numbers));
         if (!in.name.empty())
-            replies.push_back(simWords({kSection, kInputName, in.type(), in.id()}) + " " + in.name);
+            replies.push_back(simWords({kControlsSection, kInputName, in.type(), in.id()}) + " " + in.name);
     }
     return replies;
 }
@@ -133,7 +133,7 @@ const SimExternalControls::Input* SimExternalControls::find(int64_t type, int64_
 }
 
 void reportNewInput(SimulatedPlatform& platform, int64_t type, int64_t id) {
-    platform.push(simWords({kSection, kNewInput, type, id}));
+    platform.push(simWords({kControlsSection, kNewInput, type, id}));
 }
 
 void reportInputName(SimulatedPlatform& platform, int64_t type, int64_t id, const std::string& name) {
@@ -143,7 +143,7 @@ void reportInputName(SimulatedPlatform& platform, int64_t type, int64_t id, cons
                 in.name = name;
         }
     });
-    platform.push(simWords({kSection, kInputName, type, id}) + " " + name);
+    platform.push(simWords({kControlsSection, kInputName, type, id}) + " " + name);
 }
 
 } // namespace zelvo::sim

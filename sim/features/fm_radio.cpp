@@ -11,7 +11,7 @@ namespace zelvo::sim {
 
 namespace {
 
-constexpr int64_t kSection = 7;
+constexpr int64_t kRadioSection = 7;
 // A station is heard over this many channels on each side of its own.
 constexpr int kStationReach = 30;
 
@@ -69,21 +69,21 @@ SimFmRadio::SimFmRadio() {
     for (size_t i = 0; i < band().size() && i < presets.size(); ++i)
         presets[i] = {band()[i].channel, band()[i].name};
 
-    on(kSection, fmModule, [this](const SimCommand& cmd, SimContext& context) {
+    on(kRadioSection, fmModule, [this](const SimCommand& cmd, SimContext& context) {
         if (cmd.op == 0)
             context.reply("7 6 " + std::to_string(module) + " 0");
     });
-    on(kSection, fmSettings, [this](const SimCommand& cmd, SimContext& context) {
+    on(kRadioSection, fmSettings, [this](const SimCommand& cmd, SimContext& context) {
         if (cmd.op == 0)
             context.reply("7 2 0 " + std::to_string(spacing) + " 0 1 0 0 0");
     });
-    on(kSection, fmStationList, [this](const SimCommand& cmd, SimContext& context) {
+    on(kRadioSection, fmStationList, [this](const SimCommand& cmd, SimContext& context) {
         if (cmd.op != 0)
             return;
         for (size_t slot = 0; slot < presets.size(); ++slot)
             context.reply(withTail(presetReply(slot), presets[slot].channel ? presets[slot].name : ""));
     });
-    on(kSection, fmFrequency, [this](const SimCommand& cmd, SimContext& context) {
+    on(kRadioSection, fmFrequency, [this](const SimCommand& cmd, SimContext& context) {
         if (cmd.op == 0) {
             context.reply(frequencyReply());
         } else if (cmd.op == '=' && module != 0 && !cmd.args.empty()) {
@@ -91,7 +91,7 @@ SimFmRadio::SimFmRadio() {
                 tune(*to, context);
         }
     });
-    on(kSection, fmCurrentStation, [this](const SimCommand& cmd, SimContext& context) {
+    on(kRadioSection, fmCurrentStation, [this](const SimCommand& cmd, SimContext& context) {
         if (cmd.op == 0) {
             context.reply("7 3 " + std::to_string(currentPreset) + " " + mhz(channel));
             return;
@@ -103,7 +103,7 @@ SimFmRadio::SimFmRadio() {
         const int to = presets[static_cast<size_t>(*slot - 1)].channel;
         tune(to, context, "7 3 " + std::to_string(*slot) + " " + mhz(to));
     });
-    on(kSection, fmAutoSearch, [this](const SimCommand& cmd, SimContext& context) {
+    on(kRadioSection, fmAutoSearch, [this](const SimCommand& cmd, SimContext& context) {
         const auto up = cmd.intArg(0);
         if (cmd.op != '=' || module == 0 || !up)
             return;
@@ -121,13 +121,13 @@ SimFmRadio::SimFmRadio() {
         }
         tune(next->channel, context);
     });
-    on(kSection, fmManualSearch, [this](const SimCommand& cmd, SimContext& context) {
+    on(kRadioSection, fmManualSearch, [this](const SimCommand& cmd, SimContext& context) {
         const auto up = cmd.intArg(0);
         if (cmd.op != '=' || module == 0 || !up)
             return;
         tune(std::clamp(channel + (*up ? spacing : -spacing), kBandFirst, kBandLast), context);
     });
-    on(kSection, fmStoreStation, [this](const SimCommand& cmd, SimContext& context) {
+    on(kRadioSection, fmStoreStation, [this](const SimCommand& cmd, SimContext& context) {
         const auto slot = cmd.intArg(0);
         if (cmd.op != '=' || module == 0 || !tuned || !slot || *slot < 1 || *slot > 10)
             return;
@@ -214,7 +214,7 @@ int SimFmScanner::rssiAt(int at, int64_t pass) {
 }
 
 SimFmScanner::SimFmScanner() {
-    on(kSection, fmScanState, [this](const SimCommand& cmd, SimContext& context) {
+    on(kRadioSection, fmScanState, [this](const SimCommand& cmd, SimContext& context) {
         if (cmd.op == 0) {
             context.reply(stateReply());
             return;

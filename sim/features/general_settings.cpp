@@ -11,7 +11,7 @@ namespace zelvo::sim {
 
 namespace {
 
-constexpr int64_t kGeneralSection = 1;
+constexpr int64_t kSettingsSection = 1;
 constexpr int64_t kSettingReport = 2;
 constexpr int64_t kAllSettings = 4;
 constexpr int64_t kUsbTimer = 10;
@@ -30,7 +30,7 @@ constexpr std::array<int, SimGeneralSettings::kCount> kInitialValues = {
     0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 16, 0, 115, 0, 1, 0,  0, 0,
 };
 
-std::string words(std::initializer_list<int64_t> numbers) {
+std::string settingWords(std::initializer_list<int64_t> numbers) {
     return simWords(numbers);
 }
 
@@ -56,22 +56,23 @@ SimGeneralSettings::SimGeneralSettings()
     : values(kInitialValues), usbTimers{{kTimerPort1, 10'000}, {kTimerPort2, 5'000}} {
     setClockSeconds(localSecondsNow());
 
-    on(kGeneralSection, kAllSettings, [this](const SimCommand&, SimContext& context) {
+    on(kSettingsSection, kAllSettings, [this](const SimCommand&, SimContext& context) {
         for (size_t n = 0; n < values.size(); ++n)
-            context.reply(words({kGeneralSection, kSettingReport, static_cast<int64_t>(n), values[n]}));
+            context.reply(
+                settingWords({kSettingsSection, kSettingReport, static_cast<int64_t>(n), values[n]}));
     });
 
-    on(kGeneralSection, kSettingReport, [this](const SimCommand& command, SimContext& context) {
+    on(kSettingsSection, kSettingReport, [this](const SimCommand& command, SimContext& context) {
         const auto n = command.intArg(0);
         const auto v = command.intArg(1);
         if (command.op != '=' || !n || *n < 0 || *n >= static_cast<int64_t>(kCount) || !v || *v < INT32_MIN ||
             *v > INT32_MAX)
             return;
         values[static_cast<size_t>(*n)] = static_cast<int>(*v);
-        context.reply(words({kGeneralSection, kSettingReport, *n, *v}));
+        context.reply(settingWords({kSettingsSection, kSettingReport, *n, *v}));
     });
 
-    on(kGeneralSection, kClock, [this](const SimCommand& command, SimContext& context) {
+    on(kSettingsSection, kClock, [this](const SimCommand& command, SimContext& context) {
         using namespace std::chrono;
         if (command.op == '=') {
             std::array<int64_t, kClockSetWords> w{};
@@ -98,17 +99,17 @@ SimGeneralSettings::SimGeneralSettings()
         const sys_days day{std::chrono::days(days)};
         const year_month_day date(day);
         const int64_t weekday = std::chrono::weekday(day).iso_encoding();
-        context.reply(words({kGeneralSection, kClock, 0, second / 3600, second / 60 % 60, second % 60,
-                             weekday, static_cast<unsigned>(date.day()), static_cast<unsigned>(date.month()),
-                             static_cast<int>(date.year())}));
-        context.reply(words({kGeneralSection, kClock, 1}) + " " + celsius(temperature));
+        context.reply(settingWords({kSettingsSection, kClock, 0, second / 3600, second / 60 % 60, second % 60,
+                                    weekday, static_cast<unsigned>(date.day()),
+                                    static_cast<unsigned>(date.month()), static_cast<int>(date.year())}));
+        context.reply(settingWords({kSettingsSection, kClock, 1}) + " " + celsius(temperature));
     });
 
-    on(kGeneralSection, kRtcTemperature, [this](const SimCommand&, SimContext& context) {
-        context.reply(words({kGeneralSection, kRtcTemperature}) + " " + celsius(temperature));
+    on(kSettingsSection, kRtcTemperature, [this](const SimCommand&, SimContext& context) {
+        context.reply(settingWords({kSettingsSection, kRtcTemperature}) + " " + celsius(temperature));
     });
 
-    on(kGeneralSection, kUsbTimer, [this](const SimCommand& command, SimContext& context) {
+    on(kSettingsSection, kUsbTimer, [this](const SimCommand& command, SimContext& context) {
         const auto type = command.intArg(0);
         if (!type || (*type != kTimerPort1 && *type != kTimerPort2))
             return;
@@ -121,7 +122,7 @@ SimGeneralSettings::SimGeneralSettings()
         } else if (command.op != 0) {
             return;
         }
-        context.reply(words({kGeneralSection, kUsbTimer, 0, t, usbTimers[t]}));
+        context.reply(settingWords({kSettingsSection, kUsbTimer, 0, t, usbTimers[t]}));
     });
 }
 

@@ -11,7 +11,7 @@ namespace zelvo::sim {
 
 namespace {
 
-constexpr int64_t kSystemSection = 0;
+constexpr int64_t kUpdateSection = 0;
 constexpr int64_t kLock = 4;
 constexpr int64_t kData = 7;
 constexpr int64_t kPrepare = 8;
@@ -34,7 +34,7 @@ uint32_t word(std::span<const uint8_t> bytes, size_t at) {
 } // namespace
 
 SimOlderUpdate::SimOlderUpdate(std::string unlockCode) : _unlockCode(std::move(unlockCode)) {
-    on(kSystemSection, kLock, [this](const SimCommand& cmd, SimContext& context) {
+    on(kUpdateSection, kLock, [this](const SimCommand& cmd, SimContext& context) {
         if (cmd.args.empty() || cmd.args.front() == "0") {
             unlocked = false;
             return;
@@ -42,14 +42,14 @@ SimOlderUpdate::SimOlderUpdate(std::string unlockCode) : _unlockCode(std::move(u
         unlocked = !refuseUnlock && cmd.args.front() == _unlockCode;
         context.reply(notice(unlocked ? 9 : 10));
     });
-    onFrame(kSystemSection, kPrepare, [this](std::span<const uint8_t> frame, SimContext& context) {
+    onFrame(kUpdateSection, kPrepare, [this](std::span<const uint8_t> frame, SimContext& context) {
         preparationFrame(frame, context);
     });
-    onFrame(kSystemSection, kData,
+    onFrame(kUpdateSection, kData,
             [this](std::span<const uint8_t> frame, SimContext& context) { dataFrame(frame, context); });
-    on(kSystemSection, kCheck, [this](const SimCommand&, SimContext& context) { check(context); });
-    on(kSystemSection, kRestart, [this](const SimCommand&, SimContext& context) { restart(context); });
-    on(kSystemSection, kBootloader, [this](const SimCommand&, SimContext& context) { bootloader(context); });
+    on(kUpdateSection, kCheck, [this](const SimCommand&, SimContext& context) { check(context); });
+    on(kUpdateSection, kRestart, [this](const SimCommand&, SimContext& context) { restart(context); });
+    on(kUpdateSection, kBootloader, [this](const SimCommand&, SimContext& context) { bootloader(context); });
 }
 
 void SimOlderUpdate::clearFaults() {

@@ -4,7 +4,7 @@ namespace zelvo::sim {
 
 namespace {
 
-constexpr int64_t kGeneralSection = 1;
+constexpr int64_t kLogSection = 1;
 constexpr int64_t kLogCommand = 8;
 constexpr int64_t kTotals = 0;
 constexpr int64_t kDetails = 1;
@@ -25,7 +25,7 @@ SimPlatformLog::SimPlatformLog() {
         {15, {0, 0, 0, 77, 0, 0}},  {16, {0, 0, 0, 75, 0, 0}},   {23, {0, 0, 0, 2301, 0, 0}},
         {40, {0, 0, 0, 950, 0, 0}},
     };
-    on(kGeneralSection, kLogCommand, [this](const SimCommand& command, SimContext& context) {
+    on(kLogSection, kLogCommand, [this](const SimCommand& command, SimContext& context) {
         if (silent)
             return;
         const auto request = command.intArg(0);

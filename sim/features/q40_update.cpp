@@ -14,7 +14,7 @@ namespace zelvo::sim {
 
 namespace {
 
-constexpr int64_t kSystemSection = 0;
+constexpr int64_t kQ40UpdateSection = 0;
 constexpr int64_t kUpdateCommand = 20;
 constexpr int kApplicationProduct = 9;
 constexpr int kBootloaderProduct = 8;
@@ -40,7 +40,7 @@ bool isBootloader(int productId) {
 } // namespace
 
 SimQ40Update::SimQ40Update() {
-    onFrame(kSystemSection, kUpdateCommand,
+    onFrame(kQ40UpdateSection, kUpdateCommand,
             [this](std::span<const uint8_t> frame, SimContext& context) { handle(frame, context); });
 }
 

@@ -5,12 +5,12 @@
 namespace zelvo::sim {
 
 namespace {
-constexpr int64_t kGeneralSection = 1;
+constexpr int64_t kRegisterSection = 1;
 constexpr int64_t kRegisterCommand = 9;
 } // namespace
 
 SimRegisters::SimRegisters() {
-    on(kGeneralSection, kRegisterCommand, [this](const SimCommand& command, SimContext& context) {
+    on(kRegisterSection, kRegisterCommand, [this](const SimCommand& command, SimContext& context) {
         const auto chip = command.intArg(0), address = command.intArg(1);
         if (!chip || !address)
             return;

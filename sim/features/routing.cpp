@@ -9,7 +9,7 @@ namespace zelvo::sim {
 
 namespace {
 
-constexpr int64_t kSystemSection = 0;
+constexpr int64_t kRoutingSection = 0;
 constexpr int64_t kRouting = 5;
 constexpr int64_t kDisconnectNotice = 17;
 // t and the three mirror flags.
@@ -18,7 +18,7 @@ constexpr size_t kRoutingArguments = 4;
 } // namespace
 
 SimRouting::SimRouting() {
-    on(kSystemSection, kRouting, [this](const SimCommand& cmd, SimContext& context) {
+    on(kRoutingSection, kRouting, [this](const SimCommand& cmd, SimContext& context) {
         if (cmd.op == '=') {
             if (cmd.args.size() != kRoutingArguments)
                 return;
@@ -39,7 +39,7 @@ SimRouting::SimRouting() {
         }
         context.reply(reply());
     });
-    on(kSystemSection, kDisconnectNotice, [this](const SimCommand& cmd, SimContext&) {
+    on(kRoutingSection, kDisconnectNotice, [this](const SimCommand& cmd, SimContext&) {
         if (cmd.op != 0 || cmd.intArg(0) != 0)
             return;
         // The platform takes the notice silently.

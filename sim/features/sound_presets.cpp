@@ -4,7 +4,7 @@ namespace zelvo::sim {
 
 namespace {
 
-constexpr int64_t kSound = 4;
+constexpr int64_t kPresetSection = 4;
 constexpr int64_t kPresetCommand = 9;
 constexpr int64_t kSaveCommand = 11;
 constexpr int64_t kGroupNames = 16;
@@ -78,7 +78,7 @@ void SimSoundPresets::sendSnapshot(const SimSound& sound, SimContext& context) c
 
 SimSoundPresets::SimSoundPresets() {
     presetSlots.fill(SimSoundState::initial());
-    on(kSound, kPresetCommand, [this](const SimCommand& c, SimContext& context) {
+    on(kPresetSection, kPresetCommand, [this](const SimCommand& c, SimContext& context) {
         SimSoundState& present = soundState(context);
         if (c.op != '=') {
             context.reply(presetReply(present.settings[kActivePresetSetting]));
@@ -96,7 +96,7 @@ SimSoundPresets::SimSoundPresets() {
         present = loaded;
         sendSnapshot(*context.feature<SimSound>(), context);
     });
-    on(kSound, kSaveCommand, [this](const SimCommand& c, SimContext& context) {
+    on(kPresetSection, kSaveCommand, [this](const SimCommand& c, SimContext& context) {
         const auto n = c.intArg(0);
         if (c.op != '=' || !n || *n < 0 || *n > kSlots)
             return;

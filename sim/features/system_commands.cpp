@@ -10,7 +10,7 @@ namespace {
 constexpr int64_t kSystemSection = 0;
 constexpr int64_t kRestart = 6;
 
-constexpr int64_t kGeneralSection = 1;
+constexpr int64_t kGeneralCommandSection = 1;
 constexpr int64_t kMessage = 0;
 constexpr int64_t kSave = 5;
 constexpr int64_t kReset = 6;
@@ -36,8 +36,8 @@ constexpr const char* kI2c1Chips = "I2C1: 0x11";
 constexpr const char* kI2c2Chips = "I2C2: 0x10 0x50 0x68";
 
 std::string message(int64_t command, const std::string& text) {
-    return std::to_string(kGeneralSection) + " " + std::to_string(kMessage) + " " + std::to_string(command) +
-           " " + text;
+    return std::to_string(kGeneralCommandSection) + " " + std::to_string(kMessage) + " " +
+           std::to_string(command) + " " + text;
 }
 
 // A bare command: no operator and no argument.
@@ -52,19 +52,19 @@ SimSystemCommands::SimSystemCommands() {
         if (bare(cmd))
             context.restart(kRestartDowntime);
     });
-    on(kGeneralSection, kSave, [this](const SimCommand& cmd, SimContext& context) {
+    on(kGeneralCommandSection, kSave, [this](const SimCommand& cmd, SimContext& context) {
         if (!bare(cmd))
             return;
         ++saves;
         context.reply(message(kSave, "Настройки сохранены"));
     });
-    on(kGeneralSection, kDacRestart, [this](const SimCommand& cmd, SimContext& context) {
+    on(kGeneralCommandSection, kDacRestart, [this](const SimCommand& cmd, SimContext& context) {
         if (!bare(cmd))
             return;
         ++dacRestarts;
         context.reply(message(kDacRestart, "ЦАП перезапущен"));
     });
-    on(kGeneralSection, kReset, [this](const SimCommand& cmd, SimContext& context) {
+    on(kGeneralCommandSection, kReset, [this](const SimCommand& cmd, SimContext& context) {
         if (cmd.op != '=' || cmd.args.size() != 1)
             return;
         const std::optional<int64_t> number = cmd.intArg(0);
@@ -77,15 +77,15 @@ SimSystemCommands::SimSystemCommands() {
             return;
         }
     });
-    on(kGeneralSection, kScanI2c1, [](const SimCommand& cmd, SimContext& context) {
+    on(kGeneralCommandSection, kScanI2c1, [](const SimCommand& cmd, SimContext& context) {
         if (bare(cmd))
             context.reply(message(kScanI2c1, kI2c1Chips));
     });
-    on(kGeneralSection, kScanI2c2, [](const SimCommand& cmd, SimContext& context) {
+    on(kGeneralCommandSection, kScanI2c2, [](const SimCommand& cmd, SimContext& context) {
         if (bare(cmd))
             context.reply(message(kScanI2c2, kI2c2Chips));
     });
-    on(kGeneralSection, kExchangeTest, [](const SimCommand& cmd, SimContext& context) {
+    on(kGeneralCommandSection, kExchangeTest, [](const SimCommand& cmd, SimContext& context) {
         if (cmd.op == 0 && cmd.args.size() == 2 && cmd.intArg(0) && cmd.intArg(1))
             context.reply(cmd.text);
     });

@@ -19,7 +19,7 @@
 
 using namespace zelvo;
 
-TEST(Runner, LoadsTheModuleAndShowsItsViewAfterTheFirstFrame) {
+TEST(Runner, LoadsTheModuleAndHearsOfTheFirstFrameItsShownWindowPaints) {
     // The module keeps its preferences in the user's configuration folder: a
     // test one here.
     QStandardPaths::setTestModeEnabled(true);
@@ -36,14 +36,12 @@ TEST(Runner, LoadsTheModuleAndShowsItsViewAfterTheFirstFrame) {
         EXPECT_EQ(window.pos(), QPoint(10, 10));
         EXPECT_EQ(module.engine->view()->window(), &window);
 
-        bool shown = false;
-        module.engine->setNextFrameCallback([&]() {
-            shown = true;
-            window.show();
-        });
-        EXPECT_FALSE(window.isVisible());
-        QTRY_VERIFY_WITH_TIMEOUT(shown, 2000);
-        EXPECT_TRUE(window.isVisible());
+        bool drawn = false;
+        module.engine->setNextFrameCallback([&]() { drawn = true; });
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(drawn) << "a hidden view draws nothing";
+        window.show();
+        QTRY_VERIFY_WITH_TIMEOUT(drawn, 2000);
         // The application sized the program's window, within its limits.
         EXPECT_EQ(window.size(), QSize(1300, 800));
         EXPECT_EQ(window.minimumSize(), QSize(400, 600));
@@ -107,8 +105,8 @@ TEST(Runner, TheFirstFrameTheWindowShowsHasTheHomeDashboardDrawn) {
     ASSERT_TRUE(module.engine) << module.error.toStdString();
     {
         const std::unique_ptr<runner::HostWindow> window = runner::openHostWindow(*module.engine);
-        // Shown by the module's first frame, then exposed.
-        ASSERT_TRUE(zelvo::testing::waitFor([&] { return window->isVisible(); }));
+        // Shown at once, then exposed.
+        EXPECT_TRUE(window->isVisible());
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get(), 5000));
         QWidget* box = window->findChild<QWidget*>(QStringLiteral("home-desktop-fit"));
         ASSERT_NE(box, nullptr);

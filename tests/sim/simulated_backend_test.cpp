@@ -12,6 +12,7 @@
 #include <atomic>
 #include <fstream>
 #include <regex>
+#include <span>
 #include <thread>
 
 using namespace zelvo;
@@ -144,7 +145,7 @@ TEST(SimulatedBackend, LongReplyCrossesInSeveralPacketsAndIsReassembled) {
 
     // Read the raw packets first, to see the framing on the wire.
     std::vector<std::vector<uint8_t>> packets;
-    std::optional<std::vector<uint8_t>> message;
+    std::optional<std::span<const uint8_t>> message;
     while (!message) {
         packets.push_back(link.rx.bulkTransferIn(link.inEndpoint, 65, 1s));
         message = link.receiver.receive(packets.back());
@@ -299,7 +300,11 @@ TEST(SimulatedBackend, StreamsRunWithoutAnEventLoop) {
 }
 
 TEST(SimulatedBackend, ReaderAndWriterThreadsAtOnce) {
-    auto backend = zelvo::testing::simulatedBackend();
+    // Without the link's ceiling: at 1,000 reports a second the 8,400 replies
+    // alone would take more than eight seconds of wall time.
+    SimulatedPlatformSetup setup;
+    setup.reportsPerSecond = 0;
+    auto backend = zelvo::testing::simulatedBackend({setup});
     zelvo::testing::SimLink link(backend);
     ASSERT_TRUE(link.connected);
     constexpr int kRequests = 200;

@@ -10,7 +10,7 @@ namespace {
 constexpr int kTrackWidth = 46;
 constexpr int kTrackHeight = 26;
 constexpr double kThumbInset = 4;
-constexpr double kDisabledOpacity = 0.38;
+constexpr double kSwitchDisabledOpacity = 0.38;
 } // namespace
 
 ToggleSwitch::ToggleSwitch(QWidget* parent) : QAbstractButton(parent) {
@@ -34,7 +34,7 @@ void ToggleSwitch::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     if (!isEnabled())
-        p.setOpacity(kDisabledOpacity);
+        p.setOpacity(kSwitchDisabledOpacity);
     const QRectF track =
         QRectF(0, (height() - kTrackHeight) / 2.0, kTrackWidth, kTrackHeight).adjusted(1, 1, -1, -1);
     const double radius = track.height() / 2;

@@ -14,7 +14,7 @@ namespace zelvo {
 
 namespace {
 constexpr int kDrawerSlideMs = 220;
-constexpr double kScrimOpacity = 0.45;
+constexpr double kFrameScrimOpacity = 0.45;
 } // namespace
 
 // The open drawer: a scrim over the whole frame and the menu sliding in from
@@ -68,7 +68,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent*) override {
-        QPainter(this).fillRect(rect(), QColor(0, 0, 0, static_cast<int>(255 * kScrimOpacity * _shown)));
+        QPainter(this).fillRect(rect(), QColor(0, 0, 0, static_cast<int>(255 * kFrameScrimOpacity * _shown)));
     }
     void mousePressEvent(QMouseEvent* event) override {
         if (!_menu->geometry().contains(event->position().toPoint()))

@@ -19,7 +19,7 @@ constexpr int kMargin = 16;
 constexpr int kMaxWidth = 560;
 constexpr int kPadding = 14;
 constexpr int kRadius = 8;
-constexpr int kTextPixels = 14;
+constexpr int kSnackTextPixels = 14;
 
 // The bar itself: the inverse surface with the text, floating at the bottom
 // of the navigator. It keeps the queue of messages still to show.
@@ -34,7 +34,7 @@ public:
         _label->setWordWrap(true);
         setTextTone(_label, TextTone::inverse);
         QFont f = _label->font();
-        f.setPixelSize(kTextPixels);
+        f.setPixelSize(kSnackTextPixels);
         _label->setFont(f);
         layout->addWidget(_label);
         navigator->installEventFilter(this);

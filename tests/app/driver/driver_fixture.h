@@ -37,9 +37,9 @@ protected:
     // The writer answers `accept`; `onWrite` runs inside the post, as a
     // platform that answers at once would.
     void attachWriter(bool accept = true, std::function<void(const std::string&)> onWrite = {}) {
-        attachHidWriterPort([this, accept, onWrite](HidOutgoing message) {
-            written.push_back(message.bytes);
-            loggedAs.push_back(message.loggedAs);
+        attachHidWriterPort([this, accept, onWrite](const HidOutgoing& message) {
+            written.emplace_back(message.bytes.begin(), message.bytes.end());
+            loggedAs.push_back(message.loggedAs ? std::optional(*message.loggedAs) : std::nullopt);
             if (onWrite)
                 onWrite(std::string(message.bytes.begin(), message.bytes.end()));
             return accept;

@@ -104,7 +104,9 @@ TEST(HidMessageReceiver, ReassemblesAndDropsWhatDoesNotFit) {
 TEST(HidMessageReceiver, KeepsPayloadBytesAndIgnoresTheRestOfTheReport) {
     HidMessageReceiver receiver;
     std::vector<uint8_t> report = {kHidInputReportId, kHidPacketWhole, 3, '0', ' ', '3', 'x', 'y'};
-    EXPECT_EQ(receiver.receive(report), (std::vector<uint8_t>{'0', ' ', '3'}));
+    auto message = receiver.receive(report);
+    ASSERT_TRUE(message);
+    EXPECT_EQ(std::vector<uint8_t>(message->begin(), message->end()), (std::vector<uint8_t>{'0', ' ', '3'}));
 }
 
 TEST(HidMessageReceiver, FramedMessagesOfEveryLengthComeBackWhole) {
@@ -117,8 +119,10 @@ TEST(HidMessageReceiver, FramedMessagesOfEveryLengthComeBackWhole) {
         EXPECT_EQ(reports.size(), (length + kHidMaxPayload - 1) / kHidMaxPayload) << length;
         std::optional<std::vector<uint8_t>> out;
         for (size_t i = 0; i < reports.size(); ++i) {
-            out = receiver.receive(reports[i]);
-            EXPECT_EQ(out.has_value(), i + 1 == reports.size()) << length;
+            auto message = receiver.receive(reports[i]);
+            EXPECT_EQ(message.has_value(), i + 1 == reports.size()) << length;
+            if (message)
+                out.emplace(message->begin(), message->end());
         }
         EXPECT_EQ(out, message) << length;
     }

@@ -8,7 +8,6 @@ namespace zelvo {
 
 namespace {
 constexpr double kZeroQ = 1e-9;
-constexpr double kSilentDb = -100.0;
 constexpr int kLinkwitzRileyMaxOrder = 10;
 constexpr double kLinkwitzRileyOddQ = 0.5;
 } // namespace

@@ -17,6 +17,8 @@ public:
     // The platform's first-order sections place their pole at base^(-w0) with
     // this base rather than e; the preview draws what the platform does.
     static constexpr double kFirstOrderPoleBase = 2.7;
+    // The level a response that is not a number is drawn at.
+    static constexpr double kSilentDb = -100.0;
 
     struct Options {
         double q = 1.41;

@@ -15,7 +15,7 @@ constexpr double kEqQ = 2.5;
 constexpr double kCrossoverQ = 0.71;
 constexpr int kCrossoverOrder = 2;
 constexpr int kLowPassFrequency = 5000;
-constexpr int kBandOrder = 2;
+constexpr int kDspBandOrder = 2;
 
 // The numbers of a stage reply, checked so that no reply can hand the
 // response mathematics an unbounded cascade or a value it cannot use.
@@ -149,7 +149,7 @@ void DspEqNotifier::updateEq(const CommandMsg& msg) {
     if (!band || !type || !gain || !frequency || !q)
         return;
     setState(state().updateFilter(*band, DspFilter{*frequency, *q, *gain, static_cast<DspFilterType>(*type),
-                                                   kBandOrder, w.is(4, "1")}));
+                                                   kDspBandOrder, w.is(4, "1")}));
 }
 
 void DspEqNotifier::updateCrossover(const CommandMsg& msg) {

@@ -15,7 +15,6 @@ constexpr double kMaxGain = 12.0;
 constexpr double kMinQ = 0.1;
 constexpr double kMaxQ = 10.0;
 constexpr int kDbPerOrder = 6;
-constexpr double kSilentDb = -100.0;
 constexpr double kDemoQ = 1.2;
 constexpr double kDemoCrossoverQ = 0.71;
 constexpr int kDemoSlope = 24;
@@ -269,7 +268,7 @@ const std::vector<double>& PreviewChannel::response() const {
         double db = _gain;
         for (const auto& filter : sections) {
             const double p = filter.powerAt(point);
-            db += p > 0 && std::isfinite(p) ? 10.0 * std::log10(p) : kSilentDb;
+            db += p > 0 && std::isfinite(p) ? 10.0 * std::log10(p) : BiQuadraticFilter::kSilentDb;
         }
         values[i] = db;
     }

@@ -38,7 +38,7 @@ constexpr double kPlotTop = 9;
 constexpr double kPlotRightInset = 12;
 constexpr double kPlotBottomInset = 12;
 constexpr double kLabelGap = 5;
-constexpr double kGridOpacity = 0.23;
+constexpr double kGraphGridOpacity = 0.23;
 constexpr double kCurveOpacity = 0.75;
 constexpr double kCurveWidth = 1.2;
 constexpr double kSumWidth = 2;
@@ -60,7 +60,7 @@ constexpr int kMasterRegister = 0;
 constexpr int kTallPlot = 190;
 constexpr int kWidePlot = 156;
 constexpr int kNarrowPlot = 132;
-constexpr double kLargeTextScale = 1.4;
+constexpr double kGraphLargeTextScale = 1.4;
 constexpr int kWideWindow = 850;
 
 void drawPolyline(QPainter& painter, const QRectF& plot, const std::vector<QPointF>& points, double maxDb) {
@@ -135,7 +135,7 @@ void LoudnessGraphPainter::paint(QPainter& painter, QSizeF box) const {
     painter.setFont(font);
     const QFontMetricsF metrics(font);
 
-    const QPen grid(withOpacity(colors.outline(), kGridOpacity), 1);
+    const QPen grid(withOpacity(colors.outline(), kGraphGridOpacity), 1);
     auto label = [&](const QString& text, QPointF topLeft) {
         painter.setPen(colors.secondaryText());
         painter.drawText(QPointF(topLeft.x(), topLeft.y() + metrics.ascent()), text);
@@ -223,7 +223,7 @@ LoudnessResponsePlot::LoudnessResponsePlot(const LoudnessResponse& response, boo
 }
 
 int LoudnessResponsePlot::fixedHeight(double textScale, int windowWidth) {
-    if (textScale > kLargeTextScale)
+    if (textScale > kGraphLargeTextScale)
         return kTallPlot;
     return windowWidth >= kWideWindow ? kWidePlot : kNarrowPlot;
 }

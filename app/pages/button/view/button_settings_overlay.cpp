@@ -33,7 +33,7 @@ namespace {
 constexpr int kTimeDigits = 5;
 constexpr int kMenuHeight = 350;
 constexpr int kMenuRows = 10; // about 350 px of rows
-constexpr int kSideBySideWidth = 440;
+constexpr int kOverlaySideBySideWidth = 440;
 constexpr double kSideBySideTextScale = 1.5;
 constexpr int kTallHint = 100000; // as tall as the dialog may be
 constexpr int kActionCardInset = 16;
@@ -66,7 +66,8 @@ public:
 protected:
     void resizeEvent(QResizeEvent* event) override {
         ControlPanel::resizeEvent(event);
-        const bool side = width() >= kSideBySideWidth && Responsive::textScale(this) < kSideBySideTextScale;
+        const bool side =
+            width() >= kOverlaySideBySideWidth && Responsive::textScale(this) < kSideBySideTextScale;
         _row->setDirection(side ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
     }
 

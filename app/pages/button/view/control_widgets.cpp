@@ -18,11 +18,11 @@ namespace {
 
 constexpr double kSelectedBorder = 0.65;
 constexpr double kBorder = 0.35;
-constexpr double kSelectedTint = 0.05;
+constexpr double kControlSelectedTint = 0.05;
 constexpr int kSummaryRadius = 11;
 constexpr double kSummaryFill = 0.6;
-constexpr int kSideBySideWidth = 650;
-constexpr double kSideBySideTextScale = 1.5;
+constexpr int kControlSideBySideWidth = 650;
+constexpr double kControlSideBySideTextScale = 1.5;
 constexpr int kSideBySideGap = 9;
 constexpr int kStackedGap = 7;
 constexpr int kCardPadding = 14;
@@ -72,7 +72,7 @@ PanelLook controlPanelLook(const AppPalette& palette, bool selected) {
     PanelLook look;
     look.radius = ControlPanel::kRadius;
     look.border = selected ? withOpacity(accent, kSelectedBorder) : withOpacity(palette.outline(), kBorder);
-    look.fill = selected ? mixColors(accent, kSelectedTint, palette.surface()) : palette.surface();
+    look.fill = selected ? mixColors(accent, kControlSelectedTint, palette.surface()) : palette.surface();
     look.fillEnd = palette.pageBackground();
     return look;
 }
@@ -121,7 +121,7 @@ void ControlActionSummary::paintEvent(QPaintEvent*) {
 }
 
 bool controlEventsSideBySide(int cardWidth, double textScale) {
-    return cardWidth >= kSideBySideWidth && textScale < kSideBySideTextScale;
+    return cardWidth >= kControlSideBySideWidth && textScale < kControlSideBySideTextScale;
 }
 
 ControlButtonCard::ControlButtonCard(const OneButton& button, bool selected, std::function<void()> onTap,

@@ -39,7 +39,7 @@ constexpr int kPanelInset = 14;
 constexpr int kCardGap = 10;
 constexpr int kConfirmWidth = 460;
 
-QString utf8(const std::string& text) {
+QString fromStd(const std::string& text) {
     return QString::fromStdString(text);
 }
 
@@ -121,8 +121,8 @@ ExternalControlDashboard::ExternalControlDashboard(QWidget* parent)
     auto* chipFlow = new FlowLayout(chips, 8, 8);
     chipFlow->setContentsMargins(0, 0, 0, 0);
     for (const std::string& kind : kindFilters()) {
-        auto* chip = new Chip(utf8(kind), chips);
-        chip->setObjectName(QStringLiteral("control-source-") + utf8(kind));
+        auto* chip = new Chip(fromStd(kind), chips);
+        chip->setObjectName(QStringLiteral("control-source-") + fromStd(kind));
         chip->setSelected(kind == _filter);
         connect(chip, &Chip::clicked, this, [this, kind] { setFilter(kind); });
         chipFlow->addWidget(chip);
@@ -325,7 +325,7 @@ void ExternalControlDashboard::edit(const OneButton& button) {
 void ExternalControlDashboard::remove(const OneButton& button) {
     QPointer<ExternalControlDashboard> self(this);
     confirmControlAction(this, QStringLiteral("Удалить назначение?"),
-                         utf8(getChannel(button.type, button.id)) +
+                         fromStd(getChannel(button.type, button.id)) +
                              QStringLiteral(". Назначенные действия будут удалены из платформы."),
                          [self, button](bool yes) {
                              if (!yes || !self || !self->connected())

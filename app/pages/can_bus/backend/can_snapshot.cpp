@@ -40,7 +40,7 @@ std::string canHexData(const CanFrame& frame) {
 
 namespace {
 
-using Json = nlohmann::json;
+using PlainJson = nlohmann::json;
 
 constexpr const char* kFormat = "zelvo.can.snapshot";
 constexpr int kVersion = 1;
@@ -57,7 +57,7 @@ std::string_view typeName(CanIdType type) {
 }
 
 // A JSON integer (no fraction, no exponent) within the bounds, or nothing.
-std::optional<int64_t> integerIn(const Json& value, int64_t min, int64_t max) {
+std::optional<int64_t> integerIn(const PlainJson& value, int64_t min, int64_t max) {
     if (value.is_number_unsigned()) {
         const uint64_t n = value.get<uint64_t>();
         if (n > static_cast<uint64_t>(max) || (min > 0 && n < static_cast<uint64_t>(min)))
@@ -73,7 +73,7 @@ std::optional<int64_t> integerIn(const Json& value, int64_t min, int64_t max) {
     return std::nullopt;
 }
 
-int64_t integerField(const Json& frame, const char* key, int64_t min, int64_t max, const char* label) {
+int64_t integerField(const PlainJson& frame, const char* key, int64_t min, int64_t max, const char* label) {
     const auto it = frame.find(key);
     const auto value = it == frame.end() ? std::nullopt : integerIn(*it, min, max);
     if (!value)
@@ -93,7 +93,7 @@ bool writable(CanTimePoint time) {
     return year >= kFirstWrittenYear && year <= kLastWrittenYear;
 }
 
-CanTimePoint dateField(const Json& object, const char* key) {
+CanTimePoint dateField(const PlainJson& object, const char* key) {
     const auto it = object.find(key);
     if (it == object.end() || !it->is_string())
         fail("Некорректная дата");
@@ -120,7 +120,7 @@ std::optional<uint64_t> hexIdentifier(const std::string& text) {
     return value;
 }
 
-CanFrame readFrame(const Json& element, std::set<std::pair<CanIdType, uint32_t>>& seen) {
+CanFrame readFrame(const PlainJson& element, std::set<std::pair<CanIdType, uint32_t>>& seen) {
     if (!element.is_object())
         fail("Ожидался объект кадра");
     const auto type = element.find("type");
@@ -144,7 +144,7 @@ CanFrame readFrame(const Json& element, std::set<std::pair<CanIdType, uint32_t>>
     const auto data = element.find("data");
     if (data == element.end() || !data->is_array() || data->size() != static_cast<size_t>(frame.dlc))
         fail("Длина данных не совпадает с DLC");
-    for (const Json& byte : *data) {
+    for (const PlainJson& byte : *data) {
         const auto value = integerIn(byte, 0, 255);
         if (!value)
             fail("Байт: недопустимое значение");
@@ -248,7 +248,7 @@ CanSnapshot CanSnapshot::decode(std::string_view text) {
         fail("Файл превышает 2 МБ");
     if (text.starts_with(kByteOrderMark))
         text.remove_prefix(kByteOrderMark.size());
-    const Json root = Json::parse(text.begin(), text.end(), nullptr, false);
+    const PlainJson root = PlainJson::parse(text.begin(), text.end(), nullptr, false);
     if (root.is_discarded())
         fail("Некорректный JSON-файл");
     const auto format = root.is_object() ? root.find("format") : root.end();
@@ -263,7 +263,7 @@ CanSnapshot CanSnapshot::decode(std::string_view text) {
     frames.reserve(list->size());
     std::set<std::pair<CanIdType, uint32_t>> seen;
     size_t n = 0;
-    for (const Json& element : *list) {
+    for (const PlainJson& element : *list) {
         ++n;
         try {
             frames.push_back(readFrame(element, seen));

@@ -29,7 +29,7 @@ namespace {
 
 constexpr int kContentWidth = 560;
 
-state::ProviderContainer& containerFor(const QWidget* widget) {
+state::ProviderContainer& settingsContainerFor(const QWidget* widget) {
     if (state::ProviderScope* scope = widget ? state::ProviderScope::of(widget) : nullptr)
         return scope->container();
     return appRef.container();
@@ -172,7 +172,7 @@ void CanSetup::rebuild() {
 }
 
 void canSetup(QWidget* context) {
-    auto* body = new CanSetup(containerFor(context));
+    auto* body = new CanSetup(settingsContainerFor(context));
     ModalDialog* dialog = ModalDialog::show(context, body, ModalDialog::Placement{});
     if (!dialog) {
         delete body;

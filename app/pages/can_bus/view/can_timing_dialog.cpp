@@ -23,7 +23,7 @@ namespace zelvo {
 
 namespace {
 
-constexpr int kContentWidth = 530;
+constexpr int kTimingContentWidth = 530;
 constexpr int kFieldWidth = 230;
 constexpr const char* kIntervalHelp = "Например: 5 ± 0,5 с и 3 изменения. После трёх изменений проверяются "
                                       "два последних интервала. Байт должен "
@@ -143,7 +143,7 @@ CanTimingDialog::CanTimingDialog(const CanTimingFilter& filter, QWidget* parent)
     actions->addWidget(applyButton);
     outer->addLayout(actions);
     // The content, the side margins and room for the scroll bar.
-    setMinimumWidth(kContentWidth + 48 + 32);
+    setMinimumWidth(kTimingContentWidth + 48 + 32);
     rebuild();
 }
 

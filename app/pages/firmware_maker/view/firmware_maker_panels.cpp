@@ -44,7 +44,7 @@ constexpr const char* kOlderLineCrc = "CRC32 прошивки с дополне�
 // The newer model's first CRC is of the program as picked, with nothing added.
 const char* const kQ40Crc = "CRC32 исходной прошивки";
 
-QPushButton* button(const QString& text, const char* key, bool filled, QWidget* parent) {
+QPushButton* panelButton(const QString& text, const char* key, bool filled, QWidget* parent) {
     auto* b = new QPushButton(text, parent);
     b->setObjectName(QString::fromLatin1(key));
     b->setProperty("filled", filled);
@@ -158,7 +158,7 @@ MakerSourcePanel::MakerSourcePanel(QWidget* parent) : FirmwarePanel(parent) {
     _detail = wrapped(QString(), TextTone::secondary, kTextSize, this);
     _detail->setObjectName(QStringLiteral("maker-source-detail"));
     content()->addWidget(_detail);
-    _open = button(QString(), "maker-open", false, this);
+    _open = panelButton(QString(), "maker-open", false, this);
     content()->addWidget(_open, 0, Qt::AlignLeft);
 }
 
@@ -207,7 +207,7 @@ MakerParametersPanel::MakerParametersPanel(QWidget* parent) : FirmwarePanel(pare
     _hint = wrapped(QString(), TextTone::secondary, kTextSize, this);
     _hint->setObjectName(QStringLiteral("maker-hint"));
     content()->addWidget(_hint);
-    _build = button(QStringLiteral("Подготовить .zfw"), "maker-build", true, this);
+    _build = panelButton(QStringLiteral("Подготовить .zfw"), "maker-build", true, this);
     content()->addWidget(_build, 0, Qt::AlignLeft);
     showTarget();
 
@@ -299,7 +299,7 @@ MakerResultPanel::MakerResultPanel(QWidget* parent) : FirmwarePanel(parent) {
     built->addLayout(grid);
     _name = new MakerField(QStringLiteral("Имя файла"), QStringLiteral("maker-name"), _built);
     built->addWidget(_name);
-    _save = button(QStringLiteral("Сохранить .zfw"), "maker-save", true, _built);
+    _save = panelButton(QStringLiteral("Сохранить .zfw"), "maker-save", true, _built);
     built->addWidget(_save, 0, Qt::AlignLeft);
     _note = wrapped(QString(), TextTone::secondary, 12, _built);
     _note->setObjectName(QStringLiteral("maker-note"));
@@ -339,7 +339,7 @@ MakerReleasePanel::MakerReleasePanel(QWidget* parent) : FirmwarePanel(parent) {
         wrapped(QStringLiteral("Сохраняет .zfw и добавляет новую версию в выбранный JSON. Старые "
                                "записи остаются без изменений."),
                 TextTone::secondary, kTextSize, this));
-    _catalog = button(QString(), "maker-catalog", false, this);
+    _catalog = panelButton(QString(), "maker-catalog", false, this);
     content()->addWidget(_catalog, 0, Qt::AlignLeft);
     _location = new SelectableText(QString(), scaledPixelFont(QApplication::font(), kTextSize),
                                    TextTone::primary, 1.0, this);
@@ -359,7 +359,7 @@ MakerReleasePanel::MakerReleasePanel(QWidget* parent) : FirmwarePanel(parent) {
                                "папку, которая соответствует этому адресу. Версия, дата, размер и "
                                "CRC32 заполняются из подготовленной прошивки."),
                 TextTone::secondary, 12, this));
-    _publish = button(QStringLiteral("Выпустить прошивку"), "maker-publish", true, this);
+    _publish = panelButton(QStringLiteral("Выпустить прошивку"), "maker-publish", true, this);
     content()->addWidget(_publish, 0, Qt::AlignLeft);
 }
 

@@ -588,8 +588,15 @@ void HomeDashboard::resizeEvent(QResizeEvent* event) {
     relayout();
 }
 
+void HomeDashboard::showEvent(QShowEvent* event) {
+    HomeBackdrop::showEvent(event);
+    relayout();
+}
+
 void HomeDashboard::relayout() {
     _choice = home_layout::choose(width(), height(), textScale(this));
+    if (!isVisible())
+        return;
     if (_choice.form == home_layout::Form::desktop && !_desktop) {
         _desktop = new FitToBox(desktopDashboard(_scope), _choice.design, 1, this);
         _desktop->setObjectName(QStringLiteral("home-desktop-fit"));

@@ -104,8 +104,12 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
+    // Builds the layout for the size shown, the first time it is needed: a
+    // hidden dashboard builds nothing, so the sizes a window passes through
+    // before it is shown cost no layout.
     void relayout();
     DashboardScope* _scope;
     FitToBox* _desktop = nullptr;

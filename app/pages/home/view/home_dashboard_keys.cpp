@@ -192,9 +192,9 @@ void HomeToggle::paintEvent(QPaintEvent*) {
 
 namespace {
 
-class Divider : public QWidget {
+class KeyDivider : public QWidget {
 public:
-    Divider(int height, QWidget* parent) : QWidget(parent) { setFixedSize(1, height); }
+    KeyDivider(int height, QWidget* parent) : QWidget(parent) { setFixedSize(1, height); }
 
 protected:
     void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), appColors(this).outline()); }
@@ -215,7 +215,7 @@ HomeSwitches::HomeSwitches(DashboardScope* scope, bool wide, QWidget* parent)
     const int divider =
         static_cast<int>(std::lround(home_layout::switchDividerHeight(wide, Responsive::textScale(this))));
     row->addWidget(_loudness, 1);
-    auto* line = new Divider(divider, this);
+    auto* line = new KeyDivider(divider, this);
     line->setObjectName(QStringLiteral("home-switches-divider"));
     row->addWidget(line, 0, Qt::AlignVCenter);
     row->addWidget(_level, 1);

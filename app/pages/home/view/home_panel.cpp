@@ -31,7 +31,7 @@ constexpr double kBorderOpacity = 0.85;
 constexpr double kLineOpacity = 0.4;
 constexpr double kTextureStep = 3;
 constexpr double kTextureOpacity = 0.02;
-constexpr double kShadowDrop = 3;
+constexpr double kPanelShadowDrop = 3;
 
 } // namespace
 
@@ -117,7 +117,7 @@ void HomePanel::paintShadows(QPainter& painter, const QWidget* container, const 
         const QRegion shown = (dirty & area.adjusted(-kReach, -kReach, kReach, kReach)) -
                               area.adjusted(corner, corner, -corner, -corner);
         if (panel->isVisibleTo(container) && !shown.isEmpty())
-            drawSoftShadow(painter, QRectF(area), kRadius, kShadowDrop);
+            drawSoftShadow(painter, QRectF(area), kRadius, kPanelShadowDrop);
     }
     painter.restore();
 }

@@ -22,9 +22,9 @@ namespace zelvo {
 
 namespace {
 
-constexpr int kButtonSide = 32;
+constexpr int kTimerButtonSide = 32;
 
-state::ProviderContainer& containerFor(const QWidget* w) {
+state::ProviderContainer& timerContainerFor(const QWidget* w) {
     return state::ProviderScope::containerOf(w);
 }
 
@@ -57,7 +57,7 @@ UsbPortTimer::UsbPortTimer(int port, Mode mode, bool showPortLabel, bool showHin
     _value->setObjectName(QStringLiteral("usb-timer-value-") + QString::number(port));
     valueRow->addWidget(_value, 1);
     _readButton =
-        new GlyphButton(AppGlyph::refresh, QStringLiteral("Прочитать таймер USB"), kButtonSide, this);
+        new GlyphButton(AppGlyph::refresh, QStringLiteral("Прочитать таймер USB"), kTimerButtonSide, this);
     _readButton->setObjectName(QStringLiteral("usb-timer-read-") + QString::number(port));
     connect(_readButton, &QAbstractButton::clicked, this, [this] { _read(); });
     valueRow->addWidget(_readButton);
@@ -78,7 +78,7 @@ UsbPortTimer::UsbPortTimer(int port, Mode mode, bool showPortLabel, bool showHin
     });
     connect(_slider, &QSlider::valueChanged, this, [this](int position) {
         _pending.reset();
-        containerFor(this)
+        timerContainerFor(this)
             .read(usbTimersProvider)
             .setMilliseconds(UsbTimers::typeOfPort(_port), std::llround(position * 1000.0));
         refresh();
@@ -101,7 +101,7 @@ UsbPortTimer::UsbPortTimer(int port, Mode mode, bool showPortLabel, bool showHin
         layout->addWidget(hint);
     }
 
-    auto& container = containerFor(this);
+    auto& container = timerContainerFor(this);
     state::bindRecord(this, container.read(usbTimersProvider), [this](const auto&) { refresh(); });
     state::bind(
         this, container.read(connectionState), [](const ConnectionModel& m) { return m.generalStatus; },
@@ -122,7 +122,7 @@ int UsbPortTimer::sliderPosition(std::optional<double> seconds) {
 }
 
 bool UsbPortTimer::connected() const {
-    return containerFor(this).read(connectionState).state().generalStatus == WorkState::connected;
+    return timerContainerFor(this).read(connectionState).state().generalStatus == WorkState::connected;
 }
 
 void UsbPortTimer::showEvent(QShowEvent* event) {
@@ -138,11 +138,11 @@ void UsbPortTimer::showEvent(QShowEvent* event) {
 
 void UsbPortTimer::_read() {
     if (connected())
-        containerFor(this).read(usbTimersProvider).request(UsbTimers::typeOfPort(_port));
+        timerContainerFor(this).read(usbTimersProvider).request(UsbTimers::typeOfPort(_port));
 }
 
 void UsbPortTimer::refresh() {
-    const auto& timers = containerFor(this).read(usbTimersProvider).state();
+    const auto& timers = timerContainerFor(this).read(usbTimersProvider).state();
     const auto entry = timers.find(UsbTimers::typeOfPort(_port));
     std::optional<double> stored;
     if (entry != timers.end())

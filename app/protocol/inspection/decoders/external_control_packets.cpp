@@ -8,7 +8,7 @@ namespace zelvo::inspection {
 
 namespace {
 
-constexpr std::array<CommandName, 6> kCommands = {{
+constexpr std::array<CommandName, 6> kControlCommands = {{
     {0, "Сообщение"},
     {1, "Уведомление"},
     {2, "Настройки"},
@@ -17,7 +17,8 @@ constexpr std::array<CommandName, 6> kCommands = {{
     {5, "Название кнопки"},
 }};
 
-constexpr SectionNames kNames{"Внешнее управление → ", "Неизвестная команда внешнего управления.", kCommands};
+constexpr SectionNames kControlNames{"Внешнее управление → ", "Неизвестная команда внешнего управления.",
+                                     kControlCommands};
 
 constexpr int64_t kConfiguredButton = 3;
 constexpr int64_t kNewButton = 4;
@@ -43,7 +44,7 @@ constexpr std::array<const char*, 13> kButtonSettings = {
 } // namespace
 
 void describeExternalControl(PacketReader& reader) {
-    if (!nameCommand(reader, kNames))
+    if (!nameCommand(reader, kControlNames))
         return;
     const int64_t command = *reader.command();
     if (reader.sent() || (command != kConfiguredButton && command != kNewButton)) {

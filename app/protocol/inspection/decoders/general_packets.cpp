@@ -9,7 +9,7 @@ namespace zelvo::inspection {
 
 namespace {
 
-constexpr std::array<CommandName, 21> kCommands = {{
+constexpr std::array<CommandName, 21> kGeneralCommands = {{
     {0, "Сообщение"},
     {1, "Уведомление"},
     {2, "Общие настройки"},
@@ -33,10 +33,11 @@ constexpr std::array<CommandName, 21> kCommands = {{
     {20, "Температура RTC"},
 }};
 
-constexpr SectionNames kNames{"Общие параметры → ", "Неизвестная команда общих параметров.", kCommands};
+constexpr SectionNames kGeneralNames{"Общие параметры → ", "Неизвестная команда общих параметров.",
+                                     kGeneralCommands};
 
 // Sent without an operator these ask for data or trigger an action.
-constexpr std::array<int64_t, 10> kPlainRequests = {2, 3, 4, 5, 7, 8, 11, 12, 13, 20};
+constexpr std::array<int64_t, 10> kGeneralPlainRequests = {2, 3, 4, 5, 7, 8, 11, 12, 13, 20};
 constexpr std::array<int64_t, 4> kPlainActions = {5, 7, 12, 13};
 
 template <size_t N> bool listed(const std::array<int64_t, N>& list, int64_t command) {
@@ -84,7 +85,7 @@ void clock(PacketReader& reader) {
 } // namespace
 
 void describeGeneral(PacketReader& reader) {
-    const auto name = nameCommand(reader, kNames);
+    const auto name = nameCommand(reader, kGeneralNames);
     if (!name)
         return;
     const std::string& op = reader.operatorSign();
@@ -93,7 +94,7 @@ void describeGeneral(PacketReader& reader) {
         reader.unknown("Эта исходящая форма общей команды пока не описана.");
         return;
     }
-    if (reader.sent() && op.empty() && listed(kPlainRequests, command)) {
+    if (reader.sent() && op.empty() && listed(kGeneralPlainRequests, command)) {
         reader.setSummary((listed(kPlainActions, command) ? "Команда: " : "Запрос: ") + std::string(*name) +
                           ".");
         if (reader.hasArguments())

@@ -10,7 +10,7 @@ using namespace zelvo::testing;
 
 namespace {
 
-constexpr double kDegree = kKnobPi / 180.0;
+constexpr double kKnobDegree = kKnobPi / 180.0;
 
 // A knob's owner that records the detents it is told.
 class KnobFixture : public ::testing::Test {
@@ -32,7 +32,7 @@ protected:
     static QPointF onKnob(const RotaryKnob& knob, double degrees) {
         const QRectF r = knob.knobRect();
         return r.center() +
-               QPointF(std::cos(degrees * kDegree), std::sin(degrees * kDegree)) * (r.width() * 0.4);
+               QPointF(std::cos(degrees * kKnobDegree), std::sin(degrees * kKnobDegree)) * (r.width() * 0.4);
     }
 };
 
@@ -159,14 +159,14 @@ TEST_F(KnobFixture, EndlessPointerSurvivesTheOwnersRebuildAndTheLayerRepaintsOnl
     EXPECT_EQ(knob.layerPaintCount(), 1);
 
     knob.stepBy(2);
-    EXPECT_NEAR(knob.visualAngle(), 12 * kDegree, 1e-12);
+    EXPECT_NEAR(knob.visualAngle(), 12 * kKnobDegree, 1e-12);
     knob.grab();
     EXPECT_EQ(knob.layerPaintCount(), 2);
 
     e.value = 98.1;
     e.label = QStringLiteral("Настройка частоты FM");
     knob.setParams(e);
-    EXPECT_NEAR(knob.visualAngle(), 12 * kDegree, 1e-12);
+    EXPECT_NEAR(knob.visualAngle(), 12 * kKnobDegree, 1e-12);
     knob.grab();
     EXPECT_EQ(knob.layerPaintCount(), 3); // the value moved
     e.label = QStringLiteral("другая подпись");

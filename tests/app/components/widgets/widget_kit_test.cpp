@@ -108,7 +108,7 @@ TEST(WidgetKitTest, FramedPanelPaintsItsStyleForItsThemeAndHighlight) {
     for (bool cached : {false, true})
         for (const AppTheme* theme : {&darkTheme(), &lightTheme()})
             for (bool highlighted : {false, true}) {
-                SCOPED_TRACE(testing::Message() << cached << theme->palette.isLight() << highlighted);
+                SCOPED_TRACE(::testing::Message() << cached << theme->palette.isLight() << highlighted);
                 panel->setFaceCached(cached);
                 applyTheme(scope, *theme);
                 panel->setHighlighted(highlighted);

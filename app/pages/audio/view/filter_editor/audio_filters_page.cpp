@@ -161,6 +161,53 @@ void AudioFiltersPage::buildNow() {
 
 void AudioFiltersPage::build() {
     _buildQueued = false;
+    const bool step = std::exchange(_dragStep, false);
+    // Anything else that changes during a drag waits for the next frame.
+    if (_dragging && !step) {
+        followDrag();
+        return;
+    }
+    buildFrame(step);
+}
+
+void AudioFiltersPage::followDrag() {
+    if (_dragFollow.active())
+        return;
+    _dragFollow = _container.read(clock::uiClockProvider).singleShot(kDragFollowInterval, [this] {
+        if (_dragging)
+            buildFrame(false);
+    });
+}
+
+void AudioFiltersPage::dragStep(bool crossover, const std::function<void()>& edit) {
+    _dragging = true;
+    _crossoverDrag = crossover;
+    _dragStep = true;
+    edit();
+    // An edit that changed nothing builds nothing; the next build is not its.
+    if (!_buildQueued)
+        _dragStep = false;
+    for (int o = 0; o < kOutputCount; ++o)
+        _dragRecords[static_cast<size_t>(o)] =
+            heldByDrag(o) ? _container.read(soundEqProvider[static_cast<size_t>(o)]).record() : nullptr;
+}
+
+void AudioFiltersPage::endDrag() {
+    if (!_dragging)
+        return;
+    _dragging = false;
+    _dragStep = false;
+    _dragRecords = {};
+    _dragFollow.cancel();
+    requestBuild();
+}
+
+bool AudioFiltersPage::heldByDrag(int output) const {
+    const std::vector<int>& groups = outModel().group;
+    return previewRepresentative(output, groups) == previewRepresentative(_activeChannel, groups);
+}
+
+void AudioFiltersPage::buildFrame(bool step) {
     ++_builds;
     const std::optional<DspPresetLoad> load = _container.read(dspPresetLoadProvider).state();
     // A load freezes the content: the cover stays over what was there.
@@ -176,7 +223,13 @@ void AudioFiltersPage::build() {
     std::sort(_knownChannels.begin(), _knownChannels.end());
 
     for (int o = 0; o < kOutputCount; ++o) {
-        const auto& model = _container.read(soundEqProvider[static_cast<size_t>(o)]).record();
+        // Only the drag's own edits reach the dragged curve until it ends.
+        const bool dragged = _dragging && heldByDrag(o);
+        if (dragged && !step)
+            continue;
+        const auto& model = dragged && _dragRecords[static_cast<size_t>(o)]
+                                ? _dragRecords[static_cast<size_t>(o)]
+                                : _container.read(soundEqProvider[static_cast<size_t>(o)]).record();
         auto& held = _sourceModels[static_cast<size_t>(o)];
         if (model != held) {
             // A read-back marks the band the platform last reported; the
@@ -197,6 +250,22 @@ void AudioFiltersPage::build() {
         _previews[static_cast<size_t>(o)] =
             _sourcePreviews[static_cast<size_t>(previewRepresentative(o, groups))];
 
+    if (step) {
+        updateGraph();
+        const FilterEditView view = editView();
+        if (_crossoverDrag) {
+            for (const auto& panel : _crossoverPanels)
+                if (panel)
+                    panel->setView(view);
+        } else {
+            updateBandCard(_selectedBand);
+            for (const auto& panel : _bandPanels)
+                if (panel)
+                    panel->setView(view);
+        }
+        followDrag();
+        return;
+    }
     buildContent();
     _contentBuilt = true;
     _transition->setLoad(load);
@@ -370,15 +439,18 @@ void AudioFiltersPage::updateGraph() {
         PreviewBand::Change edit{.frequency = frequency};
         if (gained)
             edit.gain = gain;
-        _actions->changeBand(band.copyWith(edit), index);
+        dragStep(false, [&] { _actions->changeBand(band.copyWith(edit), index); });
     };
     params.onCrossoverDragged = [this](bool highPass, double frequency) {
         const PreviewChannelRef current = channel();
         const PreviewCrossoverRef& side = highPass ? current->highPass() : current->lowPass();
         PreviewCrossoverRef moved = side->copyWith({.frequency = frequency});
-        _actions->change(highPass ? *current->copyWith({.highPass = moved})
-                                  : *current->copyWith({.lowPass = moved}));
+        dragStep(true, [&] {
+            _actions->change(highPass ? *current->copyWith({.highPass = moved})
+                                      : *current->copyWith({.lowPass = moved}));
+        });
     };
+    params.onDragEnded = [this] { endDrag(); };
     _graphInputs = std::move(inputs);
     _graph->setParams(std::move(params));
 }
@@ -402,25 +474,28 @@ QWidget* AudioFiltersPage::buildBandStrip(QWidget* parent) {
 }
 
 void AudioFiltersPage::updateBandStrip() {
-    const PreviewChannelRef current = channel();
-    const QColor color = filterColor();
-    for (int i = 0; i < kBands; ++i) {
-        FilterBandCard* card = _bandCards[static_cast<size_t>(i)];
-        const PreviewBandRef& band = current->bands()[static_cast<size_t>(i)];
-        FilterBandCard::Params p;
-        p.index = i;
-        p.frequencyText = filterFrequencyText(band->frequency);
-        p.width = card->width() > 0 ? card->width() : p.width;
-        p.color = color;
-        p.enabled = band->enabled;
-        p.selected = i == _selectedBand;
-        p.onTap = [this, i] { selectBand(i); };
-        p.onLongPress = [this, i] {
-            const PreviewBandRef& b = channel()->bands()[static_cast<size_t>(i)];
-            _actions->changeBand(b->copyWith({.enabled = !b->enabled}), i);
-        };
-        card->setParams(std::move(p));
-    }
+    for (int i = 0; i < kBands; ++i)
+        updateBandCard(i);
+}
+
+void AudioFiltersPage::updateBandCard(int i) {
+    if (i < 0 || i >= kBands)
+        return;
+    FilterBandCard* card = _bandCards[static_cast<size_t>(i)];
+    const PreviewBandRef& band = channel()->bands()[static_cast<size_t>(i)];
+    FilterBandCard::Params p;
+    p.index = i;
+    p.frequencyText = filterFrequencyText(band->frequency);
+    p.width = card->width() > 0 ? card->width() : p.width;
+    p.color = filterColor();
+    p.enabled = band->enabled;
+    p.selected = i == _selectedBand;
+    p.onTap = [this, i] { selectBand(i); };
+    p.onLongPress = [this, i] {
+        const PreviewBandRef& b = channel()->bands()[static_cast<size_t>(i)];
+        _actions->changeBand(b->copyWith({.enabled = !b->enabled}), i);
+    };
+    card->setParams(std::move(p));
 }
 
 // The controls: a row when wide, three tabs when narrow.

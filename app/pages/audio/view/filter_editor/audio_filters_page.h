@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/components/clock/ui_clock.h"
 #include "app/components/state/provider.h"
 #include "app/components/state/subscription.h"
 #include "app/pages/audio/backend/audio_out_model.h"
@@ -13,6 +14,7 @@
 #include <QWidget>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -59,10 +61,18 @@ struct FilterGraphInputs {
 // filters: each output's model is turned into a preview when its object
 // changes, and every edit goes to the filter platform, which changes the
 // models. While a preset loads, its content stays as it was under the cover.
+//
+// While a node or crossover is dragged on the graph, each step of the drag
+// builds the graph and the dragged band's readouts only; the rest of the page
+// follows at most once a frame, and whole when the drag ends. Until then the
+// platform's read-backs of the dragged output (and its group) wait, so that
+// an answer to an earlier step never pulls the curve back.
 class AudioFiltersPage : public QWidget {
     Q_OBJECT
 public:
     static constexpr int kNarrowBelow = 720;
+    // How often the rest of the page follows a drag.
+    static constexpr clock::Duration kDragFollowInterval = std::chrono::milliseconds(16);
 
     explicit AudioFiltersPage(QWidget* parent = nullptr);
     ~AudioFiltersPage() override;
@@ -115,6 +125,16 @@ private:
 
     void requestBuild();
     void build();
+    // One build: a drag step's (graph and readouts only) or the whole page's.
+    void buildFrame(bool step);
+    // One step of a drag: `edit` goes to the platform, and the graph follows.
+    void dragStep(bool crossover, const std::function<void()>& edit);
+    void endDrag();
+    // Brings the rest of the page up to date within a frame.
+    void followDrag();
+    // Outputs whose records a drag holds back: the active one and its group.
+    bool heldByDrag(int output) const;
+    void updateBandCard(int band);
     void synchronizeGroups();
     void buildLayout();
     void buildContent();
@@ -164,6 +184,14 @@ private:
     std::optional<FilterGraphInputs> _graphInputs;
 
     bool _buildQueued = false;
+    bool _dragging = false;
+    bool _dragStep = false;
+    bool _crossoverDrag = false;
+    // The records the last drag step made of the held outputs: a step shows
+    // these, even when an earlier step's read-back has replaced them since.
+    std::array<std::shared_ptr<const DspFilterModel>, kOutputCount> _dragRecords{};
+    // The once-a-frame build of the rest of the page during a drag.
+    clock::Timer _dragFollow;
     bool _contentBuilt = false;
     bool _narrow = false;
     int _graphBuilds = 0;

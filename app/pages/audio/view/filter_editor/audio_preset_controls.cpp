@@ -30,7 +30,7 @@ constexpr int kSaveIcon = 16;
 constexpr int kMenuItemHeight = 48;
 constexpr int kDialogWidth = 360;
 
-QString text(const char* utf8) {
+QString presetText(const char* utf8) {
     return QString::fromUtf8(utf8);
 }
 
@@ -113,7 +113,7 @@ AudioPresetControls::AudioPresetControls(QWidget* parent)
     setObjectName(QStringLiteral("audio-preset-controls"));
     auto* row = new FlowLayout(this, kSpacing, kSpacing);
     for (int preset = 0; preset <= kSlots; ++preset) {
-        auto* chip = new Chip(preset == 0 ? text("Нет пресета") : QString::number(preset), this);
+        auto* chip = new Chip(preset == 0 ? presetText("Нет пресета") : QString::number(preset), this);
         chip->setObjectName(QStringLiteral("audio-preset-%1").arg(preset));
         Chip::Look look;
         look.checkMark = false;
@@ -125,7 +125,7 @@ AudioPresetControls::AudioPresetControls(QWidget* parent)
             chip->setAttribute(Qt::WA_TransparentForMouseEvents);
             chip->setFocusPolicy(Qt::NoFocus);
         } else {
-            chip->setToolTip(text("Загрузить пресет ") + QString::number(preset));
+            chip->setToolTip(presetText("Загрузить пресет ") + QString::number(preset));
             connect(chip, &Chip::clicked, this, [this, preset] {
                 if (controlsEnabled())
                     _container.read(audioFiltersPlatformProvider).selectPreset(preset);
@@ -136,8 +136,8 @@ AudioPresetControls::AudioPresetControls(QWidget* parent)
     }
     _saveButton = new QToolButton(this);
     _saveButton->setObjectName(QStringLiteral("audio-preset-save"));
-    _saveButton->setText(text("Сохранить"));
-    _saveButton->setToolTip(text("Сохранить настройки в пресет"));
+    _saveButton->setText(presetText("Сохранить"));
+    _saveButton->setToolTip(presetText("Сохранить настройки в пресет"));
     _saveButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     _saveButton->setPopupMode(QToolButton::InstantPopup);
     _saveButton->setAutoRaise(true);
@@ -148,7 +148,7 @@ AudioPresetControls::AudioPresetControls(QWidget* parent)
     menu->setStyleSheet(
         QStringLiteral("QMenu::item { min-height: %1px; padding: 0 16px; }").arg(kMenuItemHeight - 8));
     for (int slot = 1; slot <= kSlots; ++slot) {
-        QAction* item = menu->addAction(text("Сохранить в пресет ") + QString::number(slot));
+        QAction* item = menu->addAction(presetText("Сохранить в пресет ") + QString::number(slot));
         item->setData(slot);
         connect(item, &QAction::triggered, this, [this, slot] { save(slot); });
     }
@@ -177,8 +177,8 @@ AudioPresetControls::AudioPresetControls(QWidget* parent)
 AudioPresetControls::~AudioPresetControls() = default;
 
 QString AudioPresetControls::resultText(int slot, bool saved) {
-    return saved ? text("Пресет сохранён в ячейке ") + QString::number(slot)
-                 : text("Платформа не подтвердила сохранение пресета. Проверьте подключение.");
+    return saved ? presetText("Пресет сохранён в ячейке ") + QString::number(slot)
+                 : presetText("Платформа не подтвердила сохранение пресета. Проверьте подключение.");
 }
 
 bool AudioPresetControls::controlsEnabled() const {
@@ -214,14 +214,14 @@ void AudioPresetControls::finish(int slot, bool saved) {
     refresh();
     auto* body = new DialogAnswer;
     body->setObjectName(QStringLiteral("audio-preset-save-result"));
-    const DialogFrame frame = dialogFrame(text("Сохранение пресета"), kDialogWidth, body,
+    const DialogFrame frame = dialogFrame(presetText("Сохранение пресета"), kDialogWidth, body,
                                           QStringLiteral("audio-preset-save-title"));
     auto* message = new QLabel(resultText(slot, saved), body);
     message->setObjectName(QStringLiteral("audio-preset-save-text"));
     message->setWordWrap(true);
     setTextTone(message, TextTone::secondary);
     frame.body->addWidget(message);
-    auto* ok = dialogAction(text("ОК"), QStringLiteral("audio-preset-save-ok"), true, body);
+    auto* ok = dialogAction(presetText("ОК"), QStringLiteral("audio-preset-save-ok"), true, body);
     frame.actions->addWidget(ok);
     connect(ok, &QPushButton::clicked, body, [body] { emit body->answered(true); });
     ModalDialog::Placement placement;

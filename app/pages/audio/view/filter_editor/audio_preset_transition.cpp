@@ -42,7 +42,7 @@ constexpr int kErrorIcon = 40;
 constexpr double kTitleSize = 18;
 constexpr double kBorderOpacity = 0.45;
 
-QString text(const char* utf8) {
+QString transitionText(const char* utf8) {
     return QString::fromUtf8(utf8);
 }
 
@@ -151,7 +151,7 @@ PresetLoadError::PresetLoadError(DspPresetLoad load, QWidget* parent) : QWidget(
     _card = card;
     _card->setObjectName(QStringLiteral("audio-preset-error-card"));
     _card->setMaximumWidth(kCardMaxWidth);
-    _card->setAccessibleDescription(text("Пресет не загружен"));
+    _card->setAccessibleDescription(transitionText("Пресет не загружен"));
     const AppPalette colors = appColors(this);
     QVBoxLayout* column = card->content();
     auto* icon = new QLabel(_card);
@@ -160,7 +160,7 @@ PresetLoadError::PresetLoadError(DspPresetLoad load, QWidget* parent) : QWidget(
     icon->setAlignment(Qt::AlignCenter);
     icon->setMinimumHeight(kErrorIcon + 8);
     column->addWidget(icon);
-    auto* title = new QLabel(text("Пресет не загружен"), _card);
+    auto* title = new QLabel(transitionText("Пресет не загружен"), _card);
     title->setObjectName(QStringLiteral("audio-preset-error-title"));
     title->setAlignment(Qt::AlignCenter);
     title->setFont(scaledPixelFont(font(), kTitleSize, QFont::DemiBold));
@@ -174,8 +174,10 @@ PresetLoadError::PresetLoadError(DspPresetLoad load, QWidget* parent) : QWidget(
     column->addWidget(_message);
     auto* buttons = new QWidget(_card);
     auto* row = new FlowLayout(buttons, 8, 8);
-    _close = dialogAction(text("Закрыть"), QStringLiteral("audio-preset-error-close"), false, buttons);
-    _retry = dialogAction(text("Повторить"), QStringLiteral("audio-preset-error-retry"), true, buttons);
+    _close =
+        dialogAction(transitionText("Закрыть"), QStringLiteral("audio-preset-error-close"), false, buttons);
+    _retry =
+        dialogAction(transitionText("Повторить"), QStringLiteral("audio-preset-error-retry"), true, buttons);
     row->addWidget(_close);
     row->addWidget(_retry);
     column->addWidget(buttons, 0, Qt::AlignHCenter);
@@ -201,8 +203,8 @@ PresetLoadError::PresetLoadError(DspPresetLoad load, QWidget* parent) : QWidget(
 }
 
 QString PresetLoadError::message(bool connected) {
-    return connected ? text("Не удалось получить все параметры. Попробуйте ещё раз.")
-                     : text("Соединение с платформой потеряно.");
+    return connected ? transitionText("Не удалось получить все параметры. Попробуйте ещё раз.")
+                     : transitionText("Соединение с платформой потеряно.");
 }
 
 void PresetLoadError::paintEvent(QPaintEvent*) {

@@ -313,6 +313,8 @@ ChannelOutputControls::ChannelOutputControls(QWidget* parent)
                   }),
                   parent) {
     setObjectName(QStringLiteral("filter-output-panel"));
+    // Its meter repaints many times a second over the frame.
+    setFaceCached(true);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(10, 8, 10, 8);
     column->setSpacing(6);

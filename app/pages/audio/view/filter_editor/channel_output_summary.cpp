@@ -27,7 +27,7 @@ constexpr double kIconPixels = 18;
 constexpr double kTextPixels = 16;
 constexpr double kUnitPixels = 12;
 constexpr double kLineHeight = 1.3;
-constexpr double kIconGap = 4;
+constexpr double kSummaryIconGap = 4;
 constexpr double kItemGap = 8;
 constexpr double kSeparatorOpacity = 0.18;
 constexpr double kCrossWidth = 1.6;
@@ -76,7 +76,7 @@ public:
     QSizeF naturalSize() const {
         const double text = QFontMetricsF(mainFont()).horizontalAdvance(mainText()) +
                             QFontMetricsF(unitFont()).horizontalAdvance(unitText());
-        return {iconSize() + kIconGap + text, std::max(iconSize(), textHeight())};
+        return {iconSize() + kSummaryIconGap + text, std::max(iconSize(), textHeight())};
     }
 
     void refresh() {
@@ -115,7 +115,7 @@ protected:
         p.setPen(color);
         const QFont main = mainFont();
         const QFontMetricsF mm(main);
-        const double x = icon + kIconGap;
+        const double x = icon + kSummaryIconGap;
         const double baseline = (natural.height() + mm.ascent() - mm.descent()) / 2;
         p.setFont(main);
         p.drawText(QPointF(x, baseline), mainText());

@@ -26,9 +26,9 @@ namespace zelvo {
 
 namespace {
 
-constexpr double kDisabledOpacity = 0.35;
-constexpr double kCaptionPixels = 9;
-constexpr double kValuePixels = 13;
+constexpr double kBandDisabledOpacity = 0.35;
+constexpr double kBandCaptionPixels = 9;
+constexpr double kBandValuePixels = 13;
 constexpr int kValueHeight = 24;
 constexpr int kDetentsPerTurn = 60;
 constexpr int kSelectorHeight = 32;
@@ -101,12 +101,11 @@ FilterParameterKnob::FilterParameterKnob(QWidget* parent) : QWidget(parent) {
     column->addWidget(_knob, 0, Qt::AlignHCenter);
     _caption = new FilterElidedLabel(QString(), this);
     _caption->setAlignment(Qt::AlignHCenter);
-    _caption->setFont(scaledPixelFont(_caption->font(), kCaptionPixels));
+    _caption->setFont(scaledPixelFont(_caption->font(), kBandCaptionPixels));
     column->addWidget(_caption);
     _value = new FilterValueButton(this);
     column->addWidget(_value);
     column->addStretch();
-    setGraphicsEffect(new QGraphicsOpacityEffect(this));
 }
 
 QString FilterParameterKnob::caption() const {
@@ -140,13 +139,21 @@ void FilterParameterKnob::setParams(Params params) {
     value.key = _params.keyName + QStringLiteral("-value");
     value.text = _params.valueText;
     value.color = _params.color;
-    value.pixels = kValuePixels;
+    value.pixels = kBandValuePixels;
     value.minHeight = kValueHeight;
     if (on)
         value.action = _params.onOpen;
     _value->setParams(value);
 
-    static_cast<QGraphicsOpacityEffect*>(graphicsEffect())->setOpacity(on ? 1.0 : kDisabledOpacity);
+    // The fade is drawn through a layer of its own: only a disabled knob,
+    // which no drag moves, pays for it.
+    if (on) {
+        setGraphicsEffect(nullptr);
+    } else if (!graphicsEffect()) {
+        auto* fade = new QGraphicsOpacityEffect(this);
+        fade->setOpacity(kBandDisabledOpacity);
+        setGraphicsEffect(fade);
+    }
     setEnabled(on);
 }
 
@@ -155,6 +162,8 @@ void FilterParameterKnob::setParams(Params params) {
 FilterBandControls::FilterBandControls(FilterEditActions& actions, QWidget* parent)
     : FramedPanel(filterPanelStyle(), parent), _actions(actions) {
     setObjectName(QStringLiteral("filter-band-controls"));
+    // Its readouts follow every drag step over the frame.
+    setFaceCached(true);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(kMargin, kMargin, kMargin, kMargin / 2);
     column->setSpacing(6);
@@ -223,7 +232,7 @@ void FilterBandControls::rebuild() {
     _enabled->setChecked(b->enabled);
 
     _knobSize = filterBandKnobSize(_knobRow->width(), _knobRow->height(),
-                                   kCaptionPixels * Responsive::textScale(this));
+                                   kBandCaptionPixels * Responsive::textScale(this));
     const PreviewBand band = *b;
 
     using Change = PreviewBand::Change;
@@ -264,7 +273,7 @@ void FilterBandControls::rebuild() {
 bool FilterBandControls::eventFilter(QObject* watched, QEvent* event) {
     if (watched == _knobRow && event->type() == QEvent::Resize) {
         const double size = filterBandKnobSize(_knobRow->width(), _knobRow->height(),
-                                               kCaptionPixels * Responsive::textScale(this));
+                                               kBandCaptionPixels * Responsive::textScale(this));
         if (size != _knobSize)
             rebuild();
     }

@@ -20,10 +20,10 @@ namespace zelvo {
 
 namespace {
 
-constexpr double kRadius = 7;
+constexpr double kChannelCardRadius = 7;
 constexpr double kIdleBorder = 0.35;
 constexpr double kGroupTint = 0.06;
-constexpr double kSelectedTint = 0.12;
+constexpr double kChannelSelectedTint = 0.12;
 constexpr double kGroupBorder = 0.65;
 constexpr double kSelectedWidth = 1.6;
 constexpr int kLabelLeft = 8;
@@ -37,7 +37,7 @@ FilterChannelCardLook filterChannelCardLook(int output, bool active, bool select
     if (!active && !muted)
         return {c, QColor(), withOpacity(palette.outline(), kIdleBorder), width};
     const bool strong = selected || muted;
-    return {c, withOpacity(c, strong ? kSelectedTint : kGroupTint),
+    return {c, withOpacity(c, strong ? kChannelSelectedTint : kGroupTint),
             withOpacity(c, strong ? 1.0 : kGroupBorder), width};
 }
 
@@ -131,7 +131,7 @@ void FilterChannelCard::paintEvent(QPaintEvent*) {
     const QRectF frame = QRectF(rect()).adjusted(inset, inset, -inset, -inset);
     p.setBrush(l.background.isValid() ? l.background : appColors(this).surface());
     p.setPen(QPen(l.border, l.borderWidth));
-    p.drawRoundedRect(frame, kRadius, kRadius);
+    p.drawRoundedRect(frame, kChannelCardRadius, kChannelCardRadius);
 }
 
 void FilterChannelCard::mouseReleaseEvent(QMouseEvent* event) {

@@ -39,13 +39,13 @@ constexpr int kClusterGap = 6;
 constexpr int kCardGap = 2;
 constexpr int kGroupNamePerMember = 70;
 constexpr double kBorderIdle = 0.4;
-constexpr double kChipText = 11;
+constexpr double kStripChipText = 11;
 constexpr double kGroupChipText = 14;
 constexpr double kActiveBorder = 1.6;
-constexpr int kDialogWidth = 320;
+constexpr int kStripDialogWidth = 320;
 constexpr int kDialogHeight = 360;
 
-QString text(const char* utf8) {
+QString stripText(const char* utf8) {
     return QString::fromUtf8(utf8);
 }
 
@@ -121,13 +121,14 @@ QWidget* AudioFiltersPage::clusterPanel(const std::vector<int>& cluster, QWidget
     headerRow->setSpacing(2);
     headerRow->addStretch(1);
     if (g == 0) {
-        auto* none = new FilterLabel(text("Нет группы"), 14, false, colors.secondaryText(), header);
+        auto* none = new FilterLabel(stripText("Нет группы"), 14, false, colors.secondaryText(), header);
         headerRow->addWidget(none);
     } else {
         const QString groupName = QString::fromStdString(outModel().groupNames[static_cast<size_t>(g)]);
         const bool shown = filterAllVisible(_visible, cluster);
-        auto* eye = new GlyphButton(shown ? AppGlyph::visibility : AppGlyph::visibilityOff,
-                                    (shown ? text("Скрыть ") : text("Показать ")) + groupName, 28, header);
+        auto* eye =
+            new GlyphButton(shown ? AppGlyph::visibility : AppGlyph::visibilityOff,
+                            (shown ? stripText("Скрыть ") : stripText("Показать ")) + groupName, 28, header);
         eye->setObjectName(QStringLiteral("filter-group-visible-%1").arg(g));
         eye->setFixedSize(28, 26);
         eye->setInk(shown ? previewCurveColor(cluster.front(), colors, groups) : colors.secondaryText());
@@ -176,8 +177,8 @@ QWidget* AudioFiltersPage::channelCard(int output, QWidget* parent) {
 
 GlyphButton* AudioFiltersPage::editButton(QWidget* parent) {
     auto* button = new GlyphButton(
-        AppGlyph::edit, _editing ? text("Завершить редактирование") : text("Названия и группировка"), 36,
-        parent);
+        AppGlyph::edit,
+        _editing ? stripText("Завершить редактирование") : stripText("Названия и группировка"), 36, parent);
     button->setObjectName(QStringLiteral("filter-preview-edit"));
     button->setAccent(_editing);
     button->setCheckable(true);
@@ -189,7 +190,7 @@ GlyphButton* AudioFiltersPage::editButton(QWidget* parent) {
 GlyphButton* AudioFiltersPage::renameButton(bool group, int number, QWidget* parent) {
     const QString subject =
         group ? QString::fromStdString(outModel().groupNames[static_cast<size_t>(number)]) : name(number);
-    auto* button = new GlyphButton(AppGlyph::edit, text("Переименовать ") + subject, 28, parent);
+    auto* button = new GlyphButton(AppGlyph::edit, stripText("Переименовать ") + subject, 28, parent);
     button->setObjectName(group ? QStringLiteral("filter-rename-group-%1").arg(number)
                                 : QStringLiteral("filter-rename-channel-%1").arg(number));
     button->setFixedSize(28, group ? 26 : 22);
@@ -214,7 +215,7 @@ QWidget* AudioFiltersPage::groupEditor(QWidget* parent) {
         auto* chip = new Chip(choice.label, inner);
         chip->setObjectName(QStringLiteral("filter-assign-group-%1").arg(choice.group));
         Chip::Look look;
-        look.textSize = kChipText;
+        look.textSize = kStripChipText;
         look.height = 30;
         chip->setLook(look);
         chip->setSelected(choice.selected);
@@ -255,7 +256,7 @@ QWidget* AudioFiltersPage::mobileChannels(QWidget* parent) {
     row->setSpacing(0);
     const int activeGroup = filterGroupOf(_activeChannel, model.group);
     if (activeGroup == 0) {
-        row->addWidget(new FilterLabel(text("Нет группы"), 14, false, colors.secondaryText(), inner));
+        row->addWidget(new FilterLabel(stripText("Нет группы"), 14, false, colors.secondaryText(), inner));
         row->addSpacing(8);
     }
     for (int g = 1; g < kGroupCount; ++g) {
@@ -287,12 +288,12 @@ QWidget* AudioFiltersPage::mobileChannels(QWidget* parent) {
             row->addWidget(renameButton(true, g, inner));
         row->addSpacing(5);
     }
-    auto* layers = new Chip(text("Каналы на графике"), inner);
+    auto* layers = new Chip(stripText("Каналы на графике"), inner);
     layers->setObjectName(QStringLiteral("filter-mobile-visibility"));
     Chip::Look look;
     look.checkMark = false;
     look.glyph = AppGlyph::layers;
-    look.textSize = kChipText;
+    look.textSize = kStripChipText;
     look.height = 32;
     layers->setLook(look);
     layers->setCheckable(false);
@@ -308,8 +309,9 @@ QWidget* AudioFiltersPage::mobileChannels(QWidget* parent) {
 void AudioFiltersPage::openVisibilityDialog() {
     auto* body = new DialogAnswer;
     body->setObjectName(QStringLiteral("filter-visibility-dialog"));
-    const DialogFrame frame = dialogFrame(text("Каналы на графике"), kDialogWidth + 2 * kDialogFramePadding,
-                                          body, QStringLiteral("filter-visibility-title"));
+    const DialogFrame frame =
+        dialogFrame(stripText("Каналы на графике"), kStripDialogWidth + 2 * kDialogFramePadding, body,
+                    QStringLiteral("filter-visibility-title"));
     frame.scroll->setFixedHeight(kDialogHeight);
     for (int o : available()) {
         auto* line = new QCheckBox(filterChannelSelectionLabel(o, name(o)), body);
@@ -323,7 +325,7 @@ void AudioFiltersPage::openVisibilityDialog() {
         frame.body->addWidget(line);
     }
     frame.body->addStretch(1);
-    auto* done = dialogAction(text("Готово"), QStringLiteral("filter-visibility-done"), true, body);
+    auto* done = dialogAction(stripText("Готово"), QStringLiteral("filter-visibility-done"), true, body);
     frame.actions->addWidget(done);
     connect(done, &QPushButton::clicked, body, [body] { emit body->answered(true); });
     _visibilityDialog = body;
@@ -334,14 +336,15 @@ void AudioFiltersPage::renameGroup(int group) {
     const auto& names = outModel().groupNames;
     if (group <= 0 || group >= static_cast<int>(names.size()))
         return;
-    showTextInput(this, text("Название группы"), QString::fromStdString(names[static_cast<size_t>(group)]),
+    showTextInput(this, stripText("Название группы"),
+                  QString::fromStdString(names[static_cast<size_t>(group)]),
                   [this, group](const QString& entered) {
                       _container.read(audioOutPdr).renameOutputGroup(group, entered.toStdString());
                   });
 }
 
 void AudioFiltersPage::renameChannel(int output) {
-    showTextInput(this, text("Название канала ") + QString::number(output + 1), name(output),
+    showTextInput(this, stripText("Название канала ") + QString::number(output + 1), name(output),
                   [this, output](const QString& entered) {
                       _container.read(audioOutPdr).renameOutputChannel(output, entered.toStdString());
                   });

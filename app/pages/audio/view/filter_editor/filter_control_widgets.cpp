@@ -228,23 +228,34 @@ FilterSelector::FilterSelector(QWidget* parent) : QComboBox(parent) {
 }
 
 void FilterSelector::setParams(Params params) {
+    // The page sets every selector on each of its builds: the menu's rows and
+    // its style sheet are made again only when they change.
+    const bool sameRows = params.options == _params.options && params.current == _params.current &&
+                          model()->rowCount() == static_cast<int>(params.options.size()) &&
+                          currentIndex() == params.current.value_or(-1);
     _params = std::move(params);
     setObjectName(_params.key);
     setFixedHeight(_params.height);
-    auto* items = static_cast<QStandardItemModel*>(model());
-    QSignalBlocker block(this);
-    items->clear();
-    for (size_t i = 0; i < _params.options.size(); ++i) {
-        const Option& option = _params.options[i];
-        auto* item = new QStandardItem(option.label);
-        if (option.shape)
-            item->setData(dspFilterTypeCode(*option.shape), kShapeRole);
-        item->setData(_params.current == static_cast<int>(i), kCurrentRole);
-        item->setFlags(option.enabled ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags);
-        items->appendRow(item);
+    if (!sameRows) {
+        auto* items = static_cast<QStandardItemModel*>(model());
+        QSignalBlocker block(this);
+        items->clear();
+        for (size_t i = 0; i < _params.options.size(); ++i) {
+            const Option& option = _params.options[i];
+            auto* item = new QStandardItem(option.label);
+            if (option.shape)
+                item->setData(dspFilterTypeCode(*option.shape), kShapeRole);
+            item->setData(_params.current == static_cast<int>(i), kCurrentRole);
+            item->setFlags(option.enabled ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags);
+            items->appendRow(item);
+        }
+        setCurrentIndex(_params.current.value_or(-1));
     }
-    setCurrentIndex(_params.current.value_or(-1));
-    view()->setStyleSheet(QStringLiteral("background: %1;").arg(appColors(this).surface().name()));
+    const QColor menuBackground = appColors(this).surface();
+    if (menuBackground != _menuBackground) {
+        _menuBackground = menuBackground;
+        view()->setStyleSheet(QStringLiteral("background: %1;").arg(menuBackground.name()));
+    }
     update();
 }
 

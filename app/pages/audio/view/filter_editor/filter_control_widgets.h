@@ -57,6 +57,7 @@ public:
         QString label{};
         std::optional<DspFilterType> shape{}; // none: no icon
         bool enabled = true;
+        bool operator==(const Option&) const = default;
     };
     struct Params {
         QString key{};                // the identity of the selector
@@ -81,6 +82,8 @@ protected:
 
 private:
     Params _params;
+    // The menu's background as last set on it.
+    QColor _menuBackground;
 };
 
 // Builds the selector's parameters for options of any type.

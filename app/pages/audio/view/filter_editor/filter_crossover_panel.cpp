@@ -21,17 +21,17 @@ namespace zelvo {
 namespace {
 
 constexpr int kIconWidth = 28;
-constexpr double kTitlePixels = 13;
-constexpr double kValuePixels = 20;
+constexpr double kCrossoverTitlePixels = 13;
+constexpr double kCrossoverValuePixels = 20;
 constexpr double kCompactValuePixels = 16;
 constexpr int kValueMinHeight = 36;
 constexpr int kTypeHeight = 32;
 constexpr int kSlopeHeight = 28;
-constexpr int kDetentsPerTurn = 60;
+constexpr int kCrossoverDetentsPerTurn = 60;
 constexpr double kKnobStep = 0.01;
 constexpr double kBorderOn = 0.4;
 constexpr double kBorderOff = 0.15;
-constexpr int kMargin = 8;
+constexpr int kCrossoverMargin = 8;
 
 } // namespace
 
@@ -41,8 +41,10 @@ FilterCrossoverPanel::FilterCrossoverPanel(FilterEditActions& actions, bool high
       _actions(actions), _highPass(highPass), _compact(compact) {
     const QString prefix = highPass ? QStringLiteral("filter-hp") : QStringLiteral("filter-lp");
     setObjectName(prefix + QStringLiteral("-panel"));
+    // Its readouts follow a drag over the frame.
+    setFaceCached(true);
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
+    column->setContentsMargins(kCrossoverMargin, kCrossoverMargin, kCrossoverMargin, kCrossoverMargin);
     column->setSpacing(4);
 
     auto* header = new QHBoxLayout;
@@ -52,7 +54,7 @@ FilterCrossoverPanel::FilterCrossoverPanel(FilterEditActions& actions, bool high
     _icon = new FilterShapeIcon(side, QColor(), kIconWidth, this);
     header->addWidget(_icon);
     _title = new FilterElidedLabel(highPass ? QStringLiteral("ФВЧ") : QStringLiteral("ФНЧ"), this);
-    _title->setFont(scaledPixelFont(_title->font(), kTitlePixels, QFont::DemiBold));
+    _title->setFont(scaledPixelFont(_title->font(), kCrossoverTitlePixels, QFont::DemiBold));
     header->addWidget(_title, 1);
     _enabled = new ToggleSwitch(this);
     _enabled->setObjectName(prefix + QStringLiteral("-enabled"));
@@ -125,7 +127,7 @@ void FilterCrossoverPanel::rebuild() {
     knob.step = kKnobStep;
     knob.label = _highPass ? QStringLiteral("Частота ФВЧ") : QStringLiteral("Частота ФНЧ");
     knob.decimals = 2;
-    knob.detentsPerTurn = kDetentsPerTurn;
+    knob.detentsPerTurn = kCrossoverDetentsPerTurn;
     knob.color = color;
     knob.formatter = [](double f) -> std::optional<QString> { return filterFrequencyText(f); };
     knob.showValue = false;
@@ -139,7 +141,7 @@ void FilterCrossoverPanel::rebuild() {
     value.key = prefix + QStringLiteral("-value");
     value.text = filterFrequencyText(current.frequency);
     value.color = color;
-    value.pixels = _compact ? kCompactValuePixels : kValuePixels;
+    value.pixels = _compact ? kCompactValuePixels : kCrossoverValuePixels;
     value.minHeight = kValueMinHeight;
     value.action = [this, current] {
         showNumberInput(

@@ -22,7 +22,10 @@ FilterPanel::FilterPanel(QWidget* parent, int margin) : FilterPanel(parent, marg
 
 FilterPanel::FilterPanel(QWidget* parent, int marginAcross, int marginUpDown)
     : FramedPanel(filterPanelStyle([this](const AppPalette&) { return _border; }),
-                  QMargins(marginAcross, marginUpDown, marginAcross, marginUpDown), 0, parent) {}
+                  QMargins(marginAcross, marginUpDown, marginAcross, marginUpDown), 0, parent) {
+    // The graph and the controls over it repaint with every drag step.
+    setFaceCached(true);
+}
 
 void FilterPanel::setBorder(const QColor& border) {
     _border = border;

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace zelvo {
 
@@ -102,9 +103,11 @@ void FilterResponseGraph::mouseReleaseEvent(QMouseEvent* event) {
     }
     _gestures.dragEnd();
     _pressAt.reset();
-    _dragging = false;
+    const bool dragged = std::exchange(_dragging, false);
     if (_gestures.hover(activePreview(), event->position(), QSizeF(size())))
         updateCursor();
+    if (dragged && _params.onDragEnded)
+        _params.onDragEnded();
 }
 
 void FilterResponseGraph::leaveEvent(QEvent* event) {

@@ -26,6 +26,8 @@ public:
         std::function<void(int band)> onBandSelected{};
         std::function<void(int band, double frequency, double gain)> onBandDragged{};
         std::function<void(bool highPass, double frequency)> onCrossoverDragged{};
+        // A drag that moved a node or a crossover has ended.
+        std::function<void()> onDragEnded{};
     };
 
     explicit FilterResponseGraph(QWidget* parent = nullptr);

@@ -4,27 +4,62 @@
 
 #include <QPainter>
 
+#include <sys/mman.h>
+
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 
 namespace zelvo {
 
 namespace {
 
-QImage layerImage(QSize size, qreal dpr) {
-    QImage image(size * dpr, QImage::Format_ARGB32_Premultiplied);
+constexpr QImage::Format kLayerFormat = QImage::Format_ARGB32_Premultiplied;
+constexpr int kLayerBytesPerPixel = 4;
+
+// The size of a huge page on the systems that have them.
+constexpr size_t kHugePageBytes = size_t{2} << 20;
+
+uchar* newLayerMemory(size_t bytes) {
+    const size_t rounded = (bytes + kHugePageBytes - 1) / kHugePageBytes * kHugePageBytes;
+    void* memory = std::aligned_alloc(kHugePageBytes, rounded);
+    if (!memory)
+        throw std::bad_alloc();
+    // Only advice: refused, the memory stays in ordinary pages.
+    (void)madvise(memory, rounded, MADV_HUGEPAGE);
+    return static_cast<uchar*>(memory);
+}
+
+QImage layerImage(uchar* pixels, QSize pixelSize, qreal dpr) {
+    QImage image(pixels, pixelSize.width(), pixelSize.height(), pixelSize.width() * kLayerBytesPerPixel,
+                 kLayerFormat);
     image.setDevicePixelRatio(dpr);
     return image;
 }
 
 } // namespace
 
+void FilterResponseLayers::FreeMemory::operator()(uchar* memory) const {
+    std::free(memory);
+}
+
 const QImage& FilterResponseLayers::picture(const FilterResponsePainter& graph, QSize size, qreal dpr) {
     const bool sameFrame = size == _size && dpr == _dpr;
     if (sameFrame && _pictureOf && !graph.shouldRepaint(*_pictureOf))
         return _picture;
     if (!sameFrame) {
-        _backdrop = layerImage(size, dpr);
-        _picture = layerImage(size, dpr);
+        const QSize pixels = size * dpr;
+        const size_t layerBytes = static_cast<size_t>(std::max(0, pixels.width())) *
+                                  static_cast<size_t>(std::max(0, pixels.height())) * kLayerBytesPerPixel;
+        _backdrop = QImage();
+        _picture = QImage();
+        if (2 * layerBytes > _memoryBytes) {
+            _memory.reset(newLayerMemory(2 * layerBytes));
+            _memoryBytes = 2 * layerBytes;
+        }
+        _backdrop = layerImage(_memory.get(), pixels, dpr);
+        _picture = layerImage(_memory.get() + layerBytes, pixels, dpr);
         _size = size;
         _dpr = dpr;
         _backdropOf.reset();

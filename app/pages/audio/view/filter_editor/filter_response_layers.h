@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QSize>
 
+#include <memory>
 #include <optional>
 
 namespace zelvo {
@@ -15,6 +16,12 @@ namespace zelvo {
 // the active layer (active curve, crossovers, nodes, handles) goes over a copy
 // of it whenever any input changes. The picture equals one `paint` of the
 // whole graph.
+//
+// The two layers' memory is kept for as long as this object lives and only
+// grows: the sizes a page goes through while it opens and resizes reuse
+// memory already touched instead of mapping fresh pages each time. It is
+// asked for in huge pages where the system has them: the first paint then
+// maps a handful of pages instead of some two thousand.
 class FilterResponseLayers {
 public:
     // The picture of `graph` at `size` logical pixels and `dpr` device pixels
@@ -28,6 +35,12 @@ public:
 private:
     std::optional<FilterResponsePainter> _backdropOf;
     std::optional<FilterResponsePainter> _pictureOf;
+    struct FreeMemory {
+        void operator()(uchar* memory) const;
+    };
+    // Both layers' pixels, the backdrop's first.
+    std::unique_ptr<uchar[], FreeMemory> _memory;
+    size_t _memoryBytes = 0;
     QImage _backdrop;
     QImage _picture;
     QSize _size;

@@ -46,7 +46,7 @@ constexpr double kFieldRadius = 8;
 
 const QString kNoGroup = QStringLiteral("Нет группы");
 
-int groupOf(const std::vector<int>& groups, int output) {
+int pickerGroupOf(const std::vector<int>& groups, int output) {
     const auto at = static_cast<size_t>(output);
     return output >= 0 && at < groups.size() ? groups[at] : 0;
 }
@@ -205,15 +205,15 @@ std::vector<int> mobileChannelPickerOrder(const std::vector<int>& available, con
     std::vector<int> order;
     std::set<int> met;
     for (int o : available) {
-        const int g = groupOf(groups, o);
+        const int g = pickerGroupOf(groups, o);
         if (g == 0 || !met.insert(g).second)
             continue;
         for (int member : available)
-            if (groupOf(groups, member) == g)
+            if (pickerGroupOf(groups, member) == g)
                 order.push_back(member);
     }
     for (int o : available)
-        if (groupOf(groups, o) == 0)
+        if (pickerGroupOf(groups, o) == 0)
             order.push_back(o);
     return order;
 }
@@ -221,7 +221,7 @@ std::vector<int> mobileChannelPickerOrder(const std::vector<int>& available, con
 MobileChannelPickerTexts mobileChannelPickerTexts(int output, const std::vector<int>& available,
                                                   const AudioOutModel& model) {
     MobileChannelPickerTexts t;
-    t.group = groupOf(model.group, output);
+    t.group = pickerGroupOf(model.group, output);
     t.label = QString::fromStdString(outputChannelLabel(output));
     const auto at = static_cast<size_t>(output);
     const bool named = output >= 0 && at < model.channelNames.size() && model.channelNames[at] &&
@@ -233,7 +233,7 @@ MobileChannelPickerTexts mobileChannelPickerTexts(int output, const std::vector<
                                                               : QString());
     QStringList members;
     for (int o : available)
-        if (groupOf(model.group, o) == t.group)
+        if (pickerGroupOf(model.group, o) == t.group)
             members << QString::fromStdString(outputChannelLabel(o));
     t.pair = members.join(QStringLiteral(" + "));
     t.description = t.group == 0 ? kNoGroup : t.groupName + QStringLiteral(" · ") + t.pair;

@@ -18,7 +18,7 @@ constexpr double kCardMaxWidth = 280;
 constexpr double kCardMargin = 32;
 constexpr double kCardHeight = 132;
 constexpr double kCardRadius = 18;
-constexpr double kCardOutlineOpacity = 0.2;
+constexpr double kScanOutlineOpacity = 0.2;
 constexpr double kBarWidth = 3;
 constexpr double kBarBase = 6;
 constexpr double kBarSwing = 19;
@@ -105,7 +105,7 @@ void PresetScanPainter::paint(QPainter& painter, QSizeF size) const {
         painter.drawLine(QPointF(0, y), QPointF(w, y));
 
     if (const double c = cardOpacity(_opacity); c > 0) {
-        painter.setPen(QPen(withOpacity(accent, kCardOutlineOpacity * c), 0));
+        painter.setPen(QPen(withOpacity(accent, kScanOutlineOpacity * c), 0));
         painter.setBrush(withOpacity(_palette.surface(), c));
         painter.drawRoundedRect(cardRect(size), kCardRadius, kCardRadius);
         painter.setPen(Qt::NoPen);

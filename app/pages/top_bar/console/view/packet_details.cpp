@@ -29,9 +29,9 @@ constexpr int kBodyPadding = 20;
 constexpr int kBodyGap = 14;
 constexpr int kBoxRadius = 10;
 constexpr int kBoxPadding = 12;
-constexpr int kBadgeRadius = 8;
-constexpr int kBadgePaddingH = 10;
-constexpr int kBadgePaddingV = 4;
+constexpr int kDetailsBadgeRadius = 8;
+constexpr int kDetailsBadgePaddingH = 10;
+constexpr int kDetailsBadgePaddingV = 4;
 constexpr int kNameColumn = 170;
 constexpr int kValueStretch = 2;
 constexpr int kMeaningStretch = 3;
@@ -43,7 +43,7 @@ constexpr double kSheetInitial = 0.9;
 constexpr double kSheetMin = 0.5;
 constexpr double kSheetMax = 0.98;
 
-QFont uiFont(double pixels, QFont::Weight weight = QFont::Normal) {
+QFont detailsFont(double pixels, QFont::Weight weight = QFont::Normal) {
     return scaledPixelFont(QApplication::font(), pixels, weight);
 }
 
@@ -78,14 +78,14 @@ class PacketBadge : public QWidget {
 public:
     PacketBadge(const QString& text, TextTone tone, QWidget* parent)
         : QWidget(parent), _text(text), _tone(tone) {
-        setFont(uiFont(12, QFont::Medium));
+        setFont(detailsFont(12, QFont::Medium));
         setAccessibleName(text);
         setObjectName(QStringLiteral("packet-badge"));
     }
     QString text() const { return _text; }
     QSize sizeHint() const override {
-        return {fontMetrics().horizontalAdvance(_text) + 2 * kBadgePaddingH + 1,
-                fontMetrics().height() + 2 * kBadgePaddingV};
+        return {fontMetrics().horizontalAdvance(_text) + 2 * kDetailsBadgePaddingH + 1,
+                fontMetrics().height() + 2 * kDetailsBadgePaddingV};
     }
 
 protected:
@@ -95,11 +95,11 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(Qt::NoPen);
         p.setBrush(colors.pageBackground());
-        p.drawRoundedRect(QRectF(rect()), kBadgeRadius, kBadgeRadius);
+        p.drawRoundedRect(QRectF(rect()), kDetailsBadgeRadius, kDetailsBadgeRadius);
         p.setPen(toneColor(colors, _tone));
         p.setFont(font());
         p.drawText(rect(), Qt::AlignCenter,
-                   fontMetrics().elidedText(_text, Qt::ElideRight, width() - 2 * kBadgePaddingH));
+                   fontMetrics().elidedText(_text, Qt::ElideRight, width() - 2 * kDetailsBadgePaddingH));
     }
 
 private:
@@ -116,14 +116,14 @@ public:
         _name = new QLabel(fromUtf8(field.name), this);
         _name->setObjectName(QStringLiteral("packet-field-name"));
         _name->setWordWrap(true);
-        _name->setFont(uiFont(12));
+        _name->setFont(detailsFont(12));
         setTextTone(_name, TextTone::secondary);
         _value = new SelectableText(fromUtf8(field.value), protocolFont(13), TextTone::primary, 1.0, this);
         _value->setObjectName(QStringLiteral("packet-field-value"));
         _meaning = new QLabel(fromUtf8(field.meaning), this);
         _meaning->setObjectName(QStringLiteral("packet-field-meaning"));
         _meaning->setWordWrap(true);
-        _meaning->setFont(uiFont(12));
+        _meaning->setFont(detailsFont(12));
         setTextTone(_meaning, TextTone::secondary);
         for (QWidget* w :
              {static_cast<QWidget*>(_name), static_cast<QWidget*>(_value), static_cast<QWidget*>(_meaning)})
@@ -223,7 +223,7 @@ PacketDetails::PacketDetails(PacketSnapshot snapshot, PacketDescription descript
     auto* title = new QLabel(fromUtf8(_description.title), _header);
     title->setObjectName(QStringLiteral("packet-title"));
     title->setWordWrap(true);
-    title->setFont(uiFont(17, QFont::DemiBold));
+    title->setFont(detailsFont(17, QFont::DemiBold));
     setTextTone(title, TextTone::primary);
     header->addWidget(title, 1);
     auto* close = new GlyphButton(AppGlyph::close, QStringLiteral("Закрыть"), 36, _header);
@@ -264,7 +264,7 @@ PacketDetails::PacketDetails(PacketSnapshot snapshot, PacketDescription descript
     body->addWidget(badges);
 
     // 3. Summary.
-    auto* summary = new SelectableText(fromUtf8(_description.summary), uiFont(14), TextTone::primary,
+    auto* summary = new SelectableText(fromUtf8(_description.summary), detailsFont(14), TextTone::primary,
                                        kSummaryLineHeight, _bodyContent);
     summary->setObjectName(QStringLiteral("packet-summary"));
     body->addWidget(summary);
@@ -281,7 +281,7 @@ PacketDetails::PacketDetails(PacketSnapshot snapshot, PacketDescription descript
         for (const std::string& note : _description.notes)
             lines << fromUtf8(note);
         auto* text =
-            new SelectableText(lines.join(QLatin1Char('\n')), uiFont(12),
+            new SelectableText(lines.join(QLatin1Char('\n')), detailsFont(12),
                                invalid ? TextTone::error : TextTone::secondary, kNotesLineHeight, notes);
         text->setObjectName(QStringLiteral("packet-notes-text"));
         notesLayout->addWidget(text);
@@ -291,7 +291,7 @@ PacketDetails::PacketDetails(PacketSnapshot snapshot, PacketDescription descript
     // 5. Field table.
     auto* heading = new QLabel(QStringLiteral("Поля сообщения"), _bodyContent);
     heading->setObjectName(QStringLiteral("packet-fields-heading"));
-    heading->setFont(uiFont(14, QFont::DemiBold));
+    heading->setFont(detailsFont(14, QFont::DemiBold));
     setTextTone(heading, TextTone::primary);
     body->addWidget(heading);
     auto* fields = new QVBoxLayout;

@@ -19,15 +19,15 @@ namespace zelvo {
 namespace {
 
 constexpr int kCardRadius = 16;
-constexpr int kTileRadius = 10;
+constexpr int kQuickTileRadius = 10;
 constexpr double kTileBackgroundOpacity = 0.65;
 constexpr int kTilePaddingH = 12;
 constexpr int kTilePaddingV = 8;
 constexpr int kTileLineGap = 2;
-constexpr int kSendTarget = 36;
-constexpr int kTileGap = 6;
+constexpr int kQuickSendTarget = 36;
+constexpr int kQuickTileGap = 6;
 constexpr int kGroupGap = 14;
-constexpr int kPanelPadding = 12;
+constexpr int kQuickPanelPadding = 12;
 
 QFont labelFont() {
     return scaledPixelFont(QApplication::font(), 12);
@@ -37,8 +37,8 @@ QFont labelFont() {
 
 QuickCommandTile::QuickCommandTile(const ConsoleCommand& command, QWidget* parent)
     : QAbstractButton(parent), _command(command),
-      _send(new GlyphButton(AppGlyph::arrowUp, QStringLiteral("Отправить: ") + command.label, kSendTarget,
-                            this)) {
+      _send(new GlyphButton(AppGlyph::arrowUp, QStringLiteral("Отправить: ") + command.label,
+                            kQuickSendTarget, this)) {
     setObjectName(QStringLiteral("console-quick-select-") + command.command);
     setText(command.label);
     setAccessibleName(command.label);
@@ -53,15 +53,15 @@ QuickCommandTile::QuickCommandTile(const ConsoleCommand& command, QWidget* paren
 QSize QuickCommandTile::sizeHint() const {
     const int text =
         QFontMetrics(labelFont()).height() + kTileLineGap + QFontMetrics(protocolFont(12)).height();
-    return {200, std::max(kSendTarget, text) + 2 * kTilePaddingV};
+    return {200, std::max(kQuickSendTarget, text) + 2 * kTilePaddingV};
 }
 
 QSize QuickCommandTile::minimumSizeHint() const {
-    return {kSendTarget + 2 * kTilePaddingH, sizeHint().height()};
+    return {kQuickSendTarget + 2 * kTilePaddingH, sizeHint().height()};
 }
 
 void QuickCommandTile::resizeEvent(QResizeEvent* event) {
-    _send->move(width() - kSendTarget - kTilePaddingH / 3, (height() - kSendTarget) / 2);
+    _send->move(width() - kQuickSendTarget - kTilePaddingH / 3, (height() - kQuickSendTarget) / 2);
     QAbstractButton::resizeEvent(event);
 }
 
@@ -74,7 +74,7 @@ void QuickCommandTile::paintEvent(QPaintEvent*) {
         fill = withOpacity(colors.accent(), isDown() ? 0.16 : 0.08);
     p.setPen(Qt::NoPen);
     p.setBrush(fill);
-    p.drawRoundedRect(QRectF(rect()), kTileRadius, kTileRadius);
+    p.drawRoundedRect(QRectF(rect()), kQuickTileRadius, kQuickTileRadius);
 
     const QFont label = labelFont();
     const QFont command = protocolFont(12);
@@ -94,7 +94,8 @@ void QuickCommandTile::paintEvent(QPaintEvent*) {
     if (hasFocus() && window()->testAttribute(Qt::WA_KeyboardFocusChange)) {
         p.setPen(QPen(withOpacity(colors.accent(), 0.6), 1.0, Qt::DashLine));
         p.setBrush(Qt::NoBrush);
-        p.drawRoundedRect(QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5), kTileRadius - 1, kTileRadius - 1);
+        p.drawRoundedRect(QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5), kQuickTileRadius - 1,
+                          kQuickTileRadius - 1);
     }
 }
 
@@ -124,12 +125,12 @@ QuickCommands::QuickCommands(Action onSelect, Action onSend, QWidget* parent)
     auto* scroll = cardScrollArea(QStringLiteral("console-quick-list"), card);
     auto* content = scroll->widget();
     auto* list = new QVBoxLayout(content);
-    list->setContentsMargins(kPanelPadding, kPanelPadding, kPanelPadding, kPanelPadding);
-    list->setSpacing(kTileGap);
+    list->setContentsMargins(kQuickPanelPadding, kQuickPanelPadding, kQuickPanelPadding, kQuickPanelPadding);
+    list->setSpacing(kQuickTileGap);
     bool first = true;
     for (const ConsoleCommandGroup& group : consoleCommandGroups()) {
         if (!first)
-            list->addSpacing(kGroupGap - kTileGap);
+            list->addSpacing(kGroupGap - kQuickTileGap);
         first = false;
         auto* heading = new QLabel(group.title, content);
         heading->setFont(scaledPixelFont(QApplication::font(), 11, QFont::DemiBold));

@@ -4,7 +4,7 @@ namespace zelvo {
 
 namespace {
 
-constexpr int64_t kGeneralSection = 1;
+constexpr int64_t kRegisterSection = 1;
 constexpr int64_t kRegisterCommand = 9;
 constexpr int64_t kReadReply = 0;
 constexpr size_t kReplyWords = 5;
@@ -85,12 +85,12 @@ std::string registerControlCmd(int64_t chip, int64_t address) {
 }
 
 bool isRegisterNotice(const CommandMsg& msg) {
-    return msg.section == kGeneralSection && msg.command == kRegisterCommand &&
+    return msg.section == kRegisterSection && msg.command == kRegisterCommand &&
            (msg.value == kRegisterNotSupported || msg.value == kRegisterNotFound);
 }
 
 bool isRegisterReply(const CommandMsg& msg) {
-    return msg.section == kGeneralSection && msg.command == kRegisterCommand && msg.value == kReadReply;
+    return msg.section == kRegisterSection && msg.command == kRegisterCommand && msg.value == kReadReply;
 }
 
 WorkState registerControlFilter(const CommandMsg& msg, std::vector<NumberSystemsModel>& list) {

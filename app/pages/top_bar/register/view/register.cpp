@@ -27,7 +27,7 @@ namespace {
 
 constexpr int kControlsSideBySide = 760;
 constexpr int kCardsSideBySide = 850;
-constexpr double kSideBySideTextScale = 1.5;
+constexpr double kRegisterSideBySideTextScale = 1.5;
 // The chip list shrinks to this many characters before the row overflows.
 constexpr int kChipListMinimumCharacters = 8;
 
@@ -410,7 +410,7 @@ void RegisterView::render(const RegisterViewModel& m) {
 
 void RegisterView::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    const bool wideText = Responsive::textScale(this) < kSideBySideTextScale;
+    const bool wideText = Responsive::textScale(this) < kRegisterSideBySideTextScale;
     const int key = (width() >= kControlsSideBySide && wideText ? 1 : 0) |
                     (width() >= kCardsSideBySide && wideText ? 2 : 0);
     if (key == _layoutKey)

@@ -20,16 +20,16 @@ namespace zelvo {
 
 namespace {
 
-constexpr double kSideBySideTextScale = 1.5;
+constexpr double kWidgetsSideBySideTextScale = 1.5;
 constexpr int kFieldsSideBySide = 280;
 constexpr int kTwoCardsWidth = 720;
-constexpr int kCardGap = 12;
+constexpr int kRegisterCardGap = 12;
 constexpr int kMaxCardWidth = 500;
 constexpr int kEightCellsWidth = 360;
-constexpr int kCellGap = 5;
+constexpr int kRegisterCellGap = 5;
 constexpr int kMinCellHeight = 52;
 constexpr double kTagTint = 0.14;
-constexpr int kPanelPadding = 14;
+constexpr int kRegisterPanelPadding = 14;
 constexpr int kByteCardPadding = 10;
 // A field's dynamic property that the theme's style sheet frames in the error colour.
 constexpr const char* kInvalidProperty = "invalid";
@@ -70,7 +70,7 @@ void setInvalid(QLineEdit* field, bool invalid) {
 } // namespace
 
 Card* registerPanel(QWidget* parent, int spacing) {
-    auto* card = new Card(parent, kPanelPadding);
+    auto* card = new Card(parent, kRegisterPanelPadding);
     card->content()->setSpacing(spacing);
     return card;
 }
@@ -128,7 +128,7 @@ void RegisterTag::paintEvent(QPaintEvent* event) {
 
 RegisterNumberCard::RegisterNumberCard(const QString& title, const QString& keyPrefix, AppGlyph icon,
                                        QWidget* parent)
-    : Card(parent, kPanelPadding) {
+    : Card(parent, kRegisterPanelPadding) {
     setObjectName(keyPrefix);
     QVBoxLayout* column = content();
     column->setSpacing(10);
@@ -211,7 +211,7 @@ void RegisterNumberCard::resizeEvent(QResizeEvent* event) {
 
 void RegisterNumberCard::arrange() {
     const int sideBySide =
-        width() >= kFieldsSideBySide && Responsive::textScale(this) < kSideBySideTextScale ? 1 : 0;
+        width() >= kFieldsSideBySide && Responsive::textScale(this) < kWidgetsSideBySideTextScale ? 1 : 0;
     if (sideBySide == _sideBySide)
         return;
     _sideBySide = sideBySide;
@@ -270,14 +270,14 @@ int registerCardsPerLine(double width, int bytes) {
 }
 
 double registerCardWidth(double width, int perLine) {
-    return std::clamp((width - kCardGap * (perLine - 1)) / perLine, 0.0, double(kMaxCardWidth));
+    return std::clamp((width - kRegisterCardGap * (perLine - 1)) / perLine, 0.0, double(kMaxCardWidth));
 }
 
 int registerCellsPerLine(double cardWidth) {
     return cardWidth >= kEightCellsWidth ? 8 : 4;
 }
 
-RegisterBits::RegisterBits(QWidget* parent) : Card(parent, kPanelPadding) {
+RegisterBits::RegisterBits(QWidget* parent) : Card(parent, kRegisterPanelPadding) {
     setObjectName(QStringLiteral("register-bits"));
     QVBoxLayout* column = content();
     column->setSpacing(10);
@@ -299,7 +299,7 @@ RegisterBits::RegisterBits(QWidget* parent) : Card(parent, kPanelPadding) {
     _cards->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     _grid = new QGridLayout(_cards);
     _grid->setContentsMargins(0, 0, 0, 0);
-    _grid->setSpacing(kCardGap);
+    _grid->setSpacing(kRegisterCardGap);
     _grid->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     column->addWidget(_cards);
 }
@@ -334,7 +334,7 @@ void RegisterBits::rebuild(int bits) {
         head->addWidget(_byteValues[n]);
         card->content()->addLayout(head);
         auto* cells = new QGridLayout;
-        cells->setSpacing(kCellGap);
+        cells->setSpacing(kRegisterCellGap);
         for (int bit = 8 * n + 7; bit >= 8 * n; --bit) {
             auto* cell = new RegisterBitCell(bit, card);
             connect(cell, &QAbstractButton::clicked, this, [this, bit] {

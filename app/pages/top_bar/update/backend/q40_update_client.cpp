@@ -20,7 +20,7 @@ namespace {
 
 constexpr const char* kAlreadyRunning = "Обновление Q40 уже выполняется.";
 constexpr const char* kNoBackupYet = "Загрузчик Q40 ещё не подготовил резервную копию.";
-constexpr const char* kCancelled = "Обновление отменено.";
+constexpr const char* kCancelledText = "Обновление отменено.";
 
 constexpr std::string_view kFrameHead = "0 20 ";
 constexpr std::array<std::string_view, 3> kReplyHead = {"0", "20", "1"};
@@ -361,7 +361,7 @@ void Q40UpdateClient::stopCancelled(const std::shared_ptr<Upload>& upload) {
     _exchange(Q40Command::abort, 0, {}, std::nullopt,
               [weakSelf = weak_from_this(), upload](const FirmwareResult<Q40UpdateReply>&) {
                   if (const auto self = weakSelf.lock())
-                      self->endUpload(upload, stateFailure(kCancelled));
+                      self->endUpload(upload, stateFailure(kCancelledText));
               });
 }
 

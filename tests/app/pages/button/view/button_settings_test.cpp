@@ -18,7 +18,7 @@ using namespace zelvo;
 
 namespace {
 
-OneButton input(int64_t type, int64_t id) {
+OneButton inputButton(int64_t type, int64_t id) {
     return OneButton{type, id, 40, 23, 0, 0, 500, 350, 0, 47, 0, 1, 2, 3, 4, {}};
 }
 
@@ -59,9 +59,9 @@ TEST_F(ButtonSettingsTest, FieldsFollowTheKindOfInput) {
         bool tolerance, times;
         const char* clickTitle;
     } cases[] = {
-        {input(0, 1000), false, false, "Шаг вращения"},
-        {input(5, 7), false, true, "Нажатие"},
-        {input(6, 300), true, true, "Нажатие"},
+        {inputButton(0, 1000), false, false, "Шаг вращения"},
+        {inputButton(5, 7), false, true, "Нажатие"},
+        {inputButton(6, 300), true, true, "Нажатие"},
     };
     for (const Case& c : cases) {
         auto e = editor(c.button);
@@ -96,7 +96,7 @@ TEST_F(ButtonSettingsTest, TimesAndToleranceAreCheckedOnApply) {
         {"control-adc-interval", "1", true},   {"control-adc-interval", "255", true},
     };
     for (const auto& c : cases) {
-        auto e = editor(input(2, 2048));
+        auto e = editor(inputButton(2, 2048));
         type(e.get(), c.field, c.text);
         e->apply();
         EXPECT_EQ(result.size() == 1, c.accepted) << c.field << " " << c.text;
@@ -109,14 +109,14 @@ TEST_F(ButtonSettingsTest, TimesAndToleranceAreCheckedOnApply) {
         result.clear();
     }
     // A time checks itself as soon as it is edited.
-    auto e = editor(input(2, 2048));
+    auto e = editor(inputButton(2, 2048));
     type(e.get(), "control-timer-hold", "70000");
     EXPECT_TRUE(
         errorShown(find<QLineEdit>(e.get(), "control-timer-hold"), QStringLiteral("От 0 до 65535 мс")));
 }
 
 TEST_F(ButtonSettingsTest, ActionsOutsideTheCatalogueAndSecondaryActionsAreKept) {
-    OneButton button = input(2, 2048);
+    OneButton button = inputButton(2, 2048);
     button.click = 7;
     auto e = editor(button);
     auto* click = find<QComboBox>(e.get(), "control-action-click");
@@ -141,7 +141,7 @@ TEST_F(ButtonSettingsTest, ActionsOutsideTheCatalogueAndSecondaryActionsAreKept)
 }
 
 TEST(ControlButtonCard, ShowsTheEventsOfItsKind) {
-    OneButton adc = input(2, 2048);
+    OneButton adc = inputButton(2, 2048);
     ControlButtonCard adcCard(adc, false, {}, {}, {});
     EXPECT_EQ(adcCard.findChildren<ControlActionSummary*>().size(), 3);
     EXPECT_FALSE(adcCard.findChild<QAbstractButton*>(QStringLiteral("control-delete-2-2048"))->isEnabled());
@@ -153,7 +153,7 @@ TEST(ControlButtonCard, ShowsTheEventsOfItsKind) {
     EXPECT_EQ(texts.count(QStringLiteral("Не назначено")), 2);
 
     int deleted = 0;
-    ControlButtonCard encoder(input(0, 1000), true, {}, {}, [&] { ++deleted; });
+    ControlButtonCard encoder(inputButton(0, 1000), true, {}, {}, [&] { ++deleted; });
     ASSERT_EQ(encoder.findChildren<ControlActionSummary*>().size(), 1);
     auto* remove = encoder.findChild<QAbstractButton*>(QStringLiteral("control-delete-0-1000"));
     ASSERT_TRUE(remove->isEnabled());
@@ -177,7 +177,7 @@ TEST(ControlPresentation, ChannelLabelsAndSearch) {
     for (const auto& [input, label] : labels)
         EXPECT_EQ(getChannel(input.first, input.second), label);
 
-    ButtonList list = {input(0, 1000), input(2, 2048), input(5, 7), input(7, 300)};
+    ButtonList list = {inputButton(0, 1000), inputButton(2, 2048), inputButton(5, 7), inputButton(7, 300)};
     list[3].click = 0;
     list[3].hold2 = 0;
     auto ids = [&](const char* filter, const char* query) {
@@ -205,7 +205,7 @@ TEST_F(ButtonSettingsTest, TheActionListOpensAsAShortScrollingListInBothThemes) 
     });
     for (const AppTheme* theme : {&darkTheme(), &lightTheme()}) {
         applyTheme(*qApp, *theme);
-        auto e = editor(input(2, 2048));
+        auto e = editor(inputButton(2, 2048));
         e->resize(600, 700);
         e->show();
         auto* click = find<QComboBox>(e.get(), "control-action-click");

@@ -30,8 +30,8 @@ void save(QWidget& widget, const QString& name) {
         widget.grab().save(QDir(screenshotDir()).filePath(QStringLiteral("can-%1.png").arg(name)));
 }
 
-CanFrame frame(CanIdType type, uint32_t id, std::vector<uint8_t> data, int64_t count = 0,
-               int64_t periodUs = 0) {
+CanFrame viewFrame(CanIdType type, uint32_t id, std::vector<uint8_t> data, int64_t count = 0,
+                   int64_t periodUs = 0) {
     const int dlc = static_cast<int>(data.size());
     return CanFrame{type,
                     id,
@@ -45,9 +45,9 @@ CanFrame frame(CanIdType type, uint32_t id, std::vector<uint8_t> data, int64_t c
 std::shared_ptr<CanFrameListData> sample(bool compact) {
     auto data = std::make_shared<CanFrameListData>();
     data->compact = compact;
-    data->frames = {frame(CanIdType::standard, 0x7E8, {0x10, 0xFF, 0, 1, 2, 3, 4, 5}, 41, 12345),
-                    frame(CanIdType::extended, 0x18DA00F1, {0xA0, 0xFF}, 0, 100000),
-                    frame(CanIdType::standard, 7, {}, 3, 0)};
+    data->frames = {viewFrame(CanIdType::standard, 0x7E8, {0x10, 0xFF, 0, 1, 2, 3, 4, 5}, 41, 12345),
+                    viewFrame(CanIdType::extended, 0x18DA00F1, {0xA0, 0xFF}, 0, 100000),
+                    viewFrame(CanIdType::standard, 7, {}, 3, 0)};
     data->activity = {{"0:2024", {0.98, 0.28, 0, 0, 0, 0, 0, 2.0}}, {"1:416940273", {0.5}}};
     CanTimingResult matched;
     matched.matches[0] = "≈5 с";
@@ -79,7 +79,7 @@ TEST(CanFrameViewsTest, ByteCellsBlendFromNeutralToAlertAndWrap) {
 TEST(CanFrameViewsTest, DetailsShowTheFrameByteByByte) {
     CanTimingResult timing;
     timing.matches[1] = "≈5 с";
-    CanFrameDetails details(frame(CanIdType::extended, 0x123, {0x10, 0xFF}, 0, 12345), {0.5}, timing);
+    CanFrameDetails details(viewFrame(CanIdType::extended, 0x123, {0x10, 0xFF}, 0, 12345), {0.5}, timing);
     EXPECT_EQ(details.findChild<QLabel*>("can-details-id")->text(), "0x00000123");
     const auto* byte0 = details.findChild<CanHexByte*>("can-byte-1:291-0");
     const auto* byte1 = details.findChild<CanHexByte*>("can-byte-1:291-1");
@@ -94,7 +94,7 @@ TEST(CanFrameViewsTest, DetailsShowTheFrameByteByByte) {
     details.findChild<QPushButton*>("can-details-copy")->click();
     EXPECT_EQ(QApplication::clipboard()->text(), "0x00000123 [2] 10 FF");
 
-    CanFrameDetails empty(frame(CanIdType::standard, 7, {}), {}, std::nullopt);
+    CanFrameDetails empty(viewFrame(CanIdType::standard, 7, {}), {}, std::nullopt);
     EXPECT_EQ(empty.findChild<QLabel*>("can-details-empty")->text(), QString::fromUtf8("Пустой кадр"));
     EXPECT_EQ(empty.findChild<CanHexByte*>(), nullptr);
     EXPECT_EQ(empty.findChild<QLabel*>("can-details-timing"), nullptr);

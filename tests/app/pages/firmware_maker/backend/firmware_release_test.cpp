@@ -16,7 +16,7 @@ using zelvo::testing::formatFailureText;
 
 namespace {
 
-std::vector<uint8_t> bytesOf(const std::string& text) {
+std::vector<uint8_t> releaseBytes(const std::string& text) {
     return {text.begin(), text.end()};
 }
 
@@ -36,7 +36,7 @@ std::string catalogText(const std::string& entries, const std::string& device = 
 }
 
 FirmwareCatalog catalog(const std::string& text) {
-    const std::vector<uint8_t> bytes = bytesOf(text);
+    const std::vector<uint8_t> bytes = releaseBytes(text);
     return FirmwareCatalog::read("/releases/catalog.json", bytes);
 }
 
@@ -111,7 +111,7 @@ TEST(FirmwareCatalogRead, AcceptsOnlyACatalogOfTheRightSizeEncodingAndShape) {
 
     const FirmwareCatalog read = catalog("\xEF\xBB\xBF" + valid);
     EXPECT_EQ(read.location(), "/releases/catalog.json");
-    EXPECT_EQ(read.bytes(), bytesOf("\xEF\xBB\xBF" + valid));
+    EXPECT_EQ(read.bytes(), releaseBytes("\xEF\xBB\xBF" + valid));
     EXPECT_EQ(read.entries().size(), 1u);
 }
 

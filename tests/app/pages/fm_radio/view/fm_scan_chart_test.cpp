@@ -16,7 +16,8 @@ QSizeF fixedText(const QString&) {
 
 // A scan of `total` channels from 87.50 MHz at 100 kHz on a floor of 5 with
 // the given peaks (index, rssi); maxima follow the points.
-FmScanData scan(int total, std::initializer_list<std::pair<int, int>> peaks, std::vector<int> empty = {}) {
+FmScanData chartScan(int total, std::initializer_list<std::pair<int, int>> peaks,
+                     std::vector<int> empty = {}) {
     Points points;
     Maxima maxima;
     for (int i = 0; i < total; ++i) {
@@ -47,7 +48,7 @@ TEST(FmScanChart, ValueScaleAndAxisLabels) {
     EXPECT_EQ(fmChartValueLabels(50), (std::vector<int>{0, 13, 25, 38, 50}));
     EXPECT_EQ(fmChartScale({127}), 130);
 
-    FmScanData band = scan(206, {});
+    FmScanData band = chartScan(206, {});
     band.last = 10800;
     const auto labels = fmChartFrequencyLabels(band, QSizeF(500, 200));
     ASSERT_EQ(labels.size(), 5u);
@@ -69,7 +70,7 @@ TEST(FmScanChart, TracesBreakAtEmptyEntriesAndOneChannelSitsLeft) {
     EXPECT_EQ(pieces[2].size(), 3);
     EXPECT_DOUBLE_EQ(pieces[2].back().x(), 134) << "the last of eight at the right edge of the plot";
     EXPECT_DOUBLE_EQ(fmChartX(0, 1, 500), 34);
-    const auto lone = fmChartStationLabels(scan(1, {{0, 30}}), 0, QSizeF(500, 200), fixedText);
+    const auto lone = fmChartStationLabels(chartScan(1, {{0, 30}}), 0, QSizeF(500, 200), fixedText);
     ASSERT_EQ(lone.size(), 1u);
     EXPECT_DOUBLE_EQ(lone[0].peak.x(), 34);
 }
@@ -78,23 +79,23 @@ TEST(FmScanChart, StationLabelsGiveWayAndTheSelectionComesFirst) {
     const QSizeF size(1000, 220);
     // Two peaks two channels apart: the weaker label would cover the stronger.
     auto labels =
-        fmChartStationLabels(scan(100, {{40, 60}, {42, 50}, {80, 30}}), std::nullopt, size, fixedText);
+        fmChartStationLabels(chartScan(100, {{40, 60}, {42, 50}, {80, 30}}), std::nullopt, size, fixedText);
     ASSERT_EQ(labels.size(), 2u);
     EXPECT_EQ(labels[0].text, "91.50");
     EXPECT_EQ(labels[1].text, "95.50") << "the next candidate takes the skipped one's place";
     EXPECT_EQ(labels[0].box.size(), QSizeF(38, 16));
 
     // A selected channel that is no peak is labelled first.
-    labels = fmChartStationLabels(scan(100, {{40, 60}, {80, 30}}), 10, size, fixedText);
+    labels = fmChartStationLabels(chartScan(100, {{40, 60}, {80, 30}}), 10, size, fixedText);
     ASSERT_EQ(labels.size(), 3u);
     EXPECT_EQ(labels[0].index, 10);
     // A selected channel without a point gets no label.
-    labels = fmChartStationLabels(scan(100, {{40, 60}}, {10}), 10, size, fixedText);
+    labels = fmChartStationLabels(chartScan(100, {{40, 60}}, {10}), 10, size, fixedText);
     ASSERT_EQ(labels.size(), 1u);
     EXPECT_EQ(labels[0].index, 40);
 
     // At most L labels: a chart 300 wide takes four of six peaks.
-    labels = fmChartStationLabels(scan(100, {{5, 60}, {25, 55}, {45, 50}, {65, 45}, {85, 40}, {95, 35}}),
+    labels = fmChartStationLabels(chartScan(100, {{5, 60}, {25, 55}, {45, 50}, {65, 45}, {85, 40}, {95, 35}}),
                                   std::nullopt, QSizeF(300, 220), fixedText);
     EXPECT_EQ(labels.size(), 4u);
 }
@@ -131,7 +132,7 @@ TEST(FmScannerRules, RangesSnapToTheirGrids) {
 }
 
 TEST(FmScannerRules, StatusAndShownPoint) {
-    FmScanData data = scan(10, {{3, 40}, {7, 50}}, {8, 9});
+    FmScanData data = chartScan(10, {{3, 40}, {7, 50}}, {8, 9});
     data.pass = 1;
     data.count = 8;
     struct Case {

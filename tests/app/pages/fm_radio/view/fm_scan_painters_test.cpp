@@ -24,7 +24,7 @@ FmScanData scanOf(Points points, int step = 10) {
 }
 
 // Every label 40 x 12, so boxes are easy to reckon.
-QSizeF fixedText(const QString&) {
+QSizeF paintersFixedText(const QString&) {
     return {40, 12};
 }
 
@@ -78,8 +78,8 @@ TEST(FmScanBackground, LabelsKeepApartAndSitAtTheEdges) {
     // 1025 wide: 100 kHz is 5 px, so peaks 0.6 MHz apart put 40-wide labels
     // 30 px apart and the weaker one within 4 of the stronger one's box.
     const QSizeF size(1025, 200);
-    auto labels =
-        fmScanBackgroundLabels(scanOf(peakAt({{9500, 60}, {9560, 40}, {10000, 30}})), size, fixedText);
+    auto labels = fmScanBackgroundLabels(scanOf(peakAt({{9500, 60}, {9560, 40}, {10000, 30}})), size,
+                                         paintersFixedText);
     ASSERT_EQ(labels.size(), 2u);
     EXPECT_EQ(labels[0].text, "95.00");
     EXPECT_EQ(labels[1].text, "100.00");
@@ -91,17 +91,17 @@ TEST(FmScanBackground, LabelsKeepApartAndSitAtTheEdges) {
 
     // 45 px between the centres: the weaker box stays 1 px clear of the
     // stronger one grown by 4.
-    labels = fmScanBackgroundLabels(scanOf(peakAt({{9500, 60}, {9590, 40}})), size, fixedText);
+    labels = fmScanBackgroundLabels(scanOf(peakAt({{9500, 60}, {9590, 40}})), size, paintersFixedText);
     EXPECT_EQ(labels.size(), 2u);
 
-    labels = fmScanBackgroundLabels(scanOf(peakAt({{8750, 50}, {10800, 50}})), size, fixedText);
+    labels = fmScanBackgroundLabels(scanOf(peakAt({{8750, 50}, {10800, 50}})), size, paintersFixedText);
     ASSERT_EQ(labels.size(), 2u);
     std::sort(labels.begin(), labels.end(), [](auto& a, auto& b) { return a.box.left() < b.box.left(); });
     EXPECT_EQ(labels[0].box.left(), 0);
     EXPECT_EQ(labels[1].box.right(), size.width());
 
     // A peak that does not reach below the label gets no hairline.
-    labels = fmScanBackgroundLabels(scanOf(peakAt({{9800, 60}})), QSizeF(1025, 50), fixedText);
+    labels = fmScanBackgroundLabels(scanOf(peakAt({{9800, 60}})), QSizeF(1025, 50), paintersFixedText);
     ASSERT_EQ(labels.size(), 1u);
     EXPECT_FALSE(labels[0].hairline);
 }

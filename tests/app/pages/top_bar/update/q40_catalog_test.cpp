@@ -14,12 +14,12 @@ constexpr const char* kBadFields = "Некорректные версия, ра�
 
 using nlohmann::ordered_json;
 
-ordered_json entry(const std::string& version) {
+ordered_json q40Entry(const std::string& version) {
     return catalogEntry(version);
 }
 
 // Type and device are compared after lower-casing.
-ordered_json catalog(ordered_json list) {
+ordered_json q40Catalog(ordered_json list) {
     ordered_json document = catalogDocument("ZELVO-Q40", std::move(list));
     document["Type"] = "Platform";
     return document;
@@ -42,9 +42,9 @@ TEST(Q40Catalog, AcceptedEntriesAreNormalisedAndSortedNewestFirst) {
                            {"Size", 262144},
                            {"URL", "HTTPS://Firmware.Example/a/b.ZFW"},
                            {"Information", "из Information"}};
-    ordered_json both = entry("10.000");
+    ordered_json both = q40Entry("10.000");
     both["URL"] = "http://ignored.example/x.zfw";
-    auto result = parse(catalog({entry("6.010"), sparse, both, entry("10.001")}));
+    auto result = parse(q40Catalog({q40Entry("6.010"), sparse, both, q40Entry("10.001")}));
     ASSERT_TRUE(result.ok()) << result.failure().message();
     const FirmwareModel& model = result.value();
     EXPECT_EQ(model.device, "Zelvo-Q40");
@@ -55,25 +55,25 @@ TEST(Q40Catalog, AcceptedEntriesAreNormalisedAndSortedNewestFirst) {
                                        "https://firmware.example/a/b.ZFW", "из Information"}));
     EXPECT_EQ(model.frimwareList[1].url, both["Url"]) << "Url wins over URL";
 
-    ordered_json noRelease = catalog({entry("1.000")});
+    ordered_json noRelease = q40Catalog({q40Entry("1.000")});
     noRelease.erase("Release");
     EXPECT_EQ(parse(noRelease).value().release, "Stable");
 }
 
 TEST(Q40Catalog, EveryRuleRefusesTheWholeCatalog) {
     auto with = [](const char* key, ordered_json value) {
-        ordered_json e = entry("1.000");
+        ordered_json e = q40Entry("1.000");
         e[key] = std::move(value);
-        return catalog({entry("2.000"), e});
+        return q40Catalog({q40Entry("2.000"), e});
     };
     auto without = [](const char* key) {
-        ordered_json e = entry("1.000");
+        ordered_json e = q40Entry("1.000");
         e.erase(key);
-        return catalog({e});
+        return q40Catalog({e});
     };
-    ordered_json notPlatform = catalog({entry("1.000")});
+    ordered_json notPlatform = q40Catalog({q40Entry("1.000")});
     notPlatform["Type"] = "DSP";
-    ordered_json otherDevice = catalog({entry("1.000")});
+    ordered_json otherDevice = q40Catalog({q40Entry("1.000")});
     otherDevice["Device"] = "Zelvo-r";
     struct Case {
         const char* name;
@@ -81,16 +81,17 @@ TEST(Q40Catalog, EveryRuleRefusesTheWholeCatalog) {
         const char* message;
     };
     const std::vector<Case> cases = {
-        {"empty list", catalog(ordered_json::array()), kNotQ40},
+        {"empty list", q40Catalog(ordered_json::array()), kNotQ40},
         {"not a platform", notPlatform, kNotQ40},
         {"other device", otherDevice, kNotQ40},
-        {"list is an object", catalog(ordered_json::object()), kNotQ40},
-        {"entry not an object", catalog({entry("2.000"), "1.000"}), "Некорректная запись каталога."},
+        {"list is an object", q40Catalog(ordered_json::object()), kNotQ40},
+        {"entry not an object", q40Catalog({q40Entry("2.000"), "1.000"}), "Некорректная запись каталога."},
         {"version 6.01", with("Version", "6.01"), kBadFields},
         {"version 6.0100", with("Version", "6.0100"), kBadFields},
         {"version v6.010", with("Version", "v6.010"), kBadFields},
         {"no version", without("Version"), kBadFields},
-        {"same version twice", catalog({entry("2.000"), entry("1.000"), entry("2.000")}), kBadFields},
+        {"same version twice", q40Catalog({q40Entry("2.000"), q40Entry("1.000"), q40Entry("2.000")}),
+         kBadFields},
         {"size 799", with("Size", "799"), kBadFields},
         {"size 262145", with("Size", "262145"), kBadFields},
         {"size 800.0", with("Size", 800.0), kBadFields},
@@ -126,7 +127,7 @@ protected:
 };
 
 TEST_F(Q40CatalogFetchTest, TheCatalogIsStrictUtf8WithAnOptionalByteOrderMark) {
-    const QByteArray text = QByteArray::fromStdString(catalog({entry("1.000")}).dump());
+    const QByteArray text = QByteArray::fromStdString(q40Catalog({q40Entry("1.000")}).dump());
     // Whatever the content type says, the text is UTF-8.
     server.serve(path, "\xEF\xBB\xBF" + text, {.contentType = "text/plain"});
     auto result = fetch();
@@ -141,7 +142,7 @@ TEST_F(Q40CatalogFetchTest, TheCatalogIsStrictUtf8WithAnOptionalByteOrderMark) {
 }
 
 TEST_F(Q40CatalogFetchTest, TheCatalogProviderIsFetchedForItsWatchersOnly) {
-    server.serve(path, QByteArray::fromStdString(catalog({entry("1.000")}).dump()));
+    server.serve(path, QByteArray::fromStdString(q40Catalog({q40Entry("1.000")}).dump()));
     auto& provider = appRef.read(q40CatalogProvider);
     std::vector<state::AsyncValue<FirmwareModel>> seen;
     auto watching = std::make_unique<state::Subscription>(

@@ -17,6 +17,7 @@
 #include "app/pages/audio/view/filter_editor/audio_filters_page.h"
 #include "app/pages/audio/view/filter_editor/audio_preset_controls.h"
 #include "app/pages/audio/view/filter_editor/audio_preset_transition.h"
+#include "app/pages/audio/view/filter_editor/filter_band_card.h"
 #include "app/pages/audio/view/filter_editor/filter_channel_card.h"
 #include "app/pages/audio/view/filter_editor/filter_page_parts.h"
 #include "app/pages/audio/view/filter_editor/filter_response_graph.h"
@@ -227,6 +228,9 @@ TEST_F(FilterPageTest, OneDragStepAndOneReplyRebuildTheGraphAtMostOnce) {
     ASSERT_TRUE(runWritesUntil([&] { return read(audioFiltersPlatformProvider).pendingReads().empty(); }));
     pump();
     EXPECT_EQ(page.graphBuilds() - before, 1) << "a read-back equal to the edit rebuilt the graph";
+    page.graph()->params().onDragEnded();
+    pump();
+    EXPECT_EQ(page.graphBuilds() - before, 1) << "the drag's end took read-backs equal to the edit";
 
     // One reply that changes the model of a group's first output rebuilds once.
     const int afterWrites = page.graphBuilds();
@@ -245,6 +249,50 @@ TEST_F(FilterPageTest, OneDragStepAndOneReplyRebuildTheGraphAtMostOnce) {
     page.setMobileTab(0);
     pump();
     EXPECT_EQ(page.graphBuilds(), unchanged);
+}
+
+TEST_F(FilterPageTest, ADragHoldsBackTheDraggedOutputsReadBacksAndFollowsWithTheRestOncePerFrame) {
+    connectPlatform();
+    AudioFiltersPage& page = open();
+    page.setActiveChannel(2);
+    pump();
+    const FilterResponseGraph::Params& graph = page.graph()->params();
+    graph.onBandDragged(4, 300, 2);
+    pump();
+    ASSERT_DOUBLE_EQ(page.preview(2)->bands()[4]->frequency, 300);
+    const int builds = page.graphBuilds();
+    const QString followed = page.bandCard(4)->params().frequencyText;
+
+    // An answer to an earlier step, and a change of another output.
+    platform().push("4 18 2 4 1 1 5.00 1000 2.50");
+    platform().push("4 18 6 4 1 1 4.00 700 2.50");
+    ASSERT_TRUE(waitFor([&] {
+        pump();
+        return read(soundEqProvider[2]).state().eq[4].frequency == 1000 &&
+               read(soundEqProvider[6]).state().eq[4].frequency == 700;
+    }));
+    pump();
+    EXPECT_DOUBLE_EQ(page.preview(2)->bands()[4]->frequency, 300)
+        << "the curve follows the drag, not its echo";
+    EXPECT_NE(page.preview(6)->bands()[4]->frequency, 700) << "other changes wait for the frame";
+    manualClock->advance(AudioFiltersPage::kDragFollowInterval);
+    pump();
+    EXPECT_DOUBLE_EQ(page.preview(6)->bands()[4]->frequency, 700) << "the rest follows within a frame";
+    EXPECT_DOUBLE_EQ(page.preview(2)->bands()[4]->frequency, 300);
+    EXPECT_EQ(page.graphBuilds() - builds, 1) << "only the other output's change built the graph";
+    EXPECT_EQ(page.bandCard(4)->params().frequencyText, followed);
+
+    // A step whose edit an answer to an earlier step overtakes in the same turn.
+    const DspFilterModel answered = read(soundEqProvider[2]).state();
+    graph.onBandDragged(4, 400, 2);
+    read(soundEqProvider[2]).replace(answered);
+    pump();
+    EXPECT_DOUBLE_EQ(page.preview(2)->bands()[4]->frequency, 400) << "a step shows its own edit";
+
+    graph.onDragEnded();
+    pump();
+    EXPECT_DOUBLE_EQ(page.preview(2)->bands()[4]->frequency, 1000)
+        << "the drag's end takes the platform's word";
 }
 
 TEST_F(FilterPageTest, GroupEditorOfTheDigitalOutputOffersNoGroupAndGroupSeven) {

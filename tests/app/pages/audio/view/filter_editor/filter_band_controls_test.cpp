@@ -235,6 +235,7 @@ TEST_F(FilterControlsOnLink, TheBandPanelOffersWhatTheBandsTypeAllows) {
     EXPECT_FALSE(band->qKnob()->isEnabled());
     EXPECT_DOUBLE_EQ(static_cast<QGraphicsOpacityEffect*>(band->qKnob()->graphicsEffect())->opacity(), 0.35);
     EXPECT_TRUE(band->gainKnob()->knob()->isActive());
+    EXPECT_EQ(band->gainKnob()->graphicsEffect(), nullptr) << "an enabled knob is drawn without a layer";
     EXPECT_EQ(band->gainKnob()->valueButton()->text(), QString::fromUtf8("4.0 дБ"));
     EXPECT_EQ(band->gainKnob()->caption(), QString::fromUtf8("Усиление"));
 

@@ -48,18 +48,27 @@ struct SettledLink {
     // platform queues its replies as it takes each command, so once it has
     // the sentinel and its queue is empty they have all been handed out; the
     // UI has handled them when it has taken as many messages as were handed
-    // out. With no writer running nothing can be under way. Not for tests
-    // that inject messages the reader drops.
+    // out, and once they have reached the listeners. With no writer running
+    // nothing can be under way. Not for tests that inject messages the reader
+    // drops.
     bool settle() const {
         if (!hidWriterPortAttached())
             return true;
         if (!passSentinel())
             return !hidWriterPortAttached();
-        return waitFor([this] {
-            if (platform().queuedReports() != 0)
-                return false;
-            return delivered() >= static_cast<int64_t>(platformSentIn(logPath).size());
-        });
+        if (!waitFor([this] {
+                if (platform().queuedReports() != 0)
+                    return false;
+                return delivered() >= static_cast<int64_t>(platformSentIn(logPath).size());
+            }))
+            return false;
+        // The link counts a message as taken before its listeners have it:
+        // the stream of received messages hands it out on a later turn of the
+        // event loop, which the wait above need not have reached. Without this
+        // a reply counted here could still be queued when the clock moves on,
+        // and a time-out fired by that step would overtake it.
+        drainPostedEvents();
+        return true;
     }
 
     // Moves `clock` on in steps until `condition` holds, checking it before

@@ -30,10 +30,6 @@ constexpr std::array<int, SimGeneralSettings::kCount> kInitialValues = {
     0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 16, 0, 115, 0, 1, 0,  0, 0,
 };
 
-std::string settingWords(std::initializer_list<int64_t> numbers) {
-    return simWords(numbers);
-}
-
 std::string celsius(double t) {
     return formatDecimal(t, 2).value_or("0.00");
 }
@@ -58,8 +54,7 @@ SimGeneralSettings::SimGeneralSettings()
 
     on(kSettingsSection, kAllSettings, [this](const SimCommand&, SimContext& context) {
         for (size_t n = 0; n < values.size(); ++n)
-            context.reply(
-                settingWords({kSettingsSection, kSettingReport, static_cast<int64_t>(n), values[n]}));
+            context.reply(simWords({kSettingsSection, kSettingReport, static_cast<int64_t>(n), values[n]}));
     });
 
     on(kSettingsSection, kSettingReport, [this](const SimCommand& command, SimContext& context) {
@@ -69,7 +64,7 @@ SimGeneralSettings::SimGeneralSettings()
             *v > INT32_MAX)
             return;
         values[static_cast<size_t>(*n)] = static_cast<int>(*v);
-        context.reply(settingWords({kSettingsSection, kSettingReport, *n, *v}));
+        context.reply(simWords({kSettingsSection, kSettingReport, *n, *v}));
     });
 
     on(kSettingsSection, kClock, [this](const SimCommand& command, SimContext& context) {
@@ -99,14 +94,14 @@ SimGeneralSettings::SimGeneralSettings()
         const sys_days day{std::chrono::days(days)};
         const year_month_day date(day);
         const int64_t weekday = std::chrono::weekday(day).iso_encoding();
-        context.reply(settingWords({kSettingsSection, kClock, 0, second / 3600, second / 60 % 60, second % 60,
-                                    weekday, static_cast<unsigned>(date.day()),
-                                    static_cast<unsigned>(date.month()), static_cast<int>(date.year())}));
-        context.reply(settingWords({kSettingsSection, kClock, 1}) + " " + celsius(temperature));
+        context.reply(simWords({kSettingsSection, kClock, 0, second / 3600, second / 60 % 60, second % 60,
+                                weekday, static_cast<unsigned>(date.day()),
+                                static_cast<unsigned>(date.month()), static_cast<int>(date.year())}));
+        context.reply(simWords({kSettingsSection, kClock, 1}) + " " + celsius(temperature));
     });
 
     on(kSettingsSection, kRtcTemperature, [this](const SimCommand&, SimContext& context) {
-        context.reply(settingWords({kSettingsSection, kRtcTemperature}) + " " + celsius(temperature));
+        context.reply(simWords({kSettingsSection, kRtcTemperature}) + " " + celsius(temperature));
     });
 
     on(kSettingsSection, kUsbTimer, [this](const SimCommand& command, SimContext& context) {
@@ -122,7 +117,7 @@ SimGeneralSettings::SimGeneralSettings()
         } else if (command.op != 0) {
             return;
         }
-        context.reply(settingWords({kSettingsSection, kUsbTimer, 0, t, usbTimers[t]}));
+        context.reply(simWords({kSettingsSection, kUsbTimer, 0, t, usbTimers[t]}));
     });
 }
 

@@ -26,10 +26,6 @@ constexpr int kDigitalGroup = 7;
 constexpr int kLevelFrameLength = 50;
 const std::string kLevelStream = "sound-levels";
 
-std::string words(std::initializer_list<int64_t> numbers) {
-    return simWords(numbers);
-}
-
 std::string delayText(int hundredths) {
     const int part = hundredths % 100;
     return std::to_string(hundredths / 100) + "." + (part < 10 ? "0" : "") + std::to_string(part);
@@ -119,10 +115,10 @@ SimSoundState SimSoundState::initial() {
 }
 
 std::vector<std::string> SimSound::groupList() const {
-    std::vector<std::string> list{words({kSound, kGroup, 255, 1})};
+    std::vector<std::string> list{simWords({kSound, kGroup, 255, 1})};
     for (int o = 0; o < SimSoundState::kOutputs; ++o)
-        list.push_back(words({kSound, kGroup, o, state.groups[static_cast<size_t>(o)]}));
-    list.push_back(words({kSound, kGroup, 255, 0}));
+        list.push_back(simWords({kSound, kGroup, o, state.groups[static_cast<size_t>(o)]}));
+    list.push_back(simWords({kSound, kGroup, 255, 0}));
     return list;
 }
 
@@ -174,20 +170,20 @@ std::string SimSound::bypassReply(int output) const {
 }
 
 std::string SimSound::settingReply(int index) const {
-    return words({kSound, kSettingCommand, index, state.settings[static_cast<size_t>(index)]});
+    return simWords({kSound, kSettingCommand, index, state.settings[static_cast<size_t>(index)]});
 }
 
 std::string SimSound::volumeReply(int reg) const {
-    return words({kSound, kVolume, reg, state.registers[static_cast<size_t>(reg)]});
+    return simWords({kSound, kVolume, reg, state.registers[static_cast<size_t>(reg)]});
 }
 
 std::string SimSound::loudnessReply(int source) const {
     const auto& l = state.loudness[static_cast<size_t>(source)];
-    return words({kSound, kLoudness, source, l[0], l[1], l[2], l[3]});
+    return simWords({kSound, kLoudness, source, l[0], l[1], l[2], l[3]});
 }
 
 std::string SimSound::sourceReply() const {
-    return words({kSound, kSourceCommand, state.source});
+    return simWords({kSound, kSourceCommand, state.source});
 }
 
 std::string SimSound::delayReply(int output) const {
@@ -196,7 +192,7 @@ std::string SimSound::delayReply(int output) const {
 }
 
 std::string SimSound::phaseReply(int channel) const {
-    return words({kSound, kPhase, channel, state.phases[static_cast<size_t>(channel)] ? 1 : 0});
+    return simWords({kSound, kPhase, channel, state.phases[static_cast<size_t>(channel)] ? 1 : 0});
 }
 
 std::vector<std::string> SimSound::nameReplies(int64_t command) const {

@@ -338,18 +338,13 @@ void FmScanChart::set(const FmScanData& data, std::optional<int> selected) {
 void FmScanChart::paintEvent(QPaintEvent*) {
     ++_paints;
     const AppPalette palette = appColors(this);
-    const qreal ratio = devicePixelRatioF();
-    const Backdrop key{size(), ratio, _data.maxima, palette.outline().rgba(), palette.secondaryText().rgba()};
-    if (!(key == _backdropKey) || _backdrop.isNull()) {
-        _backdropKey = key;
-        _backdrop = QPixmap((QSizeF(size()) * ratio).toSize());
-        _backdrop.setDevicePixelRatio(ratio);
-        _backdrop.fill(Qt::transparent);
-        QPainter layer(&_backdrop);
-        paintFmScanChartBackdrop(layer, QSizeF(size()), palette, _data.maxima);
-    }
+    const QPixmap& backdrop =
+        _backdrop.get({_data.maxima, palette.outline().rgba(), palette.secondaryText().rgba()}, size(),
+                      devicePixelRatioF(), [&](QPainter& layer, const Backdrop& key) {
+                          paintFmScanChartBackdrop(layer, QSizeF(size()), palette, key.maxima);
+                      });
     QPainter painter(this);
-    painter.drawPixmap(0, 0, _backdrop);
+    painter.drawPixmap(0, 0, backdrop);
     paintFmScanChartOverlay(painter, QSizeF(size()), palette, _data, _selected, font().family());
 }
 

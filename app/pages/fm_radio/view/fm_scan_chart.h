@@ -1,10 +1,10 @@
 #pragma once
 
+#include "app/components/controls/cached_layer.h"
 #include "app/components/theme/app_palette.h"
 #include "app/pages/fm_radio/backend/scan_model.h"
 #include "app/pages/fm_radio/view/fm_scan_painters.h"
 
-#include <QPixmap>
 #include <QPolygonF>
 #include <QRectF>
 #include <QString>
@@ -94,8 +94,6 @@ private:
     // What the backdrop was painted for: a paint while the maxima stand
     // draws the kept layer instead of the grid and the maxima trace.
     struct Backdrop {
-        QSize size;
-        qreal ratio = 0;
         FmScanMaxima maxima;
         QRgb outline = 0;
         QRgb secondary = 0;
@@ -106,8 +104,7 @@ private:
     std::optional<int> _selected;
     bool _pressed = false;
     int _paints = 0;
-    Backdrop _backdropKey;
-    QPixmap _backdrop;
+    CachedLayer<Backdrop> _backdrop;
 };
 
 } // namespace zelvo

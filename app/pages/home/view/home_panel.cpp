@@ -1,5 +1,6 @@
 #include "app/pages/home/view/home_panel.h"
 
+#include "app/components/controls/cached_layer.h"
 #include "app/components/controls/metal_disc.h"
 #include "app/components/controls/paint_effects.h"
 #include "app/components/theme/app_theme_scope.h"

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "app/components/controls/cached_layer.h"
 #include "app/components/theme/app_palette.h"
 #include "app/components/theme/color_fade.h"
 #include "app/components/widgets/framed_panel.h"

@@ -49,12 +49,9 @@ constexpr double kChoiceBesideTextLimit = 21.0 / 14.0;
 const QString kAllSections = QStringLiteral("all");
 const QString kCameraSection = QStringLiteral("camera");
 
-state::ProviderContainer& containerFor(const QWidget* w) {
-    return state::ProviderScope::containerOf(w);
-}
-
 bool linkUp(const QWidget* w) {
-    return containerFor(w).read(connectionState).state().generalStatus == WorkState::connected;
+    return state::ProviderScope::containerOf(w).read(connectionState).state().generalStatus ==
+           WorkState::connected;
 }
 
 void setDimmed(QWidget* w, bool dimmed) {
@@ -116,7 +113,7 @@ QFrame* settingsPanel(QWidget* parent) {
 // --- SettingRow -------------------------------------------------------------
 
 SettingRow::SettingRow(int n, bool showStartupTimer, QWidget* parent)
-    : QWidget(parent), _n(n), _settings(containerFor(parent).read(senttingsPrdr)) {
+    : QWidget(parent), _n(n), _settings(state::ProviderScope::containerOf(parent).read(senttingsPrdr)) {
     setObjectName(QStringLiteral("setting-row-") + QString::number(n));
     const Parameter& p = _settings.parameter(n);
     const SettingsCopy& copy = settingsCopy(n);
@@ -199,7 +196,7 @@ SettingRow::SettingRow(int n, bool showStartupTimer, QWidget* parent)
 
     refresh();
     state::bind(
-        this, containerFor(parent).read(connectionState),
+        this, state::ProviderScope::containerOf(parent).read(connectionState),
         [](const ConnectionModel& m) { return m.generalStatus; },
         [this](WorkState status) { applyLink(status == WorkState::connected); });
 }
@@ -286,19 +283,19 @@ SettingsPlatformStatus::SettingsPlatformStatus(QWidget* parent) : FramedPanel(se
     _time = figure(QStringLiteral("Время платформы"));
     _time->setObjectName(QStringLiteral("settings-platform-time"));
 
-    auto& container = containerFor(this);
+    auto& container = state::ProviderScope::containerOf(this);
     auto* sync = new QPushButton(appGlyphIcon(AppGlyph::systemUpdate, appColors(this).accent(), 18),
                                  QStringLiteral("Установить время"), this);
     sync->setObjectName(QStringLiteral("settings-clock-sync"));
     connect(sync, &QPushButton::clicked, this,
-            [this] { containerFor(this).read(rtcPrdr).setCurrentDataTime(); });
+            [this] { state::ProviderScope::containerOf(this).read(rtcPrdr).setCurrentDataTime(); });
     _sync = sync;
     row->addWidget(sync);
     auto* refreshButton =
         new GlyphButton(AppGlyph::refresh, QStringLiteral("Обновить время и температуру"), kButtonSide, this);
     refreshButton->setObjectName(QStringLiteral("settings-status-refresh"));
     connect(refreshButton, &QAbstractButton::clicked, this,
-            [this] { containerFor(this).read(rtcPrdr).getTemperatureAndDataTime(); });
+            [this] { state::ProviderScope::containerOf(this).read(rtcPrdr).getTemperatureAndDataTime(); });
     row->addWidget(refreshButton);
 
     state::bindRecord(this, container.read(rtcPrdr), [this](const RtcModel&) { refresh(); });
@@ -309,7 +306,7 @@ SettingsPlatformStatus::SettingsPlatformStatus(QWidget* parent) : FramedPanel(se
 
 void SettingsPlatformStatus::refresh() {
     const bool up = linkUp(this);
-    const RtcModel& rtc = containerFor(this).read(rtcPrdr).state();
+    const RtcModel& rtc = state::ProviderScope::containerOf(this).read(rtcPrdr).state();
     const QString dash = QStringLiteral("—");
     _temperature->setText(up ? boardTemperatureText(rtc.temperature) : dash);
     _time->setText(up ? platformTimeText(rtc.dataTime) : dash);
@@ -321,7 +318,7 @@ void SettingsPlatformStatus::refresh() {
 SettingsContent::SettingsContent(QString section, std::function<void(const QString&)> onSection,
                                  QWidget* parent)
     : QWidget(parent), _section(std::move(section)), _onSection(std::move(onSection)),
-      _settings(containerFor(parent).read(senttingsPrdr)) {
+      _settings(state::ProviderScope::containerOf(parent).read(senttingsPrdr)) {
     setObjectName(QStringLiteral("settings-content"));
     _outer = new QVBoxLayout(this);
     _outer->setSpacing(8);
@@ -444,7 +441,8 @@ void SettingsContent::rebuild() {
     if (_plan.statusPanel)
         column->addWidget(new SettingsPlatformStatus(body));
     if (_plan.interfaceCard)
-        column->addWidget(new InterfaceSettings(containerFor(this).read(interfaceThemeProvider), body));
+        column->addWidget(new InterfaceSettings(
+            state::ProviderScope::containerOf(this).read(interfaceThemeProvider), body));
     for (const auto& shown : _plan.sections) {
         if (shown.section->id == kCameraSection && _section == kCameraSection) {
             SettingRowBuilder builder = [this](int n, QWidget* parent) {

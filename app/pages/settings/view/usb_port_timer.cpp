@@ -24,10 +24,6 @@ namespace {
 
 constexpr int kTimerButtonSide = 32;
 
-state::ProviderContainer& timerContainerFor(const QWidget* w) {
-    return state::ProviderScope::containerOf(w);
-}
-
 } // namespace
 
 UsbPortTimer::UsbPortTimer(int port, Mode mode, bool showPortLabel, bool showHints, QWidget* parent)
@@ -78,7 +74,7 @@ UsbPortTimer::UsbPortTimer(int port, Mode mode, bool showPortLabel, bool showHin
     });
     connect(_slider, &QSlider::valueChanged, this, [this](int position) {
         _pending.reset();
-        timerContainerFor(this)
+        state::ProviderScope::containerOf(this)
             .read(usbTimersProvider)
             .setMilliseconds(UsbTimers::typeOfPort(_port), std::llround(position * 1000.0));
         refresh();
@@ -101,7 +97,7 @@ UsbPortTimer::UsbPortTimer(int port, Mode mode, bool showPortLabel, bool showHin
         layout->addWidget(hint);
     }
 
-    auto& container = timerContainerFor(this);
+    auto& container = state::ProviderScope::containerOf(this);
     state::bindRecord(this, container.read(usbTimersProvider), [this](const auto&) { refresh(); });
     state::bind(
         this, container.read(connectionState), [](const ConnectionModel& m) { return m.generalStatus; },
@@ -122,7 +118,8 @@ int UsbPortTimer::sliderPosition(std::optional<double> seconds) {
 }
 
 bool UsbPortTimer::connected() const {
-    return timerContainerFor(this).read(connectionState).state().generalStatus == WorkState::connected;
+    return state::ProviderScope::containerOf(this).read(connectionState).state().generalStatus ==
+           WorkState::connected;
 }
 
 void UsbPortTimer::showEvent(QShowEvent* event) {
@@ -138,11 +135,11 @@ void UsbPortTimer::showEvent(QShowEvent* event) {
 
 void UsbPortTimer::_read() {
     if (connected())
-        timerContainerFor(this).read(usbTimersProvider).request(UsbTimers::typeOfPort(_port));
+        state::ProviderScope::containerOf(this).read(usbTimersProvider).request(UsbTimers::typeOfPort(_port));
 }
 
 void UsbPortTimer::refresh() {
-    const auto& timers = timerContainerFor(this).read(usbTimersProvider).state();
+    const auto& timers = state::ProviderScope::containerOf(this).read(usbTimersProvider).state();
     const auto entry = timers.find(UsbTimers::typeOfPort(_port));
     std::optional<double> stored;
     if (entry != timers.end())

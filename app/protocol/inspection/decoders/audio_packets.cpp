@@ -10,7 +10,7 @@ namespace zelvo::inspection {
 
 namespace {
 
-constexpr std::array<CommandName, 30> kAudioCommands = {{
+constexpr std::array<CommandName, 30> kCommands = {{
     {0, "Индикаторы уровня"},
     {1, "Уведомление"},
     {2, "Настройки звука"},
@@ -43,7 +43,7 @@ constexpr std::array<CommandName, 30> kAudioCommands = {{
     {29, "Super Bass"},
 }};
 
-constexpr SectionNames kAudioNames{"Звук → ", "Неизвестная команда звука.", kAudioCommands};
+constexpr SectionNames kNames{"Звук → ", "Неизвестная команда звука.", kCommands};
 
 constexpr int64_t kVolume = 3;
 constexpr int64_t kSource = 6;
@@ -195,7 +195,7 @@ void describeRequest(PacketReader& reader, int64_t command, std::string_view nam
 } // namespace
 
 void describeAudio(PacketReader& reader) {
-    const auto name = nameCommand(reader, kAudioNames);
+    const auto name = nameCommand(reader, kNames);
     if (!name)
         return;
     const int64_t command = *reader.command();

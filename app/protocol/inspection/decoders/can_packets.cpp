@@ -10,7 +10,7 @@ namespace zelvo::inspection {
 
 namespace {
 
-constexpr std::array<CommandName, 7> kCanCommands = {{
+constexpr std::array<CommandName, 7> kCommands = {{
     {0, "CAN-кадры"},
     {1, "Уведомление"},
     {2, "Настройки"},
@@ -20,7 +20,7 @@ constexpr std::array<CommandName, 7> kCanCommands = {{
     {6, "Автомобиль"},
 }};
 
-constexpr SectionNames kCanNames{"CAN-шина → ", "Неизвестная команда CAN.", kCanCommands};
+constexpr SectionNames kNames{"CAN-шина → ", "Неизвестная команда CAN.", kCommands};
 
 constexpr int64_t kFrames = 0;
 
@@ -117,7 +117,7 @@ void frames(PacketReader& reader) {
 } // namespace
 
 void describeCan(PacketReader& reader) {
-    if (!nameCommand(reader, kCanNames))
+    if (!nameCommand(reader, kNames))
         return;
     if (reader.sent()) {
         reader.unknown("Раздел CAN распознан; подробная расшифровка этой исходящей формы пока не описана.");

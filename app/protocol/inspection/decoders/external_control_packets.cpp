@@ -8,7 +8,7 @@ namespace zelvo::inspection {
 
 namespace {
 
-constexpr std::array<CommandName, 6> kControlCommands = {{
+constexpr std::array<CommandName, 6> kCommands = {{
     {0, "Сообщение"},
     {1, "Уведомление"},
     {2, "Настройки"},
@@ -17,8 +17,7 @@ constexpr std::array<CommandName, 6> kControlCommands = {{
     {5, "Название кнопки"},
 }};
 
-constexpr SectionNames kControlNames{"Внешнее управление → ", "Неизвестная команда внешнего управления.",
-                                     kControlCommands};
+constexpr SectionNames kNames{"Внешнее управление → ", "Неизвестная команда внешнего управления.", kCommands};
 
 constexpr int64_t kConfiguredButton = 3;
 constexpr int64_t kNewButton = 4;
@@ -44,7 +43,7 @@ constexpr std::array<const char*, 13> kButtonSettings = {
 } // namespace
 
 void describeExternalControl(PacketReader& reader) {
-    if (!nameCommand(reader, kControlNames))
+    if (!nameCommand(reader, kNames))
         return;
     const int64_t command = *reader.command();
     if (reader.sent() || (command != kConfiguredButton && command != kNewButton)) {

@@ -9,7 +9,7 @@ namespace zelvo::inspection {
 
 namespace {
 
-constexpr std::array<CommandName, 21> kGeneralCommands = {{
+constexpr std::array<CommandName, 21> kCommands = {{
     {0, "Сообщение"},
     {1, "Уведомление"},
     {2, "Общие настройки"},
@@ -33,11 +33,10 @@ constexpr std::array<CommandName, 21> kGeneralCommands = {{
     {20, "Температура RTC"},
 }};
 
-constexpr SectionNames kGeneralNames{"Общие параметры → ", "Неизвестная команда общих параметров.",
-                                     kGeneralCommands};
+constexpr SectionNames kNames{"Общие параметры → ", "Неизвестная команда общих параметров.", kCommands};
 
 // Sent without an operator these ask for data or trigger an action.
-constexpr std::array<int64_t, 10> kGeneralPlainRequests = {2, 3, 4, 5, 7, 8, 11, 12, 13, 20};
+constexpr std::array<int64_t, 10> kPlainRequests = {2, 3, 4, 5, 7, 8, 11, 12, 13, 20};
 constexpr std::array<int64_t, 4> kPlainActions = {5, 7, 12, 13};
 
 template <size_t N> bool listed(const std::array<int64_t, N>& list, int64_t command) {
@@ -85,7 +84,7 @@ void clock(PacketReader& reader) {
 } // namespace
 
 void describeGeneral(PacketReader& reader) {
-    const auto name = nameCommand(reader, kGeneralNames);
+    const auto name = nameCommand(reader, kNames);
     if (!name)
         return;
     const std::string& op = reader.operatorSign();
@@ -94,7 +93,7 @@ void describeGeneral(PacketReader& reader) {
         reader.unknown("Эта исходящая форма общей команды пока не описана.");
         return;
     }
-    if (reader.sent() && op.empty() && listed(kGeneralPlainRequests, command)) {
+    if (reader.sent() && op.empty() && listed(kPlainRequests, command)) {
         reader.setSummary((listed(kPlainActions, command) ? "Команда: " : "Запрос: ") + std::string(*name) +
                           ".");
         if (reader.hasArguments())

@@ -11,7 +11,7 @@ namespace zelvo::inspection {
 
 namespace {
 
-constexpr std::array<CommandName, 17> kRadioCommands = {{
+constexpr std::array<CommandName, 17> kCommands = {{
     {0, "Качество приёма"},
     {1, "Уведомление"},
     {2, "Настройки радио"},
@@ -31,9 +31,9 @@ constexpr std::array<CommandName, 17> kRadioCommands = {{
     {16, "Управление сканером"},
 }};
 
-constexpr SectionNames kRadioNames{"FM-радио → ", "Неизвестная команда FM-радио.", kRadioCommands};
+constexpr SectionNames kNames{"FM-радио → ", "Неизвестная команда FM-радио.", kCommands};
 
-constexpr std::array<int64_t, 9> kRadioPlainRequests = {0, 2, 3, 4, 5, 6, 12, 13, 14};
+constexpr std::array<int64_t, 9> kPlainRequests = {0, 2, 3, 4, 5, 6, 12, 13, 14};
 
 // Hundredths of a MHz in MHz, shortest round-trip form with at least one
 // decimal: 8750 gives "87.5 МГц", 10800 "108.0 МГц".
@@ -171,8 +171,8 @@ void describeSent(PacketReader& reader, int64_t command, std::string_view name) 
         reader.unknown("Для этой команды оператор «" + op + "» не описан.");
         return;
     }
-    if (op.empty() && std::find(kRadioPlainRequests.begin(), kRadioPlainRequests.end(), command) !=
-                          kRadioPlainRequests.end()) {
+    if (op.empty() &&
+        std::find(kPlainRequests.begin(), kPlainRequests.end(), command) != kPlainRequests.end()) {
         reader.setSummary("Запрос: " + std::string(name) + ". Ответ от платформы передаётся отдельно.");
         if (reader.hasArguments())
             reader.integer("Индекс запроса", 0);
@@ -241,7 +241,7 @@ void describeReceived(PacketReader& reader, int64_t command) {
 } // namespace
 
 void describeRadio(PacketReader& reader) {
-    const auto name = nameCommand(reader, kRadioNames);
+    const auto name = nameCommand(reader, kNames);
     if (!name)
         return;
     if (reader.sent())

@@ -8,7 +8,7 @@ namespace zelvo::inspection {
 
 namespace {
 
-constexpr std::array<CommandName, 16> kSystemCommands = {{
+constexpr std::array<CommandName, 16> kCommands = {{
     {0, "Обновление звуковой карты"},
     {1, "Уведомление"},
     {2, "Системные настройки"},
@@ -27,7 +27,7 @@ constexpr std::array<CommandName, 16> kSystemCommands = {{
     {16, "Ревизия платы"},
 }};
 
-constexpr SectionNames kSystemNames{"Система → ", "Неизвестная системная команда.", kSystemCommands};
+constexpr SectionNames kNames{"Система → ", "Неизвестная системная команда.", kCommands};
 
 constexpr int64_t kDeviceInformation = 3;
 constexpr int64_t kRestart = 6;
@@ -56,7 +56,7 @@ void deviceInformation(PacketReader& reader) {
 } // namespace
 
 void describeSystem(PacketReader& reader) {
-    if (!nameCommand(reader, kSystemNames))
+    if (!nameCommand(reader, kNames))
         return;
     if (reader.sent() && !reader.operatorSign().empty()) {
         reader.unknown("Эта исходящая форма системной команды пока не описана.");

@@ -126,7 +126,7 @@ void UsbCustomHid::disconnectUsb() {
     // writer's queue, and a quit drops the commands queued but not it.
     if (_writerPortAttached) {
         const std::string_view notice(kDisconnectNotice);
-        const HidOutgoing message{{reinterpret_cast<const uint8_t*>(notice.data()), notice.size()}};
+        const HidOutgoing message{{reinterpret_cast<const uint8_t*>(notice.data()), notice.size()}, nullptr};
         writeFromSender(message, HidWriteKind::notice);
     }
     _stopTimer = uiClock().singleShot(kStopDelay, [this] { stopUsb(); });

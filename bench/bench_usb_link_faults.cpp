@@ -1,6 +1,7 @@
 // The USB HID link under the simulated platform's faults: how long a quit
-// takes while the platform takes no output report or a fast sender floods a
-// slow platform, memory over a long flood, disconnect/connect rounds with a
+// takes, and whether the platform still hears the disconnect notice, while the
+// platform takes no output report or a sender floods it faster than it takes
+// reports, memory over a long flood, disconnect/connect rounds with a
 // connect at any moment of the stop delay, and single read errors.
 // Each benchmark runs once and reports its figures as counters.
 #include "app/components/state/app_ref.h"
@@ -10,6 +11,7 @@
 #include "app/driver/usb_custom_hid.h"
 #include "bench/bench_support.h"
 #include "bench/simulated_link.h"
+#include "sim/features/routing.h"
 #include "sim/simulated_backend.h"
 #include "tests/support/link_threads.h"
 
@@ -101,22 +103,27 @@ struct Rig {
     bool ok = false;
 };
 
-// Quit times over several rounds, and the workers left behind.
+// Quit times over several rounds, the rounds in which the platform got the
+// disconnect notice, and the workers left behind.
 struct QuitFigures {
     double sum = 0, max = 0;
-    int rounds = 0, threadsLeft = 0;
+    int rounds = 0, noticesHeard = 0, threadsLeft = 0;
 
     void quit(Rig& rig) {
         const double ms = rig.quit();
         sum += ms;
         max = std::max(max, ms);
         ++rounds;
+        rig.platform().inspect<sim::SimRouting>(
+            [this](sim::SimRouting& routing) { noticesHeard += routing.disconnectNotices > 0 ? 1 : 0; });
         runUntil([] { return linkThreadCount() == 0; }, 1s);
         threadsLeft += linkThreadCount();
     }
     void report(benchmark::State& state) const {
         state.counters["quit_ms_mean"] = rounds ? sum / rounds : 0;
         state.counters["quit_ms_max"] = max;
+        state.counters["rounds"] = rounds;
+        state.counters["notice_heard"] = noticesHeard;
         state.counters["threads_left"] = threadsLeft;
     }
 };
@@ -166,19 +173,24 @@ struct Flood {
     int64_t sent = 0, refused = 0;
 };
 
-// A fast sender floods a slow platform, then the application quits.
+// A sender floods the platform faster than it takes reports, then the
+// application quits with the writer's queue full. Arguments: the platform's
+// time per report in ms (0: the link's own ceiling), commands per tick,
+// rounds.
 void BM_QuitWhileAFastSenderFloodsASlowPlatform(benchmark::State& state) {
-    constexpr int kRounds = 8;
+    const auto writeDelay = std::chrono::milliseconds(state.range(0));
+    const int perTick = static_cast<int>(state.range(1));
+    const int rounds = static_cast<int>(state.range(2));
     QuitFigures figures;
     int64_t refused = 0;
     for (auto _ : state) {
-        for (int round = 0; round < kRounds; ++round) {
+        for (int round = 0; round < rounds; ++round) {
             Rig rig;
             if (!rig.ok) {
                 state.SkipWithError("no connection");
                 return;
             }
-            Flood flood(rig, 20ms, 5);
+            Flood flood(rig, writeDelay, perTick);
             const auto until = Steady::now() + 1s + 100ms * round;
             while (Steady::now() < until) {
                 flood.tick();
@@ -189,9 +201,13 @@ void BM_QuitWhileAFastSenderFloodsASlowPlatform(benchmark::State& state) {
         }
     }
     figures.report(state);
-    state.counters["refused_per_round"] = static_cast<double>(refused) / kRounds;
+    state.counters["refused_per_round"] = static_cast<double>(refused) / rounds;
 }
 BENCHMARK(BM_QuitWhileAFastSenderFloodsASlowPlatform)
+    ->ArgNames({"write_ms", "per_tick", "rounds"})
+    ->Args({20, 5, 8})
+    ->Args({0, 8, 20})
+    ->Args({0, 2, 8})
     ->Iterations(1)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);

@@ -13,13 +13,14 @@
 
 namespace zelvo {
 
-bool HidWorkerMailbox::post(const HidOutgoing& message) {
+bool HidWorkerMailbox::post(const HidOutgoing& message, HidWriteKind kind) {
     if (message.bytes.size() > kHidMaxOutputMessage)
         return false;
+    const size_t room = kind == HidWriteKind::notice ? _writes.size() : kHidWriterQueueLimit;
     {
         std::lock_guard lock(_mutex);
         // After a stop nothing more would be written.
-        if (_stop || _count >= _writes.size())
+        if (_stop || _count >= room)
             return false;
         Write& slot = _writes[(_first + _count) % _writes.size()];
         slot.report.fill(0);
@@ -28,18 +29,35 @@ bool HidWorkerMailbox::post(const HidOutgoing& message) {
         slot.masked = message.loggedAs != nullptr;
         if (slot.masked)
             slot.loggedAs = *message.loggedAs;
+        slot.kind = kind;
         ++_count;
     }
     _arrived.notify_one();
     return true;
 }
 
+void HidWorkerMailbox::dropCommands() {
+    size_t kept = 0;
+    for (size_t i = 0; i < _count; ++i) {
+        Write& write = _writes[(_first + i) % _writes.size()];
+        if (write.kind != HidWriteKind::notice)
+            continue;
+        if (kept != i)
+            std::swap(_writes[(_first + kept) % _writes.size()], write);
+        ++kept;
+    }
+    _count = kept;
+}
+
 void HidWorkerMailbox::stop(std::optional<Deadline> flushUntil) {
     {
         std::lock_guard lock(_mutex);
-        // A flush is granted only to the first stop request.
-        if (!_stop)
+        // A flush is granted only to the first stop request. What the tool
+        // asked for is moot once it quits; that it leaves is not.
+        if (!_stop && flushUntil) {
             _flushUntil = flushUntil;
+            dropCommands();
+        }
         _stop = true;
     }
     _arrived.notify_one();
@@ -66,6 +84,7 @@ bool HidWorkerMailbox::take(Write& next) {
     next.masked = slot.masked;
     if (slot.masked)
         next.loggedAs = slot.loggedAs;
+    next.kind = slot.kind;
     _first = (_first + 1) % _writes.size();
     --_count;
     return true;

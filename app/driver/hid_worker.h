@@ -39,17 +39,25 @@ inline constexpr int kHidWriteFailureLimit = 3;
 // Failed reads in a row (other than time-outs and the device going away)
 // after which the reader gives the device up.
 inline constexpr int kHidReadFailureLimit = 3;
-// Messages waiting for the writer; one more is refused, so a slow platform
+// Commands waiting for the writer; one more is refused, so a slow platform
 // cannot make a fast sender's backlog, and the quit behind it, grow.
 inline constexpr size_t kHidWriterQueueLimit = 64;
-// On quit the writer goes on writing what is queued at most this long, so
-// that the disconnect notice still goes out; a failed write ends it sooner.
+// Room the writer's queue keeps beyond that limit for the link's own notices,
+// so that a backlog of commands never refuses the disconnect notice.
+inline constexpr size_t kHidWriterNoticePlaces = 1;
+// On quit the writer writes the notices still queued at most this long; a
+// failed write ends it sooner.
 inline constexpr std::chrono::milliseconds kHidQuitFlushTime{300};
 
+// What the writer is given: a command of the tool, or a notice of the link
+// itself to the platform ("0 17 0", the tool leaves). A notice has room kept
+// for it, and at quit it is written while the commands queued are dropped.
+enum class HidWriteKind { command, notice };
+
 // A worker's mailbox: the one thing the UI thread and the worker both touch.
-// It holds the messages to write, in order and at most kHidWriterQueueLimit,
-// and the stop request apart from them, so that a stop never waits behind
-// queued writes.
+// It holds the messages to write, in order (at most kHidWriterQueueLimit
+// commands, and notices in the room kept for them), and the stop request
+// apart from them, so that a stop never waits behind queued writes.
 class HidWorkerMailbox {
 public:
     using Deadline = std::chrono::steady_clock::time_point;
@@ -59,14 +67,16 @@ public:
         HidReport report{};
         bool masked = false;
         std::string loggedAs;
+        HidWriteKind kind = HidWriteKind::command;
     };
 
-    // False, and nothing queued, when the queue is full, a stop was asked
-    // for, or the message does not fit one report.
-    bool post(const HidOutgoing& message);
-    // Stops the worker before anything still queued. With `flushUntil` (on
-    // the first stop request only), the queued messages are taken first
-    // until that moment.
+    // False, and nothing queued, when the queue has no room for the message's
+    // kind, a stop was asked for, or the message does not fit one report.
+    bool post(const HidOutgoing& message, HidWriteKind kind = HidWriteKind::command);
+    // Stops the worker before anything still queued. With `flushUntil` (the
+    // application quits; on the first stop request only), the commands
+    // queued are moot and dropped, and the notices among them are still
+    // taken, until that moment.
     void stop(std::optional<Deadline> flushUntil = std::nullopt);
     bool stopRequested() const;
     // While a flush runs: its end.
@@ -78,8 +88,11 @@ public:
 private:
     mutable std::mutex _mutex;
     std::condition_variable _arrived;
+    // Keeps the notices queued, in their order, and drops the rest.
+    void dropCommands();
+
     // A ring, so that queueing a message allocates nothing.
-    std::array<Write, kHidWriterQueueLimit> _writes;
+    std::array<Write, kHidWriterQueueLimit + kHidWriterNoticePlaces> _writes;
     size_t _first = 0;
     size_t _count = 0;
     bool _stop = false;
@@ -106,11 +119,14 @@ public:
     HidWorker& operator=(const HidWorker&) = delete;
 
     HidWorkerKind kind() const { return _kind; }
-    // A message for the writer; false when its queue is full or it is stopping.
-    bool post(const HidOutgoing& message) { return _mailbox->post(message); }
+    // A message for the writer; false when its queue has no room for it or
+    // it is stopping.
+    bool post(const HidOutgoing& message, HidWriteKind kind = HidWriteKind::command) {
+        return _mailbox->post(message, kind);
+    }
     void stop() { _mailbox->stop(); }
-    // The application quits: the writer writes what is queued until
-    // `flushUntil`, then stops.
+    // The application quits: the writer drops the commands queued, writes
+    // the notices among them until `flushUntil`, then stops.
     void quit(HidWorkerMailbox::Deadline flushUntil) { _mailbox->stop(flushUntil); }
 
 private:

@@ -9,11 +9,11 @@
 #include "app/driver/hid_report.h"
 #include "app/driver/hid_writer_port.h"
 #include "app/driver/interface_connection.h"
-#include "app/driver/transmitter.h"
 
 #include <QMetaObject>
 
 #include <exception>
+#include <string_view>
 #include <system_error>
 #include <utility>
 
@@ -122,7 +122,13 @@ void UsbCustomHid::connectUsb() {
 void UsbCustomHid::disconnectUsb() {
     if (_shutDown)
         return;
-    sendCommand(kDisconnectNotice, SendRecord::none());
+    // Not through the command sender: the notice has room of its own in the
+    // writer's queue, and a quit drops the commands queued but not it.
+    if (_writerPortAttached) {
+        const std::string_view notice(kDisconnectNotice);
+        const HidOutgoing message{{reinterpret_cast<const uint8_t*>(notice.data()), notice.size()}, nullptr};
+        writeFromSender(message, HidWriteKind::notice);
+    }
     _stopTimer = uiClock().singleShot(kStopDelay, [this] { stopUsb(); });
 }
 
@@ -162,8 +168,8 @@ void UsbCustomHid::shutdown() {
     _rxStarting = _txStarting = false;
 }
 
-bool UsbCustomHid::sendCommandOutIsolyatePort(const HidOutgoing& message) {
-    return _txPort && _txPort->post(message);
+bool UsbCustomHid::sendCommandOutIsolyatePort(const HidOutgoing& message, HidWriteKind kind) {
+    return _txPort && _txPort->post(message, kind);
 }
 
 void UsbCustomHid::sendCommandOutIsolyatePort(WorkState state) {
@@ -303,10 +309,10 @@ void UsbCustomHid::workerEnded(HidWorkerKind kind, HidStopReason reason) {
         _attemptFailed = false;
 }
 
-bool UsbCustomHid::writeFromSender(const HidOutgoing& message) {
+bool UsbCustomHid::writeFromSender(const HidOutgoing& message, HidWriteKind kind) {
     // Too long for one report, or more than the writer's queue holds: not
     // sent, and counted as a failed write.
-    if (message.bytes.size() > kHidMaxOutputMessage || !sendCommandOutIsolyatePort(message)) {
+    if (message.bytes.size() > kHidMaxOutputMessage || !sendCommandOutIsolyatePort(message, kind)) {
         usbHidConnectionInfo.setConnectionInfo(InterfaceState::errorOut);
         return false;
     }

@@ -63,7 +63,8 @@ public:
     // pending from `disconnectUsb` is called off, as it is by the poll.
     virtual void connectUsb();
     // The user's disconnect: the notice "0 17 0" to the writer at once (not
-    // recorded in the console), the stop requests a second later.
+    // recorded in the console; written after the commands already queued,
+    // however many), the stop requests a second later.
     virtual void disconnectUsb();
     // Asks the reader, then the writer, to stop.
     virtual void stopUsb();
@@ -71,14 +72,15 @@ public:
     virtual void stopAutoConenct();
     virtual bool autoConnectRunning() const { return _autoConnectRunning; }
     // The application quits: stops the poll, asks both workers to stop and
-    // joins them. What was posted to the writer before is still written for
-    // at most kHidQuitFlushTime, up to the first write that fails.
-    // From then on the link does nothing.
+    // joins them. The commands still queued for the writer are dropped; the
+    // notices among them (the disconnect notice) are still written, for at
+    // most kHidQuitFlushTime, up to the first write that fails. From then on
+    // the link does nothing.
     virtual void shutdown();
 
     // Posts to the writer; false (dropped) when no writer runs or its queue
-    // is full.
-    bool sendCommandOutIsolyatePort(const HidOutgoing& message);
+    // has no room for the message's kind.
+    bool sendCommandOutIsolyatePort(const HidOutgoing& message, HidWriteKind kind = HidWriteKind::command);
     // The stop request to the writer, ahead of what is queued for it; nothing
     // when none runs.
     void sendCommandOutIsolyatePort(WorkState state);
@@ -101,9 +103,10 @@ private:
     void workerConnected(HidWorkerKind kind);
     void workerEnded(HidWorkerKind kind, HidStopReason reason);
     void pollTick();
-    // The writer port of the command sender: a message longer than one report
-    // is refused and counted as a failed write.
-    bool writeFromSender(const HidOutgoing& message);
+    // The writer port of the command sender, and the road of the link's own
+    // notices: a message longer than one report, or one the writer has no
+    // room for, is refused and counted as a failed write.
+    bool writeFromSender(const HidOutgoing& message, HidWriteKind kind = HidWriteKind::command);
     void attachWriterPort();
     void detachWriterPort();
 

@@ -15,7 +15,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 #include <gtest/gtest.h>
+
+#include <optional>
+#include <ostream>
+#include <string>
 
 using namespace zelvo;
 
@@ -97,17 +102,52 @@ int coloursIn(const QImage& image, const QRect& rect) {
     return colours.size();
 }
 
+// The size and limits of the program's window when it first showed and when
+// it was first exposed.
+class FirstAppearance : public QObject {
+public:
+    struct Look {
+        QSize size, minimum, maximum;
+        bool operator==(const Look&) const = default;
+    };
+    std::optional<Look> shown, exposed;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (auto* host = qobject_cast<runner::HostWindow*>(watched);
+            host && event->type() == QEvent::Show && !shown)
+            shown = Look{host->size(), host->minimumSize(), host->maximumSize()};
+        if (auto* window = qobject_cast<QWindow*>(watched);
+            window && event->type() == QEvent::Expose && window->isExposed() && !exposed)
+            exposed = Look{window->size(), window->minimumSize(), window->maximumSize()};
+        return false;
+    }
+};
+
+void PrintTo(const FirstAppearance::Look& look, std::ostream* out) {
+    const auto text = [](QSize s) { return std::to_string(s.width()) + "x" + std::to_string(s.height()); };
+    *out << text(look.size) << " within " << text(look.minimum) << ".." << text(look.maximum);
+}
+
 } // namespace
 
-TEST(Runner, TheFirstFrameTheWindowShowsHasTheHomeDashboardDrawn) {
+TEST(Runner, TheWindowFirstAppearsAtItsSizeAndLimitsWithTheHomeDashboardDrawn) {
     QStandardPaths::setTestModeEnabled(true);
     runner::LoadedModule module = runner::loadModule(ZELVO_TEST_DATA_DIR, {});
     ASSERT_TRUE(module.engine) << module.error.toStdString();
     {
+        FirstAppearance appearance;
+        QApplication::instance()->installEventFilter(&appearance);
         const std::unique_ptr<runner::HostWindow> window = runner::openHostWindow(*module.engine);
         // Shown at once, then exposed.
         EXPECT_TRUE(window->isVisible());
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get(), 5000));
+        QApplication::instance()->removeEventFilter(&appearance);
+        // Never at the program's own size first: it shows, and is exposed,
+        // at the size and limits the application asked for.
+        const FirstAppearance::Look asked{QSize(1300, 800), QSize(400, 600), QSize(1300, 1000)};
+        EXPECT_EQ(appearance.shown, asked);
+        EXPECT_EQ(appearance.exposed, asked);
         QWidget* box = window->findChild<QWidget*>(QStringLiteral("home-desktop-fit"));
         ASSERT_NE(box, nullptr);
         QWidget* content = boxContent(box);

@@ -44,7 +44,10 @@ bool WindowSizeService::eventFilter(QObject* watched, QEvent* event) {
         _sizePending = _size.has_value();
         scheduleApply();
     } else if (watched == _view && event->type() == QEvent::Show) {
-        scheduleApply();
+        // The view is shown before its window is put on screen (a window's
+        // children are shown first): applied now, the window appears at its
+        // size, even when the program shows it in the turn that made it.
+        apply();
     }
     return QObject::eventFilter(watched, event);
 }

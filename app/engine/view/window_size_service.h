@@ -12,8 +12,11 @@ namespace zelvo::engine {
 // Size control of the desktop window that shows the engine's view. The module
 // asks before the program has put the view into its window, so requests are
 // kept and applied to the view's top-level window as soon as the view sits in
-// one, and again whenever it moves into another. Sizes are logical pixels; the
-// position is never touched. Requests are not awaited: nothing reports back.
+// one, and again whenever it moves into another. They are applied at the
+// latest as the window is about to appear, so that it first appears, and is
+// first painted, at the size and within the limits asked for. Sizes are
+// logical pixels; the position is never touched. Requests are not awaited:
+// nothing reports back.
 class WindowSizeService : public QObject {
     Q_OBJECT
 public:

@@ -41,7 +41,40 @@ private:
     state::Subscription _subscription;
 };
 
-using UsbLinkTest = UsbLinkFixture;
+// The application's quit as the program goes through it: the lifecycle
+// observer tells the link, which stops and joins its workers within the call.
+void quitTheApplication() {
+    AppLifecycleObserver observer;
+    observer.watchApplicationQuit(*QCoreApplication::instance());
+    ASSERT_TRUE(QMetaObject::invokeMethod(QCoreApplication::instance(), "aboutToQuit", Qt::DirectConnection));
+}
+
+class UsbLinkTest : public UsbLinkFixture {
+protected:
+    // A sender far faster than the platform, which takes one report every
+    // `writeDelay`: commands it leaves unanswered go to the writer until it
+    // refuses one. Returns how many it took.
+    size_t fillTheWritersQueue(std::chrono::milliseconds writeDelay) {
+        platform().setWriteDelay(writeDelay);
+        transmitter(kSentinel);
+        EXPECT_TRUE(waitFor([this] { return platform().waitingWrites() == 1; }));
+        size_t taken = 1;
+        while (transmitter(kSentinel) == WorkState::ok && taken <= 2 * kHidWriterQueueLimit)
+            ++taken;
+        return taken;
+    }
+    int noticesHeard() {
+        int notices = 0;
+        platform().inspect<sim::SimRouting>([&](sim::SimRouting& r) { notices = r.disconnectNotices; });
+        return notices;
+    }
+    // What the platform received after the first `skipped` messages.
+    std::vector<std::string> platformReceivedAfter(size_t skipped) {
+        std::vector<std::string> sent = platformReceived();
+        sent.erase(sent.begin(), sent.begin() + static_cast<long>(std::min(skipped, sent.size())));
+        return sent;
+    }
+};
 
 } // namespace
 
@@ -194,9 +227,7 @@ TEST_F(UsbLinkTest, QuitOnAStalledPlatformEndsAtTheFirstFailedWrite) {
     for (int i = 0; i < 5; ++i)
         transmitter("1 4");
     const size_t attempts = platform().writeAttempts();
-    AppLifecycleObserver observer;
-    observer.watchApplicationQuit(*QCoreApplication::instance());
-    ASSERT_TRUE(QMetaObject::invokeMethod(QCoreApplication::instance(), "aboutToQuit", Qt::DirectConnection));
+    quitTheApplication();
     ::testing::internal::GetCapturedStdout();
     EXPECT_EQ(platform().writeAttempts(), attempts)
         << "neither the queued commands nor the notice behind the failed write were tried";
@@ -204,20 +235,32 @@ TEST_F(UsbLinkTest, QuitOnAStalledPlatformEndsAtTheFirstFailedWrite) {
     EXPECT_TRUE(waitFor([] { return linkThreadCount() == 0; }));
 }
 
-TEST_F(UsbLinkTest, QuitFlushesQueuedWritesOnlyUntilItsDeadline) {
+TEST_F(UsbLinkTest, AQuitWithTheWritersQueueFullDropsTheBacklogButTellsThePlatform) {
     connectByHand();
-    platform().setWriteDelay(kHidQuitFlushTime / 3);
+    fillTheWritersQueue(kHidQuitFlushTime / 10);
     const size_t before = platformReceived().size();
-    for (size_t i = 0; i < kHidWriterQueueLimit; ++i)
-        transmitter("1 4");
-    // The quit comes while the first write is under way, however late the
-    // writer got to it.
-    ASSERT_TRUE(waitFor([this] { return platform().waitingWrites() == 1; }));
-    link().shutdown();
-    const size_t written = platformReceived().size() - before;
-    EXPECT_GT(written, 0u) << "the flush writes";
-    EXPECT_LT(written, 8u) << "and stops at its deadline";
+    quitTheApplication();
+    const std::vector<std::string> after = platformReceivedAfter(before);
+    ASSERT_FALSE(after.empty());
+    EXPECT_EQ(after.back(), "0 17 0");
+    EXPECT_LE(after.size(), 3u) << "at most the writes under way, then the notice: the backlog is moot";
+    EXPECT_EQ(noticesHeard(), 1);
     EXPECT_EQ(backend->openHandleCount(), 0);
+}
+
+TEST_F(UsbLinkTest, TheUsersDisconnectWithTheWritersQueueFullTellsThePlatformAfterTheBacklog) {
+    connectByHand();
+    const size_t before = platformReceived().size();
+    const size_t queued = fillTheWritersQueue(5ms);
+    link().disconnectUsb();
+    ASSERT_TRUE(waitFor([this] { return noticesHeard() == 1; }));
+    EXPECT_EQ(platformReceivedAfter(before), [&] {
+        std::vector<std::string> expected(queued, kSentinel);
+        expected.push_back("0 17 0");
+        return expected;
+    }());
+    manualClock->advance(kStopDelay);
+    EXPECT_TRUE(waitFor([this] { return bothWorkersDown(); }));
 }
 
 TEST_F(UsbLinkTest, ReadFailuresEndTheReaderOnlyWhenThePlatformIsGoneOrTheyRepeat) {
@@ -453,9 +496,7 @@ TEST_F(UsbLinkTest, SecondInitWhileStartingSpawnsNothing) {
 
 TEST_F(UsbLinkTest, QuittingWhileConnectedWritesTheNoticeAndJoinsEveryThread) {
     connectByHand();
-    AppLifecycleObserver observer;
-    observer.watchApplicationQuit(*QCoreApplication::instance());
-    ASSERT_TRUE(QMetaObject::invokeMethod(QCoreApplication::instance(), "aboutToQuit", Qt::DirectConnection));
+    quitTheApplication();
 
     // Everything happened inside the call; a joined thread may only linger in
     // the process's task list for a moment.

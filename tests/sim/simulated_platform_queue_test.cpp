@@ -58,8 +58,8 @@ TEST_F(CanFlood, TheFifoStaysBoundedAndCountsWhatItDrops) {
     size_t dropped = platform().droppedMessages();
     EXPECT_GT(dropped, 0u);
     for (int tick = 0; tick < 3; ++tick) {
-        // A tick of the stream every 10 ms: more than ten reads apart.
-        for (int n = 0; n < 12; ++n) {
+        // The stream ticks every 10 ms, about ten reads apart.
+        for (int n = 0; n < 50 && platform().droppedMessages() == dropped; ++n) {
             ASSERT_TRUE(link.receive());
             ASSERT_LE(platform().queuedReports(), kSimStreamReports);
         }

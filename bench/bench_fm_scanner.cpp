@@ -122,10 +122,7 @@ void BM_FmScannerUnderPointFlood(benchmark::State& state) {
     taps.stop();
     c.read(fmScanProvider).stop();
     bench::runFor(std::chrono::milliseconds(100));
-    usbHid().shutdown();
-    run.root.reset();
-    appRef.releaseForTests();
-    resetAppInitializationForTests();
+    run.stop();
 }
 
 BENCHMARK(BM_FmScannerUnderPointFlood)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -144,10 +144,7 @@ void BM_HomePageStreaming(benchmark::State& state) {
         }
     }
     subscription.cancel();
-    usbHid().shutdown();
-    run.root.reset();
-    appRef.releaseForTests();
-    resetAppInitializationForTests();
+    run.stop();
 }
 
 BENCHMARK(BM_HomePageStreaming)

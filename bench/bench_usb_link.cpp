@@ -3,13 +3,19 @@
 // dispatcher), one at a time and 64 in flight, and the UI thread's share of
 // one core while the platform pushes 1,000 reports a second. The round trip
 // runs twice: on a platform without the link's ceiling, which leaves the
-// tool's own cost, and at the ceiling of 1,000 reports a second each way.
+// tool's own cost, and at the ceiling of 1,000 reports a second each way,
+// where ceiling_ratio is the round trips a second over that ceiling. The
+// largest update package of the newer model goes up in 49-byte chunks, one
+// exchange each; its ceiling_ratio is the exchanges a second over the same
+// ceiling.
 #include "app/components/state/app_ref.h"
 #include "app/driver/interface_connection.h"
 #include "app/driver/transmitter.h"
 #include "app/driver/usb_custom_hid.h"
+#include "app/pages/top_bar/update/backend/q40_update_client.h"
 #include "bench/bench_support.h"
 #include "bench/simulated_link.h"
+#include "sim/firmware_server/demo_programs.h"
 #include "sim/simulated_backend.h"
 
 #include <QCoreApplication>
@@ -18,8 +24,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 using namespace zelvo;
@@ -113,6 +121,9 @@ void BM_RoundTripThroughTheLink(benchmark::State& state) {
         }
     }
     state.SetItemsProcessed(state.iterations() * batch);
+    if (b.ceiling > 0)
+        state.counters["ceiling_ratio"] = benchmark::Counter(
+            static_cast<double>(state.iterations() * batch) / b.ceiling, benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_RoundTripThroughTheLink)
     ->ArgsProduct({{1, 64}, {0, sim::kSimReportsPerSecond}})
@@ -156,6 +167,51 @@ BENCHMARK(BM_UiThreadShareAt1000ReportsPerSecond)
     ->Iterations(1)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
+
+// The largest package the platform's update bank takes: the longest program
+// beside the built-in EEPROM image.
+Q40FirmwarePackage largestQ40Package() {
+    const size_t eeprom = Q40FirmwarePackage::_pack(q40BuiltInEepromImage()).size();
+    size_t program = std::min(kQ40MaxProgramSize, kQ40UpdateBankSize - kQ40HeaderSize - eeprom);
+    program -= program % 4;
+    return Q40FirmwarePackage::fromBin(sim::q40DemoProgram(program, 6100));
+}
+
+// One upload from its status check to the commit's answer. The platform
+// restarts into the new program then, so each run has a link of its own.
+void BM_LargestQ40Upload(benchmark::State& state) {
+    bench::noteMachineState(state);
+    const Q40FirmwarePackage package = largestQ40Package();
+    const size_t chunks = (package.bytes().size() + kQ40MaxPayload - 1) / kQ40MaxPayload;
+    // Status, begin, the chunks, finish and commit.
+    const auto exchanges = static_cast<double>(chunks + 4);
+    current().reset();
+    for (auto _ : state) {
+        auto b = std::make_unique<Bench>(sim::kSimReportsPerSecond);
+        const auto client = appRef.read(q40ClientFactoryProvider)();
+        std::optional<FirmwareOutcome> outcome;
+        QEventLoop loop;
+        const auto start = std::chrono::steady_clock::now();
+        client->upload(
+            package, [](double) {}, [] {},
+            [&](const FirmwareOutcome& result) {
+                outcome = result;
+                loop.quit();
+            });
+        QTimer::singleShot(60s, &loop, &QEventLoop::quit);
+        loop.exec();
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (!outcome || *outcome) {
+            state.SkipWithError(outcome ? (*outcome)->message().c_str() : "the upload did not end");
+            break;
+        }
+        state.SetIterationTime(seconds);
+        state.counters["ceiling_ratio"] = exchanges / seconds / sim::kSimReportsPerSecond;
+        state.counters["package_bytes"] = static_cast<double>(package.bytes().size());
+    }
+}
+BENCHMARK(BM_LargestQ40Upload)->Iterations(1)->Repetitions(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -4,7 +4,9 @@
 // connected by hand, for the benchmarks that measure a page in use.
 
 #include "app/components/preferences/preferences_store.h"
+#include "app/components/state/app_ref.h"
 #include "app/components/state/view/provider_scope.h"
+#include "app/driver/usb_custom_hid.h"
 #include "app/engine/view/window_size_service.h"
 #include "app/main.h"
 #include "app/zelvo_app.h"
@@ -26,6 +28,13 @@ struct SimulatedApp {
         root->resize(size);
         root->show();
         return connectByHand(container(), limit);
+    }
+    // Ends the link, then the application, so that another may start.
+    void stop() {
+        usbHid().shutdown();
+        root.reset();
+        appRef.releaseForTests();
+        resetAppInitializationForTests();
     }
     state::ProviderContainer& container() {
         return static_cast<state::ProviderScope*>(root.get())->container();

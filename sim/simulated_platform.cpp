@@ -234,6 +234,16 @@ bool SimulatedPlatform::alive(uint64_t session) const {
     return _plugged && session == _session;
 }
 
+SimulatedPlatform::Clock::time_point SimulatedPlatform::slotAfter(Clock::time_point earliest,
+                                                                  Clock::time_point now) const {
+    const Clock::duration gap = reportGap();
+    if (gap == Clock::duration::zero())
+        return now;
+    // The report takes the slot `now` falls in, counted on the grid from the
+    // first free one, so the slots that follow never move with it.
+    return earliest + std::max((now - earliest) / gap, Clock::rep{0}) * gap + gap;
+}
+
 int SimulatedPlatform::claim(uint64_t session, const void* owner, int interfaceNumber) {
     std::lock_guard lock(_mutex);
     catchUp(Clock::now());
@@ -252,16 +262,22 @@ void SimulatedPlatform::releaseClaims(const void* owner) {
     std::erase_if(_claims, [&](const auto& claim) { return claim.second == owner; });
 }
 
-void SimulatedPlatform::enqueue(std::span<const uint8_t> message, Clock::time_point due, bool checked) {
-    if (_silent || message.empty())
+void SimulatedPlatform::enqueue(std::span<const uint8_t> message, Clock::time_point due, bool checked,
+                                size_t limit) {
+    if (_silent || message.empty() || !_plugged)
         return;
     if (checked && message.size() > kHidMaxMessage) {
         std::fprintf(stderr, "simulated platform: a message of %zu bytes is not sent\n", message.size());
         return;
     }
+    const std::vector<HidReport> reports = frameInputReports(message);
+    if (_queue.size() + reports.size() > limit) {
+        ++_droppedMessages;
+        return;
+    }
     SimMessage whole(message.begin(), message.end());
     bool first = true;
-    for (const HidReport& report : frameInputReports(message)) {
+    for (const HidReport& report : reports) {
         enqueueReport({report.begin(), report.end()}, due, first ? std::optional(whole) : std::nullopt);
         first = false;
     }
@@ -271,6 +287,10 @@ void SimulatedPlatform::enqueueReport(std::vector<uint8_t> report, Clock::time_p
                                       std::optional<SimMessage> logged) {
     if (!_plugged)
         return;
+    if (_queue.size() >= kSimQueueReports) {
+        ++_droppedMessages;
+        return;
+    }
     // The sequence keeps the packets of one message together and in order.
     _queue.emplace(std::pair(due, _sequence++), Queued{std::move(report), std::move(logged)});
     _changed.notify_all();
@@ -283,7 +303,7 @@ void SimulatedPlatform::runDueStreams(Clock::time_point now) {
         // A reader that fell behind gets the latest period, not a backlog.
         stream.next = now + stream.period;
         for (const SimMessage& message : stream.source())
-            enqueue(message, now, true);
+            enqueue(message, now, true, kSimStreamReports);
     }
 }
 
@@ -296,27 +316,40 @@ int SimulatedPlatform::takeOutputReport(uint64_t session, std::span<const uint8_
     if (_writeFault.take())
         return _writeFault.error;
     // A stall holds the write for its whole time-out; a write delay holds it
-    // that long, or until the time-out when that comes first.
+    // that long, or until the time-out when that comes first; so does a FIFO
+    // without room for the replies, until the tool has read enough of it.
+    const Clock::time_point called = Clock::now();
     const bool endless = timeout.count() <= 0;
-    const Clock::time_point deadline = Clock::now() + timeout;
-    const Clock::time_point taken = std::max(Clock::now() + _writeDelay, _nextOutputAt);
+    const Clock::time_point deadline = called + timeout;
+    const Clock::time_point taken = std::max(called + _writeDelay, _nextOutputAt);
+    const auto ready = [&](Clock::time_point now) {
+        return !_writesStalled && now >= taken && roomForReplies();
+    };
+    bool heldOff = false;
     ++_waitingWrites;
     for (;;) {
         const Clock::time_point now = Clock::now();
-        if (!alive(session) || (!_writesStalled && now >= taken) || (!endless && now >= deadline))
+        if (!alive(session) || ready(now) || (!endless && now >= deadline))
             break;
-        if (_writesStalled && endless)
+        // Only a read or a change of the faults makes room or lifts a stall.
+        const bool waitForChange = _writesStalled || now >= taken;
+        heldOff = heldOff || waitForChange;
+        if (waitForChange && endless)
             _changed.wait(lock);
         else
             _changed.wait_until(lock,
-                                _writesStalled ? deadline : (endless ? taken : std::min(taken, deadline)));
+                                waitForChange ? deadline : (endless ? taken : std::min(taken, deadline)));
     }
     --_waitingWrites;
     if (!alive(session))
         return usbCode(UsbError::noDevice);
-    if (_writesStalled || Clock::now() < taken)
+    const Clock::time_point now = Clock::now();
+    if (!ready(now))
         return usbCode(UsbError::timeout);
-    _nextOutputAt = std::max(_nextOutputAt, Clock::now()) + reportGap();
+    // The report crossed the bus in the slot it was offered for, however late
+    // the writing thread woke; one that was held off went when it was let go.
+    const Clock::time_point crossed = heldOff ? now : taken;
+    _nextOutputAt = slotAfter(_nextOutputAt, crossed);
     if (report.empty() || report[0] != kHidOutputReportId)
         return 0;
     // The message ends where the zero padding begins.
@@ -328,7 +361,7 @@ int SimulatedPlatform::takeOutputReport(uint64_t session, std::span<const uint8_
     if (_log)
         _log->write(SimExchangeLog::Direction::tx,
                     mask ? std::span(reinterpret_cast<const uint8_t*>(mask->data()), mask->size()) : message);
-    dispatch(message, body, Clock::now());
+    dispatch(message, body, crossed);
     return 0;
 }
 
@@ -395,8 +428,9 @@ int SimulatedPlatform::giveInputReport(uint64_t session, uint8_t* data, int leng
                                        std::chrono::milliseconds timeout) {
     transferred = 0;
     std::unique_lock lock(_mutex);
+    const Clock::time_point called = Clock::now();
     const bool endless = timeout.count() <= 0;
-    const Clock::time_point deadline = Clock::now() + timeout;
+    const Clock::time_point deadline = called + timeout;
     _longestReadWait = std::max(_longestReadWait, endless ? std::chrono::milliseconds::max() : timeout);
     for (;;) {
         if (!alive(session))
@@ -407,9 +441,14 @@ int SimulatedPlatform::giveInputReport(uint64_t session, uint8_t* data, int leng
         if (!_silent)
             runDueStreams(now);
         if (!_queue.empty() && _queue.begin()->first.first <= now && now >= _nextInputAt) {
-            _nextInputAt = std::max(_nextInputAt, now) + reportGap();
+            // The report crossed the bus once it was due and this read was
+            // asking, however late the reading thread woke.
+            _nextInputAt = slotAfter(_nextInputAt, std::max(_queue.begin()->first.first, called));
             Queued item = std::move(_queue.begin()->second);
             _queue.erase(_queue.begin());
+            // A write held off for room may go now.
+            if (_queue.size() + kSimReplyRoom == kSimQueueReports)
+                _changed.notify_all();
             if (item.report.size() > static_cast<size_t>(length))
                 return usbCode(UsbError::overflow);
             std::ranges::copy(item.report, data);
@@ -445,6 +484,11 @@ int SimulatedPlatform::giveInputReport(uint64_t session, uint8_t* data, int leng
 size_t SimulatedPlatform::queuedReports() const {
     std::lock_guard lock(_mutex);
     return _queue.size();
+}
+
+size_t SimulatedPlatform::droppedMessages() const {
+    std::lock_guard lock(_mutex);
+    return _droppedMessages;
 }
 
 size_t SimulatedPlatform::waitingReads() const {

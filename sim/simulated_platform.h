@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -21,8 +22,21 @@
 namespace zelvo::sim {
 
 // A full-speed interrupt endpoint moves one report per 1 ms frame: the
-// platform hands out and takes no more reports than this a second, each way.
+// platform hands out and takes no more reports than this a second, each way,
+// one report in each slot of a fixed grid.
 inline constexpr int kSimReportsPerSecond = 1000;
+
+// The platform's outgoing FIFO, in input reports. A message that does not fit
+// whole is dropped and counted, as on the platform.
+inline constexpr size_t kSimQueueReports = 2048;
+// What the streams may fill of it: a stream asked for more than the link
+// carries keeps the FIFO this full and loses the rest, so a reply waits at
+// most this many slots behind it.
+inline constexpr size_t kSimStreamReports = 256;
+// A command is taken only while this much of the FIFO is free for its
+// replies; until then the output endpoint holds the write off, as the
+// platform's does while it is busy.
+inline constexpr size_t kSimReplyRoom = 1024;
 
 struct SimulatedPlatformSetup {
     int vendorId = kZelvoVendorId;
@@ -105,6 +119,8 @@ public:
                         std::chrono::milliseconds timeout);
     // How many reports are waiting, due or not, and interfaces claimed.
     size_t queuedReports() const;
+    // Messages dropped so far because the FIFO had no room for them.
+    size_t droppedMessages() const;
     size_t claimCount() const;
     // Reads waiting for a report right now.
     size_t waitingReads() const;
@@ -135,12 +151,16 @@ private:
     };
 
     bool alive(uint64_t session) const;
-    // The least time between two reports in one direction; zero without a ceiling.
+    // The length of one slot; zero without a ceiling.
     Clock::duration reportGap() const {
         return _setup.reportsPerSecond > 0
                    ? Clock::duration(std::chrono::seconds(1)) / _setup.reportsPerSecond
                    : Clock::duration::zero();
     }
+    // Where the next free slot begins once a report crossed the bus at `now`,
+    // the first free one beginning at `earliest`.
+    Clock::time_point slotAfter(Clock::time_point earliest, Clock::time_point now) const;
+    bool roomForReplies() const { return _queue.size() + kSimReplyRoom <= kSimQueueReports; }
     // Brings a restarting platform back once its downtime is over.
     void catchUp(Clock::time_point now) const;
     void dropLink();
@@ -148,7 +168,10 @@ private:
     void switchProduct(int productId, Clock::time_point backAt);
     // Performs a re-enumeration that waited for its replies to be read.
     void switchWhenAnswered(Clock::time_point now);
-    void enqueue(std::span<const uint8_t> message, Clock::time_point due, bool checked);
+    // Queues the message whole while the FIFO holds no more than `limit`
+    // reports with it, else drops it.
+    void enqueue(std::span<const uint8_t> message, Clock::time_point due, bool checked,
+                 size_t limit = kSimQueueReports);
     void enqueueReport(std::vector<uint8_t> report, Clock::time_point due, std::optional<SimMessage> logged);
     void runDueStreams(Clock::time_point now);
     // `message` is the report's message without its zero padding, `frame`
@@ -186,8 +209,9 @@ private:
     size_t _waitingWrites = 0;
     size_t _writeAttempts = 0;
     size_t _readTimeouts = 0;
-    // The earliest moment the next report may go out to the tool, and the
-    // next one from it may be taken, under the link's ceiling.
+    size_t _droppedMessages = 0;
+    // Where the next free slot begins for a report to the tool, and for one
+    // from it, under the link's ceiling.
     Clock::time_point _nextInputAt{};
     Clock::time_point _nextOutputAt{};
     std::chrono::milliseconds _longestReadWait{0};

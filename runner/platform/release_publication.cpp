@@ -2,6 +2,7 @@
 
 #include "app/engine/file_channels.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include <memory>
@@ -68,6 +69,7 @@ public:
             throw ReleaseError("JSON changed since selection; select it again");
         _lock = step([&] { return _files.lockExclusive(_catalog + kLockSuffix); },
                      "Catalog is being published by another process");
+        removeLeftovers();
         try {
             const QString backup = writeFiles(targetExisted);
             _lock.reset();
@@ -79,6 +81,22 @@ public:
     }
 
 private:
+    // What publications that were killed, or lost their machine, midway left
+    // behind: temporary files nobody holds in both folders, and backups that
+    // are still a second name of the catalog (made just before the catalog's
+    // replacement). The lock keeps every other publication of this catalog
+    // out; a temporary of a live publication of another catalog is held.
+    void removeLeftovers() {
+        const QFileInfo catalog(_catalog);
+        const QDir catalogFolder = catalog.absoluteDir();
+        _files.removeAbandonedTemporaries(catalogFolder.path());
+        if (QFileInfo(_folder).absoluteFilePath() != catalogFolder.absolutePath())
+            _files.removeAbandonedTemporaries(_folder);
+        const QString backups = catalog.fileName() + QStringLiteral(".ZLV*.tmp") + kBackupSuffix;
+        for (const QString& name : catalogFolder.entryList({backups}, QDir::Files | QDir::Hidden))
+            _files.removeSecondName(catalogFolder.filePath(name), _catalog);
+    }
+
     QByteArray readCatalog() {
         return step([&] { return _files.readFileLimited(_catalog, kPublishedCatalogLimit); });
     }
@@ -87,33 +105,34 @@ private:
     QString writeFiles(bool targetExisted) {
         if (!targetExisted) {
             _tempFirmware = step([&] { return _files.createTempFileIn(_folder); });
-            step([&] { _files.writeFileVerified(_tempFirmware, _bytes); });
+            step([&] { _files.writeFileVerified(_tempFirmware->path(), _bytes); });
         }
         const QString catalogFolder = QFileInfo(_catalog).absolutePath();
         _tempCatalog = step([&] { return _files.createTempFileIn(catalogFolder); });
-        step([&] { _files.writeFileVerified(_tempCatalog, _updated); });
+        step([&] { _files.writeFileVerified(_tempCatalog->path(), _updated); });
 
         // Only the probe's name is used: one that no file in the folder had.
         _probe = step([&] { return _files.createTempFileIn(catalogFolder); });
-        step([&] { _files.removeFile(_probe); }, "Cannot create temporary file in selected folder");
-        const QString backup = _catalog + QLatin1Char('.') + QFileInfo(_probe).fileName() + kBackupSuffix;
-        _probe.clear();
+        step([&] { _files.removeFile(_probe->path()); }, "Cannot create temporary file in selected folder");
+        const QString backup =
+            _catalog + QLatin1Char('.') + QFileInfo(_probe->path()).fileName() + kBackupSuffix;
+        _probe.reset();
         if (step([&] { return _files.exists(backup); }))
             throw ReleaseError("Backup name already exists; retry publication");
 
         if (!targetExisted) {
-            step([&] { _files.moveWithoutReplacing(_tempFirmware, _target); },
+            step([&] { _files.moveWithoutReplacing(_tempFirmware->path(), _target); },
                  "Cannot save firmware; an existing file will not be replaced");
-            _tempFirmware.clear();
+            _tempFirmware.reset();
             _placed = true;
         }
         if (step([&] { return _files.readFileLimited(_target, _bytes.size()); }) != _bytes)
             throw ReleaseError("Saved firmware verification failed");
         if (readCatalog() != _original)
             throw ReleaseError("JSON changed during publication; select it again");
-        step([&] { _files.replaceKeepingBackup(_catalog, _tempCatalog, backup); },
+        step([&] { _files.replaceKeepingBackup(_catalog, _tempCatalog->path(), backup); },
              "Cannot atomically replace JSON; check folder permissions or network share");
-        _tempCatalog.clear();
+        _tempCatalog.reset();
         return backup;
     }
 
@@ -121,13 +140,14 @@ private:
     // once the catalog no longer is the one it was given (the new content
     // may list the file), and when the catalog cannot be read to tell.
     void cleanUp() {
-        for (const QString& temp : {_tempFirmware, _tempCatalog, _probe}) {
-            if (temp.isEmpty())
+        for (std::unique_ptr<TempFile>* temp : {&_tempFirmware, &_tempCatalog, &_probe}) {
+            if (!*temp)
                 continue;
             try {
-                _files.removeFile(temp);
+                _files.removeFile((*temp)->path());
             } catch (const FileError&) {
             }
+            temp->reset();
         }
         if (_placed) {
             try {
@@ -147,9 +167,9 @@ private:
     const QByteArray& _updated;
     const QByteArray& _bytes;
     QString _target;
-    QString _tempFirmware;
-    QString _tempCatalog;
-    QString _probe;
+    std::unique_ptr<TempFile> _tempFirmware;
+    std::unique_ptr<TempFile> _tempCatalog;
+    std::unique_ptr<TempFile> _probe;
     bool _placed = false;
     std::unique_ptr<FileLock> _lock;
 };

@@ -6,7 +6,6 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
-#include <set>
 #include <sys/stat.h>
 
 using namespace zelvo;
@@ -14,25 +13,6 @@ using namespace zelvo::runner;
 using namespace zelvo::testing;
 
 namespace {
-
-const std::set<std::string> kPublicationMessages = {
-    "Invalid firmware filename",
-    "Invalid release data size",
-    "Firmware file already exists with different contents; choose a new name",
-    "JSON changed since selection; select it again",
-    "File is empty or too large",
-    "Cannot read file",
-    "Catalog is being published by another process",
-    "Cannot create temporary file in selected folder",
-    "Cannot write temporary file",
-    "Cannot finish writing file",
-    "Written file verification failed",
-    "Backup name already exists; retry publication",
-    "Cannot save firmware; an existing file will not be replaced",
-    "Saved firmware verification failed",
-    "JSON changed during publication; select it again",
-    "Cannot atomically replace JSON; check folder permissions or network share",
-};
 
 struct Release {
     QString folder;
@@ -213,15 +193,19 @@ TEST_F(ReleasePublicationTest, AFailureAtAnyStepLeavesTheCatalogAndItsFolderAsTh
             faults.failAt = step;
             const std::string failure = failureOf(*faults.files(), release, &result);
             if (failure.empty()) {
-                // Only the lock's removal, after the catalog was replaced, fails
-                // unnoticed: the file it leaves holds no lock.
-                EXPECT_EQ(step, steps - 1) << c.name;
-                EXPECT_EQ(faults.calls.at(static_cast<size_t>(step)), SystemCall::unlink) << c.name;
+                // Only what the publication can do without fails unnoticed:
+                // holding a temporary file (another name is taken when the
+                // check fails), and the lock's removal after the catalog was
+                // replaced (the file it leaves holds no lock).
+                const SystemCall call = faults.calls.at(static_cast<size_t>(step));
+                EXPECT_TRUE(call == SystemCall::flock || call == SystemCall::stat ||
+                            call == SystemCall::unlink)
+                    << c.name << ": call " << step;
                 QFile::remove(release.catalog + ".publish.lock");
-                EXPECT_EQ(contents(), published(result.backup)) << c.name;
+                EXPECT_EQ(contents(), published(result.backup)) << c.name << ": call " << step;
                 continue;
             }
-            EXPECT_TRUE(kPublicationMessages.count(failure))
+            EXPECT_TRUE(publicationMessages().count(failure))
                 << c.name << ": call " << step << ": " << failure;
             EXPECT_EQ(contents(), before) << c.name << ": call " << step << " failed with " << failure;
         }
@@ -239,4 +223,79 @@ TEST_F(ReleasePublicationTest, ACatalogEditedDuringThePublicationKeepsThePlacedF
     EXPECT_EQ(contents(), (std::map<QString, QByteArray>{{"FrimwareList.json", "edited meanwhile"},
                                                          {"releases", "<folder>"},
                                                          {"releases/fw.zfw", release.bytes}}));
+}
+
+TEST_F(ReleasePublicationTest, WhatAKilledPublicationLeavesIsGoneWithTheNextOne) {
+    // Where the publication is killed, by the call it was about to make, and
+    // whether it had put its firmware file in place by then.
+    struct Case {
+        const char* name;
+        SystemCall at;
+        bool placed;
+    };
+    const Case cases[] = {
+        {"the backup's name probed", SystemCall::unlink, false},
+        {"both temporary files written", SystemCall::renameNoReplace, false},
+        {"the backup kept, the catalog not yet replaced", SystemCall::rename, true},
+    };
+    release.bytes = "firmware";
+    Release next = release;
+    next.name = "fw2.zfw";
+    next.updated = R"({"FrimwareList":[{"name":"fw2.zfw"}]})";
+    next.bytes = "second firmware";
+    for (const Case& c : cases) {
+        reset();
+        StoppedProcess killed([&](const std::function<void()>& stop) {
+            LinuxFileOperations files([&](SystemCall call) {
+                if (call == c.at)
+                    stop();
+                return 0;
+            });
+            publishFirmwareRelease(files, release.folder, release.catalog, release.name, release.original,
+                                   release.updated, release.bytes);
+        });
+        ASSERT_TRUE(killed.stopped()) << c.name;
+        killed.kill();
+        ASSERT_FALSE(tempFilesIn(dir.path()).isEmpty()) << c.name << ": the killed one left its temporaries";
+        ASSERT_EQ(testFileBytes(release.catalog), release.original) << c.name;
+
+        auto files = systemFileOperations();
+        PublishedRelease result;
+        ASSERT_EQ(failureOf(*files, next, &result), "") << c.name;
+        std::map<QString, QByteArray> expected = {{"FrimwareList.json", next.updated},
+                                                  {QFileInfo(result.backup).fileName(), release.original},
+                                                  {"releases", "<folder>"},
+                                                  {"releases/fw2.zfw", next.bytes}};
+        if (c.placed)
+            expected["releases/fw.zfw"] = release.bytes;
+        EXPECT_EQ(contents(), expected) << c.name;
+    }
+}
+
+TEST_F(ReleasePublicationTest, TheTemporariesOfALivePublicationAreLeftAlone) {
+    // Another catalog's publication into the same release folder, stopped
+    // with its firmware written and not yet in place.
+    const QString otherCatalog = dir.filePath("other/FrimwareList.json");
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(otherCatalog).path()));
+    writeTestFile(otherCatalog, release.original);
+    release.bytes = "firmware";
+    StoppedProcess live([&](const std::function<void()>& stop) {
+        LinuxFileOperations files([&](SystemCall call) {
+            if (call == SystemCall::renameNoReplace)
+                stop();
+            return 0;
+        });
+        publishFirmwareRelease(files, release.folder, otherCatalog, "other.zfw", release.original,
+                               release.updated, release.bytes);
+    });
+    ASSERT_TRUE(live.stopped());
+    const QStringList held = tempFilesIn(release.folder);
+    ASSERT_EQ(held.size(), 1);
+    // And one that nobody holds, as a publication killed long ago left it.
+    writeTestFile(release.folder + "/ZLV0123ABCD.tmp", "abandoned");
+
+    auto files = systemFileOperations();
+    ASSERT_EQ(failureOf(*files, release), "");
+    EXPECT_EQ(tempFilesIn(release.folder), held);
+    EXPECT_EQ(testFileBytes(release.folder + "/" + held.front()), release.bytes);
 }

@@ -10,8 +10,9 @@
 // (one of the two versions the round knew) and every release it lists must be
 // in the release folder with its bytes. At the end it counts the files that
 // neither the catalog, a release it lists nor a backup of a finished
-// publication explains. A last publication, not killed, shows what survives
-// the next one.
+// publication explains, and the rounds killed with their firmware file in
+// place while the catalog did not list it yet. A last publication, not
+// killed, shows what survives the next one.
 #include "runner/platform/linux_file_operations.h"
 #include "runner/platform/release_publication.h"
 
@@ -196,7 +197,7 @@ int main(int argc, char** argv) {
     std::mt19937 random(seed);
     std::uniform_int_distribution<long> moment(0, static_cast<long>(whole.count() * kKillWindow));
 
-    int killed = 0, finished = 0, torn = 0, lost = 0, mostLeftovers = 0;
+    int killed = 0, finished = 0, torn = 0, lost = 0, mostLeftovers = 0, orphaned = 0;
     int release = 0;
     while (killed < kills) {
         ++release;
@@ -222,6 +223,10 @@ int main(int argc, char** argv) {
             ++torn;
         if (now == withRelease(original, release) && !releaseThere(c, nameOf(release)))
             ++lost;
+        // Killed with its firmware file in place and the catalog not yet
+        // replaced: the file is the next round's to remove.
+        if (now == original && QFileInfo::exists(c.releases + QLatin1Char('/') + nameOf(release)))
+            ++orphaned;
         mostLeftovers = std::max(mostLeftovers, leftovers(c).files);
     }
     // No round touches the releases of the rounds before: one last look at
@@ -239,6 +244,7 @@ int main(int argc, char** argv) {
                 static_cast<long long>(whole.count()), kKillWindow);
     std::printf("publications killed: %d, finished before their kill: %d\n", killed, finished);
     std::printf("catalogs torn: %d\nreleases lost: %d (of %d listed)\n", torn, lost, listedReleases);
+    std::printf("killed with their firmware file in place and no catalog listing it: %d\n", orphaned);
     const auto report = [](const char* when, const Leftovers& l) {
         std::printf("left %s: %d files, %lld bytes; of them temporaries %d (%lld bytes), unlisted firmware "
                     "files %d\n",

@@ -1,36 +1,17 @@
 #include "runner/platform/file_dialogs.h"
 
-#include <QDBusConnection>
-#include <QDBusMessage>
-#include <QDesktopServices>
+#include "runner/platform/file_manager.h"
+
 #include <QFileDialog>
-#include <QFileInfo>
-#include <QUrl>
 
 namespace zelvo::runner {
 
 namespace {
 
-// The desktop's file manager answers at once; a manager that is being started
-// for the call may take a moment, but the window must not hang on it longer.
-constexpr int kRevealReplyTimeoutMs = 5000;
-
 DialogChoice run(QFileDialog& dialog) {
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {DialogChoice::Outcome::cancelled, {}};
     return {DialogChoice::Outcome::chosen, dialog.selectedFiles().constFirst()};
-}
-
-// Asks the desktop's file manager on the session bus to show the item.
-bool showInFileManager(const QString& path) {
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected())
-        return false;
-    QDBusMessage call = QDBusMessage::createMethodCall(
-        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("/org/freedesktop/FileManager1"),
-        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
-    call << QStringList{QUrl::fromLocalFile(path).toString()} << QString();
-    return bus.call(call, QDBus::Block, kRevealReplyTimeoutMs).type() == QDBusMessage::ReplyMessage;
 }
 
 class NativeFileDialogs : public FileDialogs {
@@ -61,10 +42,7 @@ public:
     }
 
     bool reveal(QWidget*, const QString& path) override {
-        // Without a file manager on the bus, the folder opens instead, with
-        // nothing selected. Never through a shell.
-        return showInFileManager(path) ||
-               QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absolutePath()));
+        return revealInFileManager(path, desktopFileManager());
     }
 };
 

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <stdexcept>
+#include <utility>
 
 namespace zelvo::runner {
 
@@ -43,6 +44,20 @@ public:
     virtual ~FileLock() = default;
 };
 
+// A temporary file "ZLV<unique>.tmp" that createTempFileIn made. While this
+// object lives the file is held: no sweep (removeAbandonedTemporaries), in
+// this process or another, takes it for one left behind. Destroying it lets go
+// of the file and nothing more; moving or removing it is the caller's.
+class TempFile {
+public:
+    explicit TempFile(QString path) : _path(std::move(path)) {}
+    virtual ~TempFile() = default;
+    const QString& path() const { return _path; }
+
+private:
+    QString _path;
+};
+
 enum class EmptyFile { refused, allowed };
 
 // The file operations of the native file services. Every failure throws
@@ -59,8 +74,8 @@ public:
                                        EmptyFile empty = EmptyFile::refused) = 0;
 
     // Creates an empty file "ZLV<unique>.tmp" in `folder` that did not exist
-    // before, and gives its path.
-    virtual QString createTempFileIn(const QString& folder) = 0;
+    // before, and holds it.
+    virtual std::unique_ptr<TempFile> createTempFileIn(const QString& folder) = 0;
 
     // Writes `data` as the whole content of `path` (created or truncated),
     // flushes it to the disk, then reads it back and compares. A failed
@@ -85,6 +100,16 @@ public:
 
     // Removes a file; one that is already gone is no failure.
     virtual void removeFile(const QString& path) = 0;
+
+    // Removes the temporary files "ZLV<unique>.tmp" in `folder` that nothing
+    // holds: those of a run that ended, killed or cut off, before it could
+    // remove them. Best effort: a file it cannot look at or remove stays, and
+    // nothing fails.
+    virtual void removeAbandonedTemporaries(const QString& folder) = 0;
+
+    // Removes `path` when it is no more than another name of the file at
+    // `file`. Best effort, as above.
+    virtual void removeSecondName(const QString& path, const QString& file) = 0;
 
     // Whether anything (a file, a folder, a link) exists at `path`. A path
     // that cannot be looked at fails with `cannotRead`.

@@ -45,6 +45,22 @@ QString tempFileName() {
     return QStringLiteral("ZLV%1.tmp").arg(digits.rightJustified(8, QLatin1Char('0')).toUpper());
 }
 
+// Only names of the form tempFileName gives are ever swept.
+bool isTempFileName(const QString& name) {
+    constexpr qsizetype kDigits = 8;
+    const QLatin1String head("ZLV"), tail(".tmp");
+    if (name.size() != head.size() + kDigits + tail.size() || !name.startsWith(head) || !name.endsWith(tail))
+        return false;
+    for (const QChar c : QStringView(name).mid(head.size(), kDigits))
+        if (!((c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'F')))
+            return false;
+    return true;
+}
+
+bool sameInode(const struct ::stat& a, const struct ::stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
 } // namespace
 
 // Holds the lock until destroyed; the file is removed while the lock is still
@@ -63,6 +79,17 @@ public:
 private:
     LinuxFileOperations* _files;
     QString _path;
+    int _fd;
+};
+
+// Holds a temporary file by the lock on its descriptor: the kernel lets go of
+// it when the descriptor is closed, however the process ends.
+class LinuxTempFile : public TempFile {
+public:
+    LinuxTempFile(QString path, int fd) : TempFile(std::move(path)), _fd(fd) {}
+    ~LinuxTempFile() override { ::close(_fd); }
+
+private:
     int _fd;
 };
 
@@ -237,21 +264,61 @@ QByteArray LinuxFileOperations::readFileLimited(const QString& path, qint64 limi
     return bytes;
 }
 
-QString LinuxFileOperations::createTempFileIn(const QString& folder) {
+std::unique_ptr<TempFile> LinuxFileOperations::createTempFileIn(const QString& folder) {
     for (int attempt = 0; attempt < kTempNameAttempts; ++attempt) {
         const QString path = QDir(folder).filePath(tempFileName());
-        const int fd = open(path, O_WRONLY | O_CREAT | O_EXCL, kNewFileMode);
+        const int fd = open(path, O_RDONLY | O_CREAT | O_EXCL, kNewFileMode);
         if (fd < 0 && errno == EEXIST)
             continue;
         if (fd < 0)
             break;
-        if (!close(fd)) {
-            unlink(path);
-            break;
-        }
-        return path;
+        if (holdTemporary(fd, path))
+            return std::make_unique<LinuxTempFile>(path, fd);
+        ::close(fd);
+        unlink(path);
     }
     fail(FileFailure::cannotCreateTemp);
+}
+
+bool LinuxFileOperations::holdTemporary(int fd, const QString& path) {
+    if (!flock(fd, LOCK_EX | LOCK_NB))
+        // Taken by a sweep; or a file system without locks, where no sweep
+        // can take it either.
+        return errno != EWOULDBLOCK;
+    // A sweep that took the file and let go of it has removed it.
+    struct ::stat held {
+    }, named{};
+    return fstat(fd, held) && lstat(path, named) && sameInode(held, named);
+}
+
+void LinuxFileOperations::removeAbandonedTemporaries(const QString& folder) {
+    const QDir dir(folder);
+    const QStringList names = dir.entryList({QStringLiteral("ZLV*.tmp")}, QDir::Files | QDir::Hidden);
+    for (const QString& name : names)
+        if (isTempFileName(name))
+            removeIfAbandoned(dir.filePath(name));
+}
+
+void LinuxFileOperations::removeIfAbandoned(const QString& path) {
+    const int fd = open(path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0)
+        return;
+    // A holder's lock keeps the file. The name is dropped while this lock is
+    // held, and only when it still names the file that was locked.
+    struct ::stat held {
+    }, named{};
+    if (fstat(fd, held) && S_ISREG(held.st_mode) && flock(fd, LOCK_EX | LOCK_NB) && lstat(path, named) &&
+        sameInode(held, named))
+        unlink(path);
+    ::close(fd);
+}
+
+void LinuxFileOperations::removeSecondName(const QString& path, const QString& file) {
+    struct ::stat named {
+    }, original{};
+    if (lstat(path, named) && S_ISREG(named.st_mode) && named.st_nlink > 1 && stat(file, original) &&
+        sameInode(named, original))
+        unlink(path);
 }
 
 void LinuxFileOperations::writeFileVerified(const QString& path, const QByteArray& data) {
@@ -280,7 +347,8 @@ void LinuxFileOperations::writeFileVerified(const QString& path, const QByteArra
 
 void LinuxFileOperations::writeFileAtomically(const QString& target, const QByteArray& data) {
     const QString folder = QFileInfo(target).absolutePath();
-    const QString temp = createTempFileIn(folder);
+    const std::unique_ptr<TempFile> held = createTempFileIn(folder);
+    const QString& temp = held->path();
     try {
         writeFileVerified(temp, data);
         if (!exists(target)) {
@@ -406,7 +474,7 @@ std::unique_ptr<FileLock> LinuxFileOperations::lockExclusive(const QString& path
                 unlink(path);
             fail(FileFailure::cannotLock);
         }
-        if (held.st_dev != named.st_dev || held.st_ino != named.st_ino) {
+        if (!sameInode(held, named)) {
             ::close(fd);
             continue;
         }

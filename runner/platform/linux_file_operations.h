@@ -39,13 +39,15 @@ public:
     explicit LinuxFileOperations(SystemCallFault fault = {});
 
     QByteArray readFileLimited(const QString& path, qint64 limit, EmptyFile empty) override;
-    QString createTempFileIn(const QString& folder) override;
+    std::unique_ptr<TempFile> createTempFileIn(const QString& folder) override;
     void writeFileVerified(const QString& path, const QByteArray& data) override;
     void writeFileAtomically(const QString& target, const QByteArray& data) override;
     void moveWithoutReplacing(const QString& from, const QString& to) override;
     void replaceKeepingBackup(const QString& target, const QString& replacement,
                               const QString& backup) override;
     void removeFile(const QString& path) override;
+    void removeAbandonedTemporaries(const QString& folder) override;
+    void removeSecondName(const QString& path, const QString& file) override;
     bool exists(const QString& path) override;
     std::unique_ptr<FileLock> lockExclusive(const QString& path) override;
 
@@ -78,6 +80,11 @@ private:
     bool syncFolderOf(const QString& path);
     // A name "ZLV<unique>.tmp" free in `folder` at the time of asking.
     QString freeTempName(const QString& folder);
+    // Locks the new temporary file `fd` at `path`. False when a sweep took
+    // the file between its creation and the lock: the sweep removes it.
+    bool holdTemporary(int fd, const QString& path);
+    // Removes the temporary file at `path` when nothing holds it.
+    void removeIfAbandoned(const QString& path);
 
     SystemCallFault _fault;
 };

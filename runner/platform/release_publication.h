@@ -31,7 +31,13 @@ public:
 // another file; an existing file with the same bytes is used as it is.
 // On failure nothing this call made is left behind, except a firmware file
 // it placed once the catalog has changed under it (the new catalog may list
-// it); a firmware file that existed before is never removed.
+// it); a firmware file that existed before is never removed. What a
+// publication killed midway left in the two folders is removed by the next
+// one, which takes the lock: its temporary files, and the firmware file it
+// placed while the catalog is still the content it was given (a record
+// "<catalog>.publish.pending", written before the file takes its name, tells
+// which file and which bytes; only a file of the same release folder with
+// exactly those bytes is removed).
 PublishedRelease publishFirmwareRelease(FileOperations& files, const QString& folder, const QString& catalog,
                                         const QString& name, const QByteArray& original,
                                         const QByteArray& updated, const QByteArray& bytes);

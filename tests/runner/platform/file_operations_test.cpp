@@ -104,14 +104,23 @@ TEST_F(FileOperationsTest, AtomicWriteLeavesTheTargetAndItsFolderAsTheyWereWhich
         clean.files()->writeFileAtomically(path("target.zfw"), newBytes);
         const auto steps = static_cast<int>(clean.calls.size());
 
+        auto after = before;
+        after["target.zfw"] = newBytes;
         for (int step = 0; step < steps; ++step) {
             setUp();
             SystemCallFaults faults;
             faults.unsupported = c.unsupported;
             faults.failAt = step;
             auto files = faults.files();
-            EXPECT_TRUE(failureOf([&] { files->writeFileAtomically(path("target.zfw"), newBytes); }))
-                << c.name << ": call " << step << " failed unnoticed";
+            if (!failureOf([&] { files->writeFileAtomically(path("target.zfw"), newBytes); })) {
+                // Holding the temporary file is all the write can do without;
+                // another name is taken when the check fails.
+                const SystemCall call = faults.calls.at(static_cast<size_t>(step));
+                EXPECT_TRUE(call == SystemCall::flock || call == SystemCall::stat)
+                    << c.name << ": call " << step << " failed unnoticed";
+                EXPECT_EQ(folderContents(dir.path()), after) << c.name << ": call " << step << " failed";
+                continue;
+            }
             EXPECT_EQ(folderContents(dir.path()), before) << c.name << ": call " << step << " failed";
         }
 
@@ -119,8 +128,6 @@ TEST_F(FileOperationsTest, AtomicWriteLeavesTheTargetAndItsFolderAsTheyWereWhich
         SystemCallFaults faults;
         faults.unsupported = c.unsupported;
         faults.files()->writeFileAtomically(path("target.zfw"), newBytes);
-        auto after = before;
-        after["target.zfw"] = newBytes;
         EXPECT_EQ(folderContents(dir.path()), after) << c.name;
         struct ::stat status {};
         ASSERT_EQ(::stat(QFile::encodeName(path("target.zfw")).constData(), &status), 0);

@@ -11,9 +11,12 @@
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
+#include <string>
 #include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -55,36 +58,41 @@ public:
     std::function<void(runner::SystemCall)> onCall;
 };
 
-// A process of its own that holds an exclusive lock on a file until it is
-// killed, as a publication running in another program would.
-class LockHoldingProcess {
+// A process of its own that runs `body` up to the point where the body calls
+// the stop it is given, and stays there until it is killed: the hard way, so
+// that it releases nothing itself.
+class StoppedProcess {
 public:
-    explicit LockHoldingProcess(const QString& path) {
-        const QByteArray name = QFile::encodeName(path);
+    using Body = std::function<void(const std::function<void()>& stop)>;
+
+    explicit StoppedProcess(const Body& body) {
         int ready[2];
         if (::pipe(ready) != 0)
             return;
         _pid = ::fork();
         if (_pid == 0) {
             ::close(ready[0]);
-            const int fd = ::open(name.constData(), O_RDONLY | O_CREAT, 0644);
-            if (fd < 0 || ::flock(fd, LOCK_EX) != 0)
-                ::_exit(1);
-            const char held = 1;
-            if (::write(ready[1], &held, 1) != 1)
-                ::_exit(1);
-            for (;;)
-                ::pause();
+            const std::function<void()> stop = [&] {
+                const char reached = 1;
+                if (::write(ready[1], &reached, 1) != 1)
+                    ::_exit(1);
+                for (;;)
+                    ::pause();
+            };
+            try {
+                body(stop);
+            } catch (...) {
+            }
+            ::_exit(1); // ended without reaching its stop
         }
         ::close(ready[1]);
-        char held = 0;
-        _holding = _pid > 0 && ::read(ready[0], &held, 1) == 1;
+        char reached = 0;
+        _stopped = _pid > 0 && ::read(ready[0], &reached, 1) == 1;
         ::close(ready[0]);
     }
-    ~LockHoldingProcess() { kill(); }
+    ~StoppedProcess() { kill(); }
 
-    bool holding() const { return _holding; }
-    // Ends the process the hard way: it releases nothing itself.
+    bool stopped() const { return _stopped; }
     void kill() {
         if (_pid <= 0)
             return;
@@ -95,8 +103,49 @@ public:
 
 private:
     pid_t _pid = -1;
-    bool _holding = false;
+    bool _stopped = false;
 };
+
+// A process of its own that holds an exclusive lock on a file until it is
+// killed, as a publication running in another program would.
+class LockHoldingProcess {
+public:
+    explicit LockHoldingProcess(const QString& path)
+        : _process([name = QFile::encodeName(path)](const std::function<void()>& stop) {
+              const int fd = ::open(name.constData(), O_RDONLY | O_CREAT, 0644);
+              if (fd >= 0 && ::flock(fd, LOCK_EX) == 0)
+                  stop();
+          }) {}
+
+    bool holding() const { return _process.stopped(); }
+    void kill() { _process.kill(); }
+
+private:
+    StoppedProcess _process;
+};
+
+// Every message a failed publication of a release carries.
+inline const std::set<std::string>& publicationMessages() {
+    static const std::set<std::string> messages = {
+        "Invalid firmware filename",
+        "Invalid release data size",
+        "Firmware file already exists with different contents; choose a new name",
+        "JSON changed since selection; select it again",
+        "File is empty or too large",
+        "Cannot read file",
+        "Catalog is being published by another process",
+        "Cannot create temporary file in selected folder",
+        "Cannot write temporary file",
+        "Cannot finish writing file",
+        "Written file verification failed",
+        "Backup name already exists; retry publication",
+        "Cannot save firmware; an existing file will not be replaced",
+        "Saved firmware verification failed",
+        "JSON changed during publication; select it again",
+        "Cannot atomically replace JSON; check folder permissions or network share",
+    };
+    return messages;
+}
 
 // A folder's whole tree: each file's bytes, and "<folder>" for each folder,
 // by path relative to the root.

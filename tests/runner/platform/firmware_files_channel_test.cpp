@@ -2,17 +2,25 @@
 
 #include "app/engine/file_channels.h"
 #include "app/engine/method_channel.h"
+#include "app/pages/firmware_maker/backend/firmware_maker_form.h"
 #include "tests/runner/platform/file_test_support.h"
 #include "tests/runner/platform/scripted_dialogs.h"
 #include "tests/support/event_loop.h"
+
+#include <QRegularExpression>
+
+#include <set>
 
 #include <gtest/gtest.h>
 
 using namespace zelvo;
 using namespace zelvo::runner;
 using zelvo::testing::folderContents;
+using zelvo::testing::LockHoldingProcess;
+using zelvo::testing::publicationMessages;
 using zelvo::testing::ScriptedDialogs;
 using zelvo::testing::SystemCallFaults;
+using zelvo::testing::tempFilesIn;
 using zelvo::testing::testFileBytes;
 using zelvo::testing::waitFor;
 using zelvo::testing::writeTestFile;
@@ -57,6 +65,33 @@ protected:
             return "not implemented";
         const auto* error = std::get_if<engine::MethodError>(&result);
         return error ? error->code + ": " + error->message : "no error";
+    }
+
+    // The error code and message the call was answered with; none for any
+    // other reply.
+    std::optional<std::pair<std::string, std::string>>
+    replyError(const std::string& method, const engine::EncodableValue& arguments = {}) {
+        const engine::MethodResult result = call(method, arguments);
+        const auto* error = std::get_if<engine::MethodError>(&result);
+        if (!error)
+            return std::nullopt;
+        return std::pair{error->code, error->message};
+    }
+
+    // The catalog "[]", without the backups of earlier releases, and the
+    // arguments of a release of it into "releases".
+    engine::EncodableMap release(const std::string& name = "fw.zfw",
+                                 const QByteArray& firmware = "firmware") {
+        for (const QString& backup : QDir(dir.path()).entryList({QStringLiteral("*.bak")}, QDir::Files))
+            QFile::remove(path(backup));
+        writeTestFile(path("FrimwareList.json"), "[]");
+        QDir(dir.path()).mkpath("releases");
+        return {{"folder", path("releases").toStdString()},
+                {"catalog", path("FrimwareList.json").toStdString()},
+                {"name", name},
+                {"original", Bytes{'[', ']'}},
+                {"updated", Bytes{'[', '1', ']'}},
+                {"bytes", Bytes(firmware.begin(), firmware.end())}};
     }
 
     QTemporaryDir dir;
@@ -253,4 +288,134 @@ TEST_F(FirmwareFilesChannelTest, MethodNamesAreExact) {
     for (const char* method : {"Open", "opencatalog", "publish", ""})
         EXPECT_EQ(errorOf(call(method)), "not implemented") << method;
     EXPECT_TRUE(dialogs->asked.isEmpty());
+}
+
+TEST_F(FirmwareFilesChannelTest, EveryMessageItAnswersWithIsShownInRussian) {
+    using Reply = std::pair<std::string, std::string>;
+    std::set<Reply> replies;
+    const auto note = [&](const std::optional<Reply>& reply) {
+        EXPECT_TRUE(reply) << "answered without an error";
+        if (reply)
+            replies.insert(*reply);
+    };
+
+    // Opening, saving and showing files.
+    note(replyError("save"));
+    note(replyError("save", engine::EncodableMap{{"name", "fw.zfw"},
+                                                 {"bytes", bytesOf(engine::kFirmwareFileLimit + 1)}}));
+    dialogs->failNext();
+    note(replyError("open"));
+    dialogs->failNext();
+    note(replyError("releaseFolder"));
+    writeTestFile(path("empty"), {});
+    for (const char* method : {"open", "openCatalog"}) {
+        choose("empty");
+        note(replyError(method));
+        choose("missing");
+        note(replyError(method));
+    }
+    choose("no folder/fw.zfw");
+    note(replyError("save", engine::EncodableMap{{"name", "fw.zfw"}, {"bytes", bytesOf(1)}}));
+    note(replyError("reveal"));
+    note(replyError("reveal", path("missing").toStdString()));
+    dialogs->revealWorks = false;
+    note(replyError("reveal", path("empty").toStdString()));
+
+    // The publication's refusals.
+    note(replyError("publishRelease"));
+    note(replyError("publishRelease", release("")));
+    note(replyError("publishRelease", release("a/fw.zfw")));
+    note(replyError("publishRelease", release("fw.zfw", QByteArray())));
+    auto changed = release();
+    changed["original"] = Bytes{'{', '}'};
+    note(replyError("publishRelease", changed));
+    writeTestFile(path("releases/taken.zfw"), "other bytes");
+    note(replyError("publishRelease", release("taken.zfw")));
+    writeTestFile(path("releases/empty.zfw"), {});
+    note(replyError("publishRelease", release("empty.zfw")));
+    auto nowhere = release();
+    nowhere["folder"] = path("no folder").toStdString();
+    note(replyError("publishRelease", nowhere));
+    {
+        LockHoldingProcess other(path("FrimwareList.json.publish.lock"));
+        ASSERT_TRUE(other.holding());
+        note(replyError("publishRelease", release()));
+    }
+    // Files changed by another program where the publication checks them:
+    // the catalog once it is locked, the backup's name once it is probed, the
+    // firmware file before it is read back and before it is put in place.
+    const auto tamper = [&] {
+        for (const QString& name : tempFilesIn(path("releases")))
+            writeTestFile(path("releases/") + name, "tampered");
+    };
+    const std::pair<SystemCall, std::function<void()>> meddling[] = {
+        {SystemCall::flock, [&] { writeTestFile(path("FrimwareList.json"), "edited"); }},
+        {SystemCall::unlink,
+         [&] {
+             for (const QString& name : tempFilesIn(dir.path()))
+                 writeTestFile(path("FrimwareList.json.") + name + ".bak", "taken");
+         }},
+        {SystemCall::fsync, tamper},
+        {SystemCall::renameNoReplace, tamper},
+    };
+    for (const auto& [at, meddle] : meddling) {
+        QDir(path("releases")).removeRecursively();
+        const auto arguments = release();
+        SystemCallFaults faults;
+        faults.onCall = [&, at = at, meddle = meddle](SystemCall call) {
+            if (call == at && faults.count(call) == 1)
+                meddle();
+        };
+        serve(faults.files());
+        note(replyError("publishRelease", arguments));
+    }
+
+    // And each system call of each method failing in turn.
+    writeTestFile(path("chosen"), "[]");
+    const std::pair<std::string, std::function<engine::EncodableValue()>> methods[] = {
+        {"open", [] { return engine::EncodableValue(); }},
+        {"openCatalog", [] { return engine::EncodableValue(); }},
+        {"save",
+         [] {
+             return engine::EncodableMap{{"name", "fw.zfw"}, {"bytes", bytesOf(2)}};
+         }},
+        {"publishRelease",
+         [&] {
+             QDir(path("releases")).removeRecursively();
+             return engine::EncodableValue(release());
+         }},
+    };
+    for (const auto& [method, arguments] : methods) {
+        SystemCallFaults clean;
+        serve(clean.files());
+        choose("chosen");
+        ASSERT_FALSE(replyError(method, arguments())) << method << " fails whole";
+        for (int step = 0; step < static_cast<int>(clean.calls.size()); ++step) {
+            SystemCallFaults faults;
+            faults.failAt = step;
+            serve(faults.files());
+            choose("chosen");
+            if (const auto reply = replyError(method, arguments()))
+                replies.insert(*reply);
+        }
+    }
+
+    std::set<std::string> messages;
+    const QRegularExpression cyrillic(QStringLiteral("[А-Яа-яЁё]"));
+    for (const auto& [code, message] : replies) {
+        messages.insert(message);
+        const QString shown = firmwareMakerFailure(
+            FirmwareFilesError{FirmwareFilesError::Kind::platform, code, QString::fromStdString(message)});
+        EXPECT_TRUE(shown.contains(cyrillic) && !shown.contains(QString::fromStdString(message)))
+            << code << ": " << message << " is shown as " << shown.toStdString();
+    }
+    // The walk reached every message the channel is known to answer with.
+    std::set<std::string> known = publicationMessages();
+    known.insert({"Missing file data", "File exceeds 1 MB + header", "Cannot open file dialog",
+                  "Cannot write file", "BIN must be between 1 byte and 1 MB",
+                  "Catalog must be between 1 byte and 2 MB", "Cannot select folder", "Missing file location",
+                  "File no longer exists", "Cannot open file location", "Missing release data",
+                  "Invalid text"});
+    for (const std::string& message : known)
+        EXPECT_TRUE(messages.count(message)) << "never answered: " << message;
 }

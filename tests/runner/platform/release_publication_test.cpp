@@ -4,9 +4,10 @@
 #include "tests/runner/platform/file_test_support.h"
 
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRegularExpression>
 
-#include <set>
 #include <sys/stat.h>
 
 using namespace zelvo;
@@ -14,25 +15,6 @@ using namespace zelvo::runner;
 using namespace zelvo::testing;
 
 namespace {
-
-const std::set<std::string> kPublicationMessages = {
-    "Invalid firmware filename",
-    "Invalid release data size",
-    "Firmware file already exists with different contents; choose a new name",
-    "JSON changed since selection; select it again",
-    "File is empty or too large",
-    "Cannot read file",
-    "Catalog is being published by another process",
-    "Cannot create temporary file in selected folder",
-    "Cannot write temporary file",
-    "Cannot finish writing file",
-    "Written file verification failed",
-    "Backup name already exists; retry publication",
-    "Cannot save firmware; an existing file will not be replaced",
-    "Saved firmware verification failed",
-    "JSON changed during publication; select it again",
-    "Cannot atomically replace JSON; check folder permissions or network share",
-};
 
 struct Release {
     QString folder;
@@ -76,13 +58,49 @@ protected:
         return {};
     }
 
-    // What a publication leaves: the new catalog, the old one as the backup,
-    // the firmware file; no lock, no temporary file.
+    // What the publication of `r` leaves beside the files in `beside`: the
+    // new catalog, the old one as the backup, the firmware file; no lock, no
+    // record, no temporary file.
+    static std::map<QString, QByteArray> publishedBeside(const Release& r, const QString& backup,
+                                                         std::map<QString, QByteArray> beside = {}) {
+        beside["FrimwareList.json"] = r.updated;
+        beside[QFileInfo(backup).fileName()] = r.original;
+        beside["releases"] = "<folder>";
+        beside["releases/" + r.name] = r.bytes;
+        return beside;
+    }
+
     std::map<QString, QByteArray> published(const QString& backup) const {
-        return {{"FrimwareList.json", release.updated},
-                {QFileInfo(backup).fileName(), release.original},
-                {"releases", "<folder>"},
-                {"releases/fw.zfw", release.bytes}};
+        return publishedBeside(release, backup);
+    }
+
+    // Publishes `r` in a process of its own and kills it as it is about to
+    // make its `nth` call of the kind `at`.
+    static void killPublication(const Release& r, SystemCall at, int nth = 1) {
+        StoppedProcess killed([&](const std::function<void()>& stop) {
+            int seen = 0;
+            LinuxFileOperations files([&](SystemCall call) {
+                if (call == at && ++seen == nth)
+                    stop();
+                return 0;
+            });
+            publishFirmwareRelease(files, r.folder, r.catalog, r.name, r.original, r.updated, r.bytes);
+        });
+        ASSERT_TRUE(killed.stopped());
+        killed.kill();
+    }
+
+    // Killed with its firmware file in place and verified, the backup kept,
+    // the catalog not yet replaced.
+    static void killAfterPlacing(const Release& r) { killPublication(r, SystemCall::rename); }
+
+    // A second release of the same catalog.
+    Release nextRelease() const {
+        Release next = release;
+        next.name = "fw2.zfw";
+        next.updated = R"({"FrimwareList":[{"name":"fw2.zfw"}]})";
+        next.bytes = "second firmware";
+        return next;
     }
 
     QTemporaryDir dir;
@@ -213,15 +231,22 @@ TEST_F(ReleasePublicationTest, AFailureAtAnyStepLeavesTheCatalogAndItsFolderAsTh
             faults.failAt = step;
             const std::string failure = failureOf(*faults.files(), release, &result);
             if (failure.empty()) {
-                // Only the lock's removal, after the catalog was replaced, fails
-                // unnoticed: the file it leaves holds no lock.
-                EXPECT_EQ(step, steps - 1) << c.name;
-                EXPECT_EQ(faults.calls.at(static_cast<size_t>(step)), SystemCall::unlink) << c.name;
+                // Only what the publication can do without fails unnoticed:
+                // holding a temporary file (another name is taken when the
+                // check fails), and, once the catalog was replaced, the
+                // removal of the lock (the file it leaves holds no lock) and
+                // of the placement's record (which, the catalog now being
+                // another, removes nothing).
+                const SystemCall call = faults.calls.at(static_cast<size_t>(step));
+                EXPECT_TRUE(call == SystemCall::flock || call == SystemCall::stat ||
+                            call == SystemCall::unlink)
+                    << c.name << ": call " << step;
                 QFile::remove(release.catalog + ".publish.lock");
-                EXPECT_EQ(contents(), published(result.backup)) << c.name;
+                QFile::remove(release.catalog + ".publish.pending");
+                EXPECT_EQ(contents(), published(result.backup)) << c.name << ": call " << step;
                 continue;
             }
-            EXPECT_TRUE(kPublicationMessages.count(failure))
+            EXPECT_TRUE(publicationMessages().count(failure))
                 << c.name << ": call " << step << ": " << failure;
             EXPECT_EQ(contents(), before) << c.name << ": call " << step << " failed with " << failure;
         }
@@ -239,4 +264,125 @@ TEST_F(ReleasePublicationTest, ACatalogEditedDuringThePublicationKeepsThePlacedF
     EXPECT_EQ(contents(), (std::map<QString, QByteArray>{{"FrimwareList.json", "edited meanwhile"},
                                                          {"releases", "<folder>"},
                                                          {"releases/fw.zfw", release.bytes}}));
+}
+
+TEST_F(ReleasePublicationTest, WhatAKilledPublicationLeavesIsGoneWithTheNextOne) {
+    // Where the publication is killed: by the call it was about to make.
+    struct Case {
+        const char* name;
+        SystemCall at;
+        int nth;
+    };
+    const Case cases[] = {
+        {"the backup's name probed", SystemCall::unlink, 1},
+        {"both temporary files written", SystemCall::renameNoReplace, 1},
+        {"the firmware in place, the catalog not yet replaced", SystemCall::rename, 1},
+        {"the placement recorded, the firmware not yet in place", SystemCall::renameNoReplace, 2},
+    };
+    release.bytes = "firmware";
+    const Release next = nextRelease();
+    for (const Case& c : cases) {
+        reset();
+        killPublication(release, c.at, c.nth);
+        ASSERT_FALSE(tempFilesIn(dir.path()).isEmpty()) << c.name << ": the killed one left its temporaries";
+        ASSERT_EQ(testFileBytes(release.catalog), release.original) << c.name;
+
+        auto files = systemFileOperations();
+        PublishedRelease result;
+        ASSERT_EQ(failureOf(*files, next, &result), "") << c.name;
+        EXPECT_EQ(contents(), publishedBeside(next, result.backup)) << c.name;
+    }
+}
+
+TEST_F(ReleasePublicationTest, AFirmwareFileAKilledPublicationPlacedGoesOnlyWhileNoCatalogCanListIt) {
+    // A publication is killed with its firmware file in place; then, before
+    // the next publication, the world may change.
+    struct Case {
+        const char* name;
+        std::function<void(Release& next)> meanwhile;
+        // Files beside the next release that stay.
+        std::map<QString, QByteArray> stays;
+        std::function<void()> before = {};
+    };
+    release.bytes = "firmware";
+    const QString record = release.catalog + ".publish.pending";
+    const auto tamper = [&](const char* key, const QString& value) {
+        QJsonObject fields = QJsonDocument::fromJson(testFileBytes(record)).object();
+        ASSERT_TRUE(fields.contains(key)) << key;
+        fields[key] = value;
+        writeTestFile(record, QJsonDocument(fields).toJson());
+    };
+    const Case cases[] = {
+        {"the same release is published again", [&](Release& next) { next = release; }, {}},
+        {"the catalog was changed by someone else",
+         [&](Release& next) {
+             writeTestFile(release.catalog, "edited meanwhile");
+             next.original = "edited meanwhile";
+         },
+         {{"releases/fw.zfw", "firmware"}}},
+        {"the user put a file of other bytes in its place",
+         [&](Release&) { writeTestFile(release.folder + "/fw.zfw", "the user's own"); },
+         {{"releases/fw.zfw", "the user's own"}}},
+        {"the file existed before the publication",
+         [](Release&) {},
+         {{"releases/fw.zfw", "firmware"}},
+         [&] { writeTestFile(release.folder + "/fw.zfw", release.bytes); }},
+        {"the record names a file outside the release folder",
+         [&](Release&) {
+             writeTestFile(dir.filePath("victim.zfw"), release.bytes);
+             tamper("name", "../victim.zfw");
+         },
+         {{"victim.zfw", "firmware"}, {"releases/fw.zfw", "firmware"}}},
+        {"the record names another folder",
+         [&](Release&) {
+             writeTestFile(dir.filePath("fw.zfw"), release.bytes);
+             tamper("folder", QFileInfo(dir.path()).canonicalFilePath());
+         },
+         {{"fw.zfw", "firmware"}, {"releases/fw.zfw", "firmware"}}},
+        {"the record is not one",
+         [&](Release&) { writeTestFile(record, "{\"name\":"); },
+         {{"releases/fw.zfw", "firmware"}}},
+    };
+    for (const Case& c : cases) {
+        reset();
+        if (c.before)
+            c.before();
+        killAfterPlacing(release);
+        ASSERT_EQ(testFileBytes(release.folder + "/fw.zfw"), release.bytes) << c.name;
+        Release next = nextRelease();
+        c.meanwhile(next);
+
+        auto files = systemFileOperations();
+        PublishedRelease result;
+        ASSERT_EQ(failureOf(*files, next, &result), "") << c.name;
+        EXPECT_EQ(contents(), publishedBeside(next, result.backup, c.stays)) << c.name;
+    }
+}
+
+TEST_F(ReleasePublicationTest, TheTemporariesOfALivePublicationAreLeftAlone) {
+    // Another catalog's publication into the same release folder, stopped
+    // with its firmware written and not yet in place.
+    const QString otherCatalog = dir.filePath("other/FrimwareList.json");
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(otherCatalog).path()));
+    writeTestFile(otherCatalog, release.original);
+    release.bytes = "firmware";
+    StoppedProcess live([&](const std::function<void()>& stop) {
+        LinuxFileOperations files([&](SystemCall call) {
+            if (call == SystemCall::renameNoReplace)
+                stop();
+            return 0;
+        });
+        publishFirmwareRelease(files, release.folder, otherCatalog, "other.zfw", release.original,
+                               release.updated, release.bytes);
+    });
+    ASSERT_TRUE(live.stopped());
+    const QStringList held = tempFilesIn(release.folder);
+    ASSERT_EQ(held.size(), 1);
+    // And one that nobody holds, as a publication killed long ago left it.
+    writeTestFile(release.folder + "/ZLV0123ABCD.tmp", "abandoned");
+
+    auto files = systemFileOperations();
+    ASSERT_EQ(failureOf(*files, release), "");
+    EXPECT_EQ(tempFilesIn(release.folder), held);
+    EXPECT_EQ(testFileBytes(release.folder + "/" + held.front()), release.bytes);
 }

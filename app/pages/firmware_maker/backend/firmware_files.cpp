@@ -20,28 +20,37 @@ public:
 template <class T> const T& member(const EncodableValue& reply, const char* key, const char* what) {
     const EncodableValue* value = reply.find(key);
     if (!value || !value->is<T>())
-        throw ReplyTypeError(std::string("The reply has no ") + what + " \"" + key + "\"");
+        throw ReplyTypeError(std::string("В ответе программы нет ") + what + " «" + key + "».");
     return value->as<T>();
 }
 
 QString textMember(const EncodableValue& reply, const char* key) {
-    return QString::fromStdString(member<std::string>(reply, key, "text"));
+    return QString::fromStdString(member<std::string>(reply, key, "текста"));
 }
 
 const std::vector<uint8_t>& bytesMember(const EncodableValue& reply, const char* key) {
-    return member<std::vector<uint8_t>>(reply, key, "byte list");
+    return member<std::vector<uint8_t>>(reply, key, "списка байтов");
 }
 
 QString textReply(const EncodableValue& reply) {
     if (!reply.is<std::string>())
-        throw ReplyTypeError("The reply is not a text");
+        throw ReplyTypeError("Ответ программы — не текст.");
     return QString::fromStdString(reply.as<std::string>());
 }
 
+// The program's error reply as it came; the messenger's own failure, when
+// nobody serves the channel, and a method the program does not know get a
+// Russian text here, as nothing translates them later.
 FirmwareFilesError channelError(const engine::MethodResult& result) {
-    if (const auto* error = std::get_if<engine::MethodError>(&result))
+    if (const auto* error = std::get_if<engine::MethodError>(&result)) {
+        if (error->code == engine::MethodChannel::kMissingHandler)
+            return {FirmwareFilesError::Kind::platform, error->code,
+                    QStringLiteral("Файловые операции прошивки недоступны: программа их не обслуживает.")};
         return {FirmwareFilesError::Kind::platform, error->code, QString::fromStdString(error->message)};
-    return {FirmwareFilesError::Kind::notImplemented, {}, QStringLiteral("Not implemented")};
+    }
+    return {FirmwareFilesError::Kind::notImplemented,
+            {},
+            QStringLiteral("Программа не поддерживает эту операцию.")};
 }
 
 // Turns the reply into the outcome: `decode` gives the value, none for a

@@ -56,7 +56,7 @@ QUrl releaseFolder(const QString& text) {
     // An empty "?" or "#" still counts, and so does an "@" with nothing before it.
     if (!isReleaseDownloadUrl(url) || url.hasQuery() || url.hasFragment() ||
         url.authority(QUrl::FullyEncoded).contains(QLatin1Char('@')))
-        throw formatFailure("Укажите HTTP(S)-адрес папки на сайте без имени файла, запроса и пароля.");
+        throw formatFailure("Укажите HTTPS-адрес папки на сайте без имени файла, запроса и пароля.");
     return url;
 }
 
@@ -174,11 +174,13 @@ FirmwareReleasePlan prepareFirmwareRelease(const QString& folderUrl, const Firmw
 }
 
 QString firmwareReleaseErrorMessage(const QString& message) {
-    static const std::array<std::pair<const char*, const char*>, 11> kMessages = {{
+    // Every message the program's firmware file channel replies with, so that
+    // none reaches a screen in English.
+    static const std::array<std::pair<const char*, const char*>, 29> kMessages = {{
+        // The publication of a release.
         {"Firmware file already exists with different contents; choose a new name",
          "Файл с таким именем уже существует, но отличается от подготовленной прошивки. Измените имя файла "
-         "или "
-         "сохраните нужный .zfw отдельно."},
+         "или сохраните нужный .zfw отдельно."},
         {"JSON changed since selection; select it again",
          "JSON изменился после выбора. Выберите его заново и повторите выпуск."},
         {"JSON changed during publication; select it again",
@@ -187,8 +189,7 @@ QString firmwareReleaseErrorMessage(const QString& message) {
          "Каталог занят другим процессом выпуска. Дождитесь его завершения."},
         {"Cannot atomically replace JSON; check folder permissions or network share",
          "Не удалось обновить JSON. Проверьте доступ на запись к файлу и его папке, а также подключение к "
-         "сетевому "
-         "ресурсу."},
+         "сетевому ресурсу."},
         {"Cannot create temporary file in selected folder",
          "Не удалось создать файл в выбранной папке. Проверьте доступ на запись и подключение к сетевому "
          "ресурсу."},
@@ -202,6 +203,30 @@ QString firmwareReleaseErrorMessage(const QString& message) {
          "Проверка сохранённой прошивки не пройдена. JSON не обновлён."},
         {"Written file verification failed",
          "Проверка записанного файла не пройдена. Повторите выпуск после проверки накопителя."},
+        {"Missing release data", "Программа не получила данные выпуска. Повторите выпуск."},
+        {"Invalid text", "Имя файла, путь к JSON или папка выпуска пусты либо записаны с ошибкой."},
+        {"Invalid firmware filename",
+         "Недопустимое имя файла прошивки. Уберите символы < > : \" / \\ | ? * и точку или пробел в конце."},
+        {"Invalid release data size",
+         "Прошивка должна быть от 1 байта до 1 МБ с заголовком, JSON — от 1 байта до 2 МБ."},
+        {"Backup name already exists; retry publication",
+         "Имя для резервной копии JSON уже занято. Повторите выпуск."},
+        {"File is empty or too large", "Файл пуст или слишком велик."},
+        // Opening, saving and showing files.
+        {"Cannot read file", "Не удалось прочитать файл. Проверьте, что он на месте и доступен для чтения."},
+        {"Missing file data", "Программа не получила данные файла для сохранения."},
+        {"File exceeds 1 MB + header", "Файл обновления больше 1 МБ с заголовком, его нельзя сохранить."},
+        {"Cannot open file dialog", "Не удалось открыть окно выбора файла."},
+        {"Cannot write file",
+         "Не удалось сохранить файл. Проверьте права на запись в папку и свободное место."},
+        {"BIN must be between 1 byte and 1 MB", "Размер BIN должен быть от 1 байта до 1 МБ."},
+        {"Catalog must be between 1 byte and 2 MB", "JSON должен быть не больше 2 МБ и не быть пустым."},
+        {"Cannot open folder picker", "Не удалось открыть окно выбора папки."},
+        {"Cannot select folder", "Не удалось выбрать папку. Выберите папку на диске."},
+        {"Missing file location", "Программа не получила путь к файлу."},
+        {"File no longer exists", "Файла больше нет: его удалили или переместили."},
+        {"Cannot open file location",
+         "Не удалось показать файл: файловый менеджер не найден или не запустился. Откройте папку вручную."},
     }};
     for (const auto& [english, russian] : kMessages)
         if (message == QLatin1String(english))

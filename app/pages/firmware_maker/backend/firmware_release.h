@@ -42,8 +42,9 @@ FirmwareReleasePlan prepareFirmwareRelease(const QString& folderUrl, const Firmw
                                            const QString& description, const QString& fileName,
                                            const QString& releaseName, const FirmwarePackage& package);
 
-// The Russian text of a publication failure the program reports; a message
-// without one is returned as it is.
+// The Russian text of a message the program's firmware file channel replies
+// with (a publication's failures and those of opening, saving and showing
+// files); any other text is returned as it is.
 QString firmwareReleaseErrorMessage(const QString& message);
 
 } // namespace zelvo

@@ -38,7 +38,7 @@ void FirmwareInstall::operator()(const FirmwareInfoModel& entry) {
     // Read before anything is fetched: a broken setting ends the install here.
     std::optional<std::string> code = readUnlockCode(_container.read(preferencesProvider));
     if (!code) {
-        view.update({.status = UpdateStatus::uploadError});
+        view.update({.status = UpdateStatus::appUnlockCodeBroken});
         return;
     }
     stopWorker();

@@ -176,6 +176,12 @@ void downloadFirmware(state::ProviderContainer& container, const FirmwareInfoMod
             cancelMark->cancel();
             auto v = weakView.lock();
             if (!body.ok()) {
+                // The transfer's format failures are a length other than the
+                // entry's size.
+                if (body.failure().kind() == FirmwareFailure::Kind::format) {
+                    done(UpdateStatus::appDownloadDamaged);
+                    return;
+                }
                 if (body.failure().kind() != FirmwareFailure::Kind::cancelled) {
                     done(UpdateStatus::appDownloadError);
                     return;
@@ -186,7 +192,7 @@ void downloadFirmware(state::ProviderContainer& container, const FirmwareInfoMod
                 return;
             }
             if (crc32Ieee(body.value().bytes) != crc) {
-                done(UpdateStatus::appDownloadError);
+                done(UpdateStatus::appDownloadDamaged);
                 return;
             }
             if (v && v->state().btnAction != UpdateBtnAction::download)

@@ -41,8 +41,9 @@ FirmwareResult<std::string> decodeCatalogText(const std::vector<uint8_t>& body, 
 extern const state::Provider<state::AsyncNotifier<FirmwareModel>> frimwareInfoPrdr;
 
 // The bytes of a verified update file, or the status that ends the install
-// instead: `appDownloadError` for every failure, `cancel` when the user
-// cancelled.
+// instead: `appDownloadDamaged` for a file that is not the one the entry
+// describes (another size or CRC-32), `appDownloadError` for every other
+// failure, `cancel` when the user cancelled.
 using FirmwareDownload = std::variant<std::vector<uint8_t>, UpdateStatus>;
 
 // Downloads the update file of an older-line catalog entry into memory. The

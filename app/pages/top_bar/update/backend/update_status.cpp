@@ -66,12 +66,16 @@ std::string_view updateStatusText(UpdateStatus status) {
         return "Проверка прошивки на ошибки...";
     case UpdateStatus::appDownloadError:
         return "Похоже нет подключения к интернету или сервер Zelvo не доступен";
+    case UpdateStatus::appDownloadDamaged:
+        return "Скачанный файл прошивки повреждён: его размер или CRC32 не совпадает с каталогом";
+    case UpdateStatus::appUnlockCodeBroken:
+        return "Настройка firmware.unlockCode повреждена: код разблокировки должен состоять из шести цифр";
     }
     return {};
 }
 
 std::optional<UpdateStatus> updateStatusFromNumber(int64_t number) {
-    if (number < 0 || number >= kUpdateStatusCount)
+    if (number < 0 || number > static_cast<int64_t>(UpdateStatus::appDownloadError))
         return std::nullopt;
     return static_cast<UpdateStatus>(number);
 }
@@ -104,6 +108,8 @@ bool isFailureStatus(UpdateStatus status) {
     case UpdateStatus::errorWhilePreparingUpdate:
     case UpdateStatus::errorDelivery:
     case UpdateStatus::appDownloadError:
+    case UpdateStatus::appDownloadDamaged:
+    case UpdateStatus::appUnlockCodeBroken:
         return true;
     default:
         return false;

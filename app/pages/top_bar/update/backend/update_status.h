@@ -8,7 +8,8 @@ namespace zelvo {
 
 // The states of an older-line update. Numbers 0 to 20 are the platform's update
 // notice codes (system command 1, the code in the value); 21 to 30 are the
-// tool's own steps. The numbers are part of the enum's meaning: a notice code
+// tool's own steps; 31 and up are failures the tool finds itself, which no
+// notice carries. The numbers are part of the enum's meaning: a notice code
 // is turned into its status by number.
 enum class UpdateStatus : int {
     preparationAccepted = 0,
@@ -42,13 +43,16 @@ enum class UpdateStatus : int {
     appPreparation = 28,
     appCheck = 29,
     appDownloadError = 30,
+    // The downloaded file is not the one the catalog describes: another size
+    // or another CRC-32.
+    appDownloadDamaged = 31,
+    // The unlock code setting is not six decimal digits.
+    appUnlockCodeBroken = 32,
 };
-
-inline constexpr int kUpdateStatusCount = 31;
 
 // The text the update screen shows for a status, exactly as the user reads it.
 std::string_view updateStatusText(UpdateStatus status);
-// The status with the given number, or nothing outside 0..30.
+// The status of a notice or step number, or nothing outside 0..30.
 std::optional<UpdateStatus> updateStatusFromNumber(int64_t number);
 
 // Statuses during which an update step runs and the screen shows its progress.

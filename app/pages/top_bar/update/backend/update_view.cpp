@@ -39,7 +39,7 @@ void UpdateViewNotifier::updateBootloader() {
     updateUi();
     const std::optional<std::string> code = _platform ? _platform->unlockCode() : std::nullopt;
     if (!code) {
-        update({.status = UpdateStatus::bootloaderUpdateFail});
+        update({.status = UpdateStatus::appUnlockCodeBroken});
         return;
     }
     const DeviceCommandSender& send = *_platform->send;

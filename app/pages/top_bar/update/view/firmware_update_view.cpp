@@ -509,10 +509,16 @@ void FirmwareUpdateView::bootloaderPanel(const DeviceVersionModel& versions, con
                             QStringLiteral("Перед установкой прошивки обновите загрузчик платформы."), false,
                             AppGlyph::info, parent));
     // The last bootloader update's result stays until another status replaces it.
+    FirmwareMessage* result = nullptr;
     if (isBootloaderResult(update.status)) {
-        auto* result = new FirmwareMessage(
-            updateStatusLabel(update.status), QString(), update.status == UpdateStatus::bootloaderUpdateFail,
-            update.status == UpdateStatus::bootloaderUpdateFail ? AppGlyph::error : AppGlyph::check, parent);
+        const bool failed = update.status == UpdateStatus::bootloaderUpdateFail;
+        result = new FirmwareMessage(updateStatusLabel(update.status), QString(), failed,
+                                     failed ? AppGlyph::error : AppGlyph::check, parent);
+    } else if (update.status == UpdateStatus::appUnlockCodeBroken) {
+        result = new FirmwareMessage(QStringLiteral("Загрузчик не обновлён"),
+                                     updateStatusLabel(update.status), true, AppGlyph::error, parent);
+    }
+    if (result) {
         result->setObjectName(QStringLiteral("firmware-bootloader-result"));
         column->addWidget(result);
     }

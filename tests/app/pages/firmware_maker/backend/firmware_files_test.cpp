@@ -1,6 +1,7 @@
 #include "app/engine/file_channels.h"
 #include "app/engine/method_channel.h"
 #include "app/pages/firmware_maker/backend/firmware_files.h"
+#include "app/pages/firmware_maker/backend/firmware_maker_form.h"
 #include "tests/support/event_loop.h"
 
 #include <gtest/gtest.h>
@@ -206,9 +207,15 @@ TEST_F(FirmwareFilesTest, FailuresKeepTheirKindCodeAndMessage) {
         ASSERT_TRUE(error) << c.what;
         EXPECT_EQ(error->kind, FirmwareFilesError::Kind::type) << c.what;
     }
+    answer(EncodableMap{{"name", "a.bin"}, {"location", "/a.bin"}});
+    EXPECT_EQ(firmwareMakerFailure(*openBin().error),
+              "Не удалось выполнить операцию. В ответе программы нет списка байтов «bytes».");
 
     reply = {Reply::notImplemented, {}, {}, {}};
-    EXPECT_EQ(openBin().error->kind, FirmwareFilesError::Kind::notImplemented);
+    const auto notImplemented = openBin().error;
+    EXPECT_EQ(notImplemented->kind, FirmwareFilesError::Kind::notImplemented);
+    EXPECT_EQ(firmwareMakerFailure(*notImplemented),
+              "Не удалось выполнить операцию. Программа не поддерживает эту операцию.");
 
     FirmwareFiles unserved;
     std::optional<FirmwareFilesOutcome<QString>> outcome;
@@ -216,4 +223,6 @@ TEST_F(FirmwareFilesTest, FailuresKeepTheirKindCodeAndMessage) {
     ASSERT_TRUE(waitFor([&] { return outcome.has_value(); }));
     ASSERT_TRUE(outcome->error);
     EXPECT_EQ(outcome->error->code, engine::MethodChannel::kMissingHandler);
+    EXPECT_EQ(firmwareMakerFailure(*outcome->error),
+              "Файловые операции прошивки недоступны: программа их не обслуживает.");
 }

@@ -80,9 +80,10 @@ TEST(FirmwareMakerFailure, FormatTextsProgramMessagesOrCodesAndAnythingElseWithI
     using Kind = FirmwareFilesError::Kind;
     EXPECT_EQ(firmwareMakerFailure(FirmwareFilesError{Kind::platform, "firmware_file", QString()}),
               "firmware_file");
-    EXPECT_EQ(firmwareMakerFailure(FirmwareFilesError{Kind::platform, "firmware_release",
-                                                      QStringLiteral("Invalid firmware filename")}),
-              "Invalid firmware filename");
+    EXPECT_EQ(firmwareMakerFailure(FirmwareFilesError{Kind::platform, "firmware_file",
+                                                      QStringLiteral("Cannot open file location")}),
+              "Не удалось показать файл: файловый менеджер не найден или не запустился. Откройте папку "
+              "вручную.");
     EXPECT_EQ(
         firmwareMakerFailure(FirmwareFilesError{Kind::format, "", QStringLiteral("Выпуск не был завершён.")}),
         "Выпуск не был завершён.");

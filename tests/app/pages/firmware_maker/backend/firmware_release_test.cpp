@@ -232,7 +232,7 @@ TEST(FirmwareRelease, PutsTheNewEntryFirstAndKeepsEverythingElseInItsOrder) {
 
 TEST(FirmwareRelease, RefusesAtTheFirstCheckThatFails) {
     const QString device = "Устройство в JSON не соответствует подготовленной прошивке.";
-    const QString folder = "Укажите HTTP(S)-адрес папки на сайте без имени файла, запроса и пароля.";
+    const QString folder = "Укажите HTTPS-адрес папки на сайте без имени файла, запроса и пароля.";
     const QString texts = "Укажите название (до 200 символов) и описание изменений (до 20 000 символов).";
     const QString dateForm = "Для выпуска используйте дату ДД.ММ.ГГГГ или ДД/ММ/ГГГГ.";
     const QString noDate = "Дата прошивки не существует.";
@@ -369,12 +369,14 @@ TEST(FirmwareRelease, RefusesANewCatalogOverTwoMebibytes) {
               "Обновлённый JSON превышает 2 МБ.");
 }
 
-TEST(FirmwareRelease, PublicationMessagesAreTranslatedWhenKnown) {
+TEST(FirmwareRelease, ProgramMessagesAreTranslatedWholeAndCaseSensitive) {
     EXPECT_EQ(firmwareReleaseErrorMessage("JSON changed since selection; select it again"),
               "JSON изменился после выбора. Выберите его заново и повторите выпуск.");
     EXPECT_EQ(firmwareReleaseErrorMessage("Catalog is being published by another process"),
               "Каталог занят другим процессом выпуска. Дождитесь его завершения.");
-    EXPECT_EQ(firmwareReleaseErrorMessage("Invalid firmware filename"), "Invalid firmware filename");
+    EXPECT_EQ(firmwareReleaseErrorMessage("Invalid firmware filename"),
+              "Недопустимое имя файла прошивки. Уберите символы < > : \" / \\ | ? * и точку или пробел в "
+              "конце.");
     EXPECT_EQ(firmwareReleaseErrorMessage("json changed since selection; select it again"),
               "json changed since selection; select it again");
 }

@@ -181,6 +181,14 @@ TEST_F(FirmwareMakerViewTest, BuildSuggestsTheNameSaveWritesTheFileAndAnyChangeD
     EXPECT_EQ(find<QPushButton>(QStringLiteral("maker-reveal"))->text(), QStringLiteral("Показать в папке"));
     ASSERT_TRUE(click("maker-reveal"));
     EXPECT_TRUE(waitFor([&] { return dialogs->asked.last() == QStringLiteral("reveal ") + target; }));
+    // No file manager to show it in: said in Russian.
+    dialogs->revealWorks = false;
+    ASSERT_TRUE(click("maker-reveal"));
+    EXPECT_TRUE(waitFor([&] {
+        return failure() == QStringLiteral("Не удалось показать файл: файловый менеджер не найден или не "
+                                           "запустился. Откройте папку вручную.");
+    })) << failure().toStdString();
+    zelvo::testing::keepScreenshot(*window, QStringLiteral("maker-reveal-failed"));
 
     // A cancelled save clears the message it started by clearing, and nothing else.
     dialogs->cancel();
@@ -214,11 +222,12 @@ TEST_F(FirmwareMakerViewTest, RefusedSourcesAndFieldsSayWhyAndBuildNothing) {
     pick(QStringLiteral("fw.hex"));
     EXPECT_EQ(failure(), QStringLiteral("Выберите исходную прошивку .bin или .binary."));
     EXPECT_FALSE(view->state().source);
-    // The program refuses the size before the screen sees the file, in its own words.
+    // The program refuses the size before the screen sees the file; the
+    // screen says so as it would itself.
     pick(QStringLiteral("empty.bin"), 0);
-    EXPECT_EQ(failure(), QStringLiteral("BIN must be between 1 byte and 1 MB"));
+    EXPECT_EQ(failure(), QStringLiteral("Размер BIN должен быть от 1 байта до 1 МБ."));
     pick(QStringLiteral("big.bin"), 1'048'577);
-    EXPECT_EQ(failure(), QStringLiteral("BIN must be between 1 byte and 1 MB"));
+    EXPECT_EQ(failure(), QStringLiteral("Размер BIN должен быть от 1 байта до 1 МБ."));
     EXPECT_TRUE(shown("maker-failure"));
     pick(QStringLiteral("FW.BIN"));
     EXPECT_TRUE(failure().isEmpty());

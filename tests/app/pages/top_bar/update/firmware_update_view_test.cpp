@@ -2,6 +2,7 @@
 // platform, with a local firmware server.
 #include "app/dataBase/theme_definition.h"
 #include "app/pages/top_bar/device_info/backend/version.h"
+#include "app/pages/top_bar/update/backend/older_update_protocol.h"
 #include "app/pages/top_bar/update/view/firmware_progress.h"
 #include "app/pages/top_bar/update/view/firmware_update_view.h"
 #include "app/pages/top_bar/update/view/firmware_widgets.h"
@@ -146,6 +147,33 @@ TEST_F(FirmwareUpdateViewTest, ARefusedInstallShowsWhyAboveTheCatalog) {
     EXPECT_TRUE(find(QStringLiteral("firmware-install"))) << "the catalog stays below it";
 }
 
+TEST_F(FirmwareUpdateViewTest, ADamagedDownloadOrABrokenUnlockSettingIsNamedAsSuch) {
+    FirmwareInfoModel entry = serveFile(olderUpdateFile(300), "2.16");
+    entry.crc32 = std::to_string(std::stoul(entry.crc32) ^ 1u);
+    serveCatalog(entry);
+    connectByHand();
+    show();
+    ASSERT_TRUE(click(QStringLiteral("firmware-check")));
+    ASSERT_TRUE(catalogShown());
+    install(entry);
+    ASSERT_TRUE(reaches(UpdateStatus::appDownloadDamaged));
+    ASSERT_TRUE(shownSoon(QStringLiteral("firmware-update-result")));
+    EXPECT_TRUE(showsMessage(QStringLiteral("Обновление не завершено: Скачанный файл прошивки повреждён: его "
+                                            "размер или CRC32 не совпадает с каталогом")))
+        << messages().join(u'\n').toStdString();
+    keepScreenshot(*window, QStringLiteral("update-damaged"));
+
+    preferences->setString(kUnlockCodeEntry, "47391");
+    install(entry);
+    ASSERT_TRUE(reaches(UpdateStatus::appUnlockCodeBroken));
+    EXPECT_TRUE(waitFor([&] {
+        return showsMessage(
+            QStringLiteral("Обновление не завершено: Настройка firmware.unlockCode повреждена"));
+    })) << messages().join(u'\n').toStdString();
+    show(400, 600, lightTheme());
+    keepScreenshot(*window, QStringLiteral("update-unlock-code-400-light"));
+}
+
 TEST_F(FirmwareUpdateViewTest, WithoutAConnectionNothingIsKnownAndNothingCanStart) {
     show();
     EXPECT_TRUE(showsMessage(
@@ -196,6 +224,15 @@ TEST_F(FirmwareUpdateViewTest, ANewerBootloaderIsOfferedFirstAndItsResultStaysSh
     EXPECT_TRUE(showsMessage(QStringLiteral("Загрузчик обновлен успешно")));
     EXPECT_TRUE(find(QStringLiteral("firmware-update-bootloader")))
         << "the panel stays until the platform reports anew";
+
+    preferences->setString(kUnlockCodeEntry, "unlock");
+    ASSERT_TRUE(click(QStringLiteral("firmware-update-bootloader")));
+    ASSERT_TRUE(reaches(UpdateStatus::appUnlockCodeBroken));
+    ASSERT_TRUE(shownSoon(QStringLiteral("firmware-bootloader-result")));
+    EXPECT_TRUE(
+        showsMessage(QStringLiteral("Загрузчик не обновлён: Настройка firmware.unlockCode повреждена")))
+        << messages().join(u'\n').toStdString();
+    keepScreenshot(*window, QStringLiteral("update-bootloader-unlock-code"));
 }
 
 TEST(FirmwareProgressTest, TheLabelFollowsTheStatusAndTheProgressWithinItsLimits) {

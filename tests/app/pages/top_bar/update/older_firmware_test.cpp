@@ -187,12 +187,13 @@ TEST_F(OlderFirmwareTest, AVerifiedFileEndsWithFullProgress) {
     EXPECT_DOUBLE_EQ(view().state().progress, 1.0);
 }
 
-TEST_F(OlderFirmwareTest, AnythingButAVerifiedFileIsADownloadError) {
+TEST_F(OlderFirmwareTest, AnythingButAVerifiedFileFailsAndOnlyAnotherFileIsCalledDamaged) {
     const QByteArray file = patternBytes(4096);
     struct Case {
         const char* name;
         std::function<FirmwareInfoModel()> entry;
         int requests; // of the file: none when it fails before anything is asked
+        UpdateStatus status = UpdateStatus::appDownloadError;
     };
     const std::vector<Case> cases = {
         {"http address",
@@ -218,21 +219,29 @@ TEST_F(OlderFirmwareTest, AnythingButAVerifiedFileIsADownloadError) {
          0},
         {"status 404", [&] { return fileEntry(file, {.status = 404}); }, 1},
         {"declared length of size + 1",
-         [&] { return fileEntry(file, {.declaredLength = file.size() + 1, .stallAfter = 0}); }, 1},
+         [&] { return fileEntry(file, {.declaredLength = file.size() + 1, .stallAfter = 0}); }, 1,
+         UpdateStatus::appDownloadDamaged},
         {"shorter body",
          [&] {
              FirmwareInfoModel e = fileEntry(file, {.omitLength = true});
              e.size = std::to_string(file.size() + 1);
              return e;
          },
-         1},
+         1, UpdateStatus::appDownloadDamaged},
+        {"longer body",
+         [&] {
+             FirmwareInfoModel e = fileEntry(file, {.omitLength = true});
+             e.size = std::to_string(file.size() - 1);
+             return e;
+         },
+         1, UpdateStatus::appDownloadDamaged},
         {"CRC mismatch",
          [&] {
              FirmwareInfoModel e = fileEntry(file);
              e.crc32 = std::to_string(std::stoul(e.crc32) ^ 1u);
              return e;
          },
-         1},
+         1, UpdateStatus::appDownloadDamaged},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -241,7 +250,7 @@ TEST_F(OlderFirmwareTest, AnythingButAVerifiedFileIsADownloadError) {
         auto result = download(c.entry());
         ASSERT_TRUE(result);
         ASSERT_TRUE(std::holds_alternative<UpdateStatus>(*result));
-        EXPECT_EQ(std::get<UpdateStatus>(*result), UpdateStatus::appDownloadError);
+        EXPECT_EQ(std::get<UpdateStatus>(*result), c.status);
         EXPECT_EQ(server.requests("/f/a.zfw") - before, c.requests);
     }
 }

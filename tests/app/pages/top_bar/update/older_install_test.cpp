@@ -128,7 +128,7 @@ TEST_F(OlderInstallTest, TheNewerModelABrokenUnlockSettingOrACancelledDownloadSt
     const FirmwareInfoModel entry = serveFile(olderUpdateFile(300));
     preferences->setString(kUnlockCodeEntry, "12345");
     install(entry);
-    EXPECT_EQ(status(), UpdateStatus::uploadError);
+    EXPECT_EQ(status(), UpdateStatus::appUnlockCodeBroken);
     preferences->remove(kUnlockCodeEntry);
 
     appRef.read(deviceVersionPrdr).update(1, 2, 9, "1.024", "1.003", "3", "Platform", "Zelvo-Q40", "Main");

@@ -167,7 +167,7 @@ TEST_F(Q40UpdateControllerTest, ACancelDuringTheBootloaderWaitReturnsToTheProgra
     ASSERT_TRUE(waitFor([this] { return connection().generalStatus == WorkState::disconnected; }));
     // The answer to the switch was taken before the link went down; its
     // listeners get it on a later turn, which the clock must not overtake.
-    drainPostedEvents();
+    zelvo::testing::drainPostedEvents();
     // The link stays down: the bootloader never answers.
     for (int s = 0; s <= 46 && now().busy; ++s)
         manualClock->advance(kQ40PollPeriod);

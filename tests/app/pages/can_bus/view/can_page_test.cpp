@@ -4,6 +4,7 @@
 #include "app/components/navigation/route_names.h"
 #include "app/components/theme/app_theme_scope.h"
 #include "app/components/theme/interface_theme.h"
+#include "app/components/utilities/wheel_policy.h"
 #include "app/driver/connection_state.h"
 #include "app/driver/distributor.h"
 #include "app/driver/transmitter.h"
@@ -263,6 +264,7 @@ TEST_F(CanPageTest, TheWheelOverTheBitRateChangesNothingUntilTheBoxHasFocus) {
     EXPECT_EQ(sent, std::vector<std::string>{});
     EXPECT_EQ(speed->currentIndex(), 6);
 
+    tick(WheelPolicy::kGestureRest);
     harness.root->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(harness.root.get()));
     speed->setFocus();

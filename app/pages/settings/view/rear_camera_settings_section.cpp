@@ -118,7 +118,7 @@ RearCameraSettingsSection::RearCameraSettingsSection(const SettingRowBuilder& ro
     commandsColumn->addWidget(settingsDivider(commands));
     commandsColumn->addWidget(rowBuilder(13, commands));
     commands->setVisible(false);
-    auto showState = [expander, commands, this](bool open) {
+    auto showState = [expander, commands](bool open) {
         commands->setVisible(open);
         setThemedIcon(expander, open ? AppGlyph::expandLess : AppGlyph::expandMore, 20);
     };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 namespace zelvo {
 
@@ -64,6 +65,19 @@ int KnobTurn::rotate(std::optional<double> angle, bool endless) {
     if (endless)
         _visualAngle = wrapTurn(_visualAngle + change);
     return detents;
+}
+
+int KnobWheel::turn(int delta) {
+    if (delta == 0)
+        return 0;
+    if ((_pending > 0 && delta < 0) || (_pending < 0 && delta > 0))
+        _pending = 0;
+    _pending += delta;
+    if (std::abs(_pending) < kNotch)
+        return 0;
+    const int detent = _pending > 0 ? 1 : -1;
+    _pending = 0;
+    return detent;
 }
 
 void KnobTurn::step(int detents, bool endless) {

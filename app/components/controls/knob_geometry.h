@@ -48,6 +48,22 @@ private:
     double _visualAngle = 0.0;
 };
 
+// Turns the wheel's vertical travel (eighths of a degree, positive away from
+// the user) into detents. A notch of a common wheel is one detent, and so is
+// any larger amount that comes in one event; the finer steps of
+// high-resolution wheels and touchpads add up to a notch first. A turn the
+// other way drops what was left of the last direction.
+class KnobWheel {
+public:
+    static constexpr int kNotch = 120;
+
+    // Returns +1, -1 or 0.
+    int turn(int delta);
+
+private:
+    int _pending = 0;
+};
+
 // Position of the value in its range, 0..1; 0 for an empty range.
 double knobFraction(double value, double min, double max);
 

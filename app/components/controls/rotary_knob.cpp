@@ -202,15 +202,26 @@ void RotaryKnob::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void RotaryKnob::wheelEvent(QWheelEvent* event) {
-    // Left to the enclosing view when the knob is disabled or the scroll is sideways.
-    const int dy = event->angleDelta().y() != 0 ? event->angleDelta().y() : event->pixelDelta().y();
-    if (!isActive() || dy == 0) {
-        event->ignore();
+    if (!isActive()) {
+        event->ignore(); // left to the enclosing view
         return;
     }
-    setFocus(Qt::MouseFocusReason);
-    stepBy(dy > 0 ? 1 : -1); // away from the user: up
+    const Qt::ScrollPhase phase = event->phase();
+    int dy = event->angleDelta().y();
+    if (event->inverted())
+        dy = -dy; // the wheel's own direction, whatever the system's scrolling direction
+    if (dy == 0 && phase != Qt::ScrollBegin && phase != Qt::ScrollEnd) {
+        event->ignore(); // sideways: left to the enclosing view
+        return;
+    }
+    // A touchpad gesture that begins here stays here: its start and end carry
+    // no travel, and the glide after the fingers lift turns nothing.
     event->accept();
+    if (phase == Qt::ScrollMomentum)
+        return;
+    setFocus(Qt::MouseFocusReason);
+    if (const int detent = _wheel.turn(dy))
+        stepBy(detent); // away from the user: up
 }
 
 void RotaryKnob::keyPressEvent(QKeyEvent* event) {

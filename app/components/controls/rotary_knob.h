@@ -93,6 +93,7 @@ private:
 
     Params _params;
     KnobTurn _turn;
+    KnobWheel _wheel;
     bool _dragging = false;
     CachedLayer<KnobPainter> _layer;
 };

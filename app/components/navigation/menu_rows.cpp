@@ -19,11 +19,11 @@ constexpr int kEntryMinHeight = 44;
 constexpr int kEntryTitlePixels = 14;
 constexpr int kTitleLines = 2;
 constexpr int kExpandSide = 32;
-constexpr int kSectionIndent = 44; // sub-rows start under the entry's title
+constexpr int kSectionIndent = 36; // sub-rows start past the entry's icon
 constexpr int kSectionIcon = 18;
-constexpr int kSectionGap = 10;
+constexpr int kSectionGap = 8;
 constexpr int kSectionMinHeight = 36;
-constexpr int kSectionTextEnd = 6; // between a sub-row's title and its background's end
+constexpr int kSectionTextEnd = 4; // between a sub-row's title and its background's end
 constexpr int kSectionTitlePixels = 13;
 constexpr int kGroupHeaderHeight = 28;
 constexpr int kGroupTitlePixels = 11;
@@ -36,6 +36,11 @@ constexpr double kPressTint = 0.10;
 constexpr double kEntrySelectedTint = 0.14;
 constexpr double kSectionSelectedTint = 0.08;
 constexpr double kSelectedBorder = 0.45;
+// A selected title is bold. Where the bold letters would take a line more
+// than the normal weight, they close up by as little as fits, at most this
+// much each (logical px): a selection must not reflow the menu.
+constexpr double kTightestSpacing = -1.0;
+constexpr double kSpacingStep = 0.1;
 
 QFont pixelFont(QFont base, int pixels, QFont::Weight weight) {
     base.setPixelSize(pixels);
@@ -57,6 +62,20 @@ void drawLines(QPainter& p, const QRect& box, const QStringList& lines, const QF
                    line);
         y += metrics.lineSpacing();
     }
+}
+
+QFont rowTitleFont(const QFont& normal, const QString& text, int width, bool selected) {
+    if (!selected)
+        return normal;
+    QFont bold = normal;
+    bold.setWeight(QFont::Bold);
+    const auto lines = [&](const QFont& f) { return wrapTitle(text, f, width, kTitleLines).size(); };
+    const qsizetype normalLines = lines(normal);
+    for (double spacing = 0; lines(bold) > normalLines && spacing > kTightestSpacing;) {
+        spacing -= kSpacingStep;
+        bold.setLetterSpacing(QFont::AbsoluteSpacing, spacing);
+    }
+    return bold;
 }
 
 // A row of the menu: found by its identifier, titled, hoverable, full width.
@@ -149,6 +168,7 @@ MenuEntryRow::MenuEntryRow(const MenuEntry& entry, bool hasChildren, QWidget* pa
     : QAbstractButton(parent), _entry(entry) {
     prepareRow(*this, QStringLiteral("menu-item-") + entry.route, entry.title, kEntryTitlePixels,
                kEntryMinHeight);
+    _titleFont = font();
     if (hasChildren)
         _expand = new MenuExpandButton(entry.route, this);
 }
@@ -157,9 +177,12 @@ void MenuEntryRow::setSelected(bool selected) {
     if (_selected == selected)
         return;
     _selected = selected;
-    setFont(pixelFont(font(), kEntryTitlePixels, selected ? QFont::Bold : QFont::Normal));
     fitHeight();
     update();
+}
+
+int MenuEntryRow::titleLines() const {
+    return static_cast<int>(wrapTitle(text(), _titleFont, textBox().width(), kTitleLines).size());
 }
 
 void MenuEntryRow::setCompact(bool compact) {
@@ -179,11 +202,10 @@ QRect MenuEntryRow::textBox() const {
 }
 
 void MenuEntryRow::fitHeight() {
+    _titleFont = rowTitleFont(font(), text(), textBox().width(), _selected);
     int needed = kEntryMinHeight;
-    if (!_compact) {
-        const int lines = static_cast<int>(wrapTitle(text(), font(), textBox().width(), kTitleLines).size());
-        needed = std::max(kEntryMinHeight, lines * QFontMetrics(font()).lineSpacing() + 16);
-    }
+    if (!_compact)
+        needed = std::max(kEntryMinHeight, titleLines() * QFontMetrics(_titleFont).lineSpacing() + 16);
     if (height() != needed)
         setFixedHeight(needed);
 }
@@ -209,21 +231,26 @@ void MenuEntryRow::paintEvent(QPaintEvent*) {
     paintAppGlyph(p, _entry.icon, square(iconCentre, kEntryIcon), iconColor);
     p.setPen(colors.primaryText());
     const QRect textRect = textBox();
-    drawLines(p, textRect, wrapTitle(text(), font(), textRect.width(), kTitleLines), font());
+    drawLines(p, textRect, wrapTitle(text(), _titleFont, textRect.width(), kTitleLines), _titleFont);
 }
 
 MenuSectionRow::MenuSectionRow(const SettingsSection& section, QWidget* parent)
     : QAbstractButton(parent), _section(section) {
     prepareRow(*this, QStringLiteral("settings-section-") + section.id, section.title, kSectionTitlePixels,
                kSectionMinHeight);
+    _titleFont = font();
 }
 
 void MenuSectionRow::setSelected(bool selected) {
     if (_selected == selected)
         return;
     _selected = selected;
-    setFont(pixelFont(font(), kSectionTitlePixels, selected ? QFont::Bold : QFont::Normal));
+    fitHeight();
     update();
+}
+
+int MenuSectionRow::titleLines() const {
+    return static_cast<int>(wrapTitle(text(), _titleFont, textBox().width(), kTitleLines).size());
 }
 
 QRect MenuSectionRow::textBox() const {
@@ -233,8 +260,13 @@ QRect MenuSectionRow::textBox() const {
 
 void MenuSectionRow::resizeEvent(QResizeEvent* event) {
     QAbstractButton::resizeEvent(event);
-    const int lines = static_cast<int>(wrapTitle(text(), font(), textBox().width(), kTitleLines).size());
-    const int needed = std::max(kSectionMinHeight, lines * QFontMetrics(font()).lineSpacing() + 12);
+    fitHeight();
+}
+
+void MenuSectionRow::fitHeight() {
+    _titleFont = rowTitleFont(font(), text(), textBox().width(), _selected);
+    const int needed =
+        std::max(kSectionMinHeight, titleLines() * QFontMetrics(_titleFont).lineSpacing() + 12);
     if (height() != needed)
         setFixedHeight(needed);
 }
@@ -256,7 +288,7 @@ void MenuSectionRow::paintEvent(QPaintEvent*) {
     paintAppGlyph(p, _section.icon, square(iconCentre, kSectionIcon), color);
     p.setPen(_selected ? colors.accent() : colors.primaryText());
     const QRect textRect = textBox();
-    drawLines(p, textRect, wrapTitle(text(), font(), textRect.width(), kTitleLines), font());
+    drawLines(p, textRect, wrapTitle(text(), _titleFont, textRect.width(), kTitleLines), _titleFont);
 }
 
 MenuGroupHeader::MenuGroupHeader(const QString& title, QWidget* parent) : QWidget(parent), _title(title) {

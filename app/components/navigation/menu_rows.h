@@ -45,6 +45,10 @@ public:
     bool isSelected() const { return _selected; }
     void setCompact(bool compact);
     MenuExpandButton* expandButton() const { return _expand; }
+    // The title as drawn: bold while selected, on as many lines as the
+    // normal weight takes.
+    const QFont& titleFont() const { return _titleFont; }
+    int titleLines() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -58,6 +62,7 @@ private:
     MenuExpandButton* _expand = nullptr;
     bool _selected = false;
     bool _compact = false;
+    QFont _titleFont;
 };
 
 // One sub-section under an entry: its icon and title (no subtitle).
@@ -69,6 +74,9 @@ public:
     const SettingsSection& section() const { return _section; }
     void setSelected(bool selected);
     bool isSelected() const { return _selected; }
+    // As for an entry: bold while selected, on the normal weight's lines.
+    const QFont& titleFont() const { return _titleFont; }
+    int titleLines() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -76,9 +84,11 @@ protected:
 
 private:
     QRect textBox() const;
+    void fitHeight();
 
     SettingsSection _section;
     bool _selected = false;
+    QFont _titleFont;
 };
 
 // The 28 px row that starts a group: its title in capitals, or a short line

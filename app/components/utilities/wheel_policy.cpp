@@ -21,6 +21,17 @@ namespace zelvo {
 namespace {
 // One notch of a common mouse wheel, in eighths of a degree.
 constexpr int kNotch = 120;
+
+// Whether the wheel over `widget` moves the page of a scrolling view: the
+// view's own viewport, or one of its scroll bars.
+bool scrollsAPage(const QWidget* widget) {
+    if (qobject_cast<const QScrollBar*>(widget))
+        return WheelPolicy::scrollingView(widget) != nullptr;
+    const QWidget* owner = widget->parentWidget();
+    const auto* view = qobject_cast<const QAbstractScrollArea*>(owner);
+    return view && view->viewport() == widget &&
+           (qobject_cast<const QScrollArea*>(view) || qobject_cast<const QAbstractItemView*>(view));
+}
 } // namespace
 
 WheelPolicy::WheelPolicy(QApplication& app, clock::UiClock& time) : _app(app), _time(time) {
@@ -76,13 +87,20 @@ bool WheelPolicy::eventFilter(QObject* watched, QEvent* event) {
         auto* widget = static_cast<QWidget*>(watched);
         if (isValueControl(widget))
             return wheel(widget, static_cast<QWheelEvent*>(event));
+        if (scrollsAPage(widget))
+            _pageScrolledAt = _time.now();
     }
     return QObject::eventFilter(watched, event);
 }
 
+bool WheelPolicy::pageScrolling() const {
+    return _pageScrolledAt && _time.now() - *_pageScrolledAt < kGestureRest;
+}
+
 bool WheelPolicy::wheel(QWidget* control, QWheelEvent* event) {
     QAbstractScrollArea* view = scrollingView(control);
-    if (view && !control->hasFocus()) {
+    const bool takesTheWheel = qobject_cast<RotaryKnob*>(control) || control->hasFocus();
+    if (view && (pageScrolling() || !takesTheWheel)) {
         // The view scrolls as if the control were not there. A view at its
         // end leaves the event unaccepted, so that it goes on to the views
         // around it.

@@ -5,33 +5,51 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QEvent>
+#include <QPointer>
+#include <QTabBar>
 #include <QWidget>
 
-#include <functional>
+#include <utility>
 
 namespace zelvo {
 
 namespace {
 
-// Lives as a child of the widget it watches and draws the icon again on
-// every change that can move its colour.
+const QString kThemedIconName = QStringLiteral("themed-icon");
+
+// Lives as a child of the widget it watches and draws its one icon again on
+// every change that can move its colour. Several icons of one widget (the
+// actions of a field, the tabs of a bar) have one keeper each, told apart by
+// what they show.
 class ThemedIcon : public QObject {
 public:
-    ThemedIcon(QWidget* owner, std::function<void(const QIcon&)> apply)
-        : QObject(owner), _owner(owner), _apply(std::move(apply)) {
-        setObjectName(QStringLiteral("themed-icon"));
+    using Target = std::pair<const QObject*, int>;
+
+    ThemedIcon(QWidget* owner, Target target, std::function<void(const QIcon&)> apply)
+        : QObject(owner), _owner(owner), _target(target), _apply(std::move(apply)) {
+        setObjectName(kThemedIconName);
         owner->installEventFilter(this);
     }
 
-    void show(AppGlyph glyph, int size) {
+    // Shows the glyph again even when it is drawn already: something else
+    // (a spinner) may have taken its place meanwhile.
+    void show(AppGlyph glyph, int size, GlyphInk ink) {
+        if (glyph != _glyph || size != _size)
+            _drawn = QColor();
         _glyph = glyph;
         _size = size;
-        _ink = QColor();
-        refresh();
+        _ink = std::move(ink);
+        refresh(true);
     }
 
-    static ThemedIcon* of(QObject* owner) {
-        return owner->findChild<ThemedIcon*>(QStringLiteral("themed-icon"), Qt::FindDirectChildrenOnly);
+    // The keeper of `target` inside `owner`, made on first use.
+    static ThemedIcon* of(QWidget* owner, Target target, std::function<void(const QIcon&)> apply) {
+        // The keeper has no meta-object of its own: found by its name and target.
+        for (QObject* child : owner->children())
+            if (child->objectName() == kThemedIconName)
+                if (auto* keeper = static_cast<ThemedIcon*>(child); keeper->_target == target)
+                    return keeper;
+        return new ThemedIcon(owner, target, std::move(apply));
     }
 
 protected:
@@ -51,39 +69,60 @@ protected:
     }
 
 private:
-    void refresh() {
-        const AppPalette colors = appColors(_owner);
-        const bool filled = _owner->property("filled").toBool();
-        const QColor ink = filled ? colors.onAccent() : colors.accent();
-        if (ink == _ink)
+    void refresh(bool again = false) {
+        const QColor ink = _ink(appColors(_owner));
+        if (ink != _drawn) {
+            _drawn = ink;
+            _icon = appGlyphIcon(_glyph, ink, _size);
+        } else if (!again) {
             return;
-        _ink = ink;
-        _apply(appGlyphIcon(_glyph, ink, _size));
+        }
+        _apply(_icon);
     }
 
     QWidget* _owner;
+    Target _target;
     std::function<void(const QIcon&)> _apply;
     AppGlyph _glyph = AppGlyph::search;
     int _size = 0;
-    QColor _ink;
+    GlyphInk _ink;
+    QColor _drawn; // the colour `_icon` is drawn in
+    QIcon _icon;
 };
 
-ThemedIcon* themedIconOf(QWidget* owner, std::function<void(const QIcon&)> apply) {
-    if (ThemedIcon* existing = ThemedIcon::of(owner))
-        return existing;
-    return new ThemedIcon(owner, std::move(apply));
+GlyphInk orAccent(GlyphInk ink) {
+    if (ink)
+        return ink;
+    return [](const AppPalette& palette) { return palette.accent(); };
 }
 
 } // namespace
 
-void setThemedIcon(QAbstractButton* button, AppGlyph glyph, int size) {
-    ThemedIcon* icon = themedIconOf(button, [button](const QIcon& i) { button->setIcon(i); });
-    icon->show(glyph, size);
+GlyphInk toneInk(TextTone tone) {
+    return [tone](const AppPalette& palette) { return toneColor(palette, tone); };
 }
 
-void setThemedIcon(QAction* action, QWidget* owner, AppGlyph glyph, int size) {
-    ThemedIcon* icon = themedIconOf(owner, [action](const QIcon& i) { action->setIcon(i); });
-    icon->show(glyph, size);
+void setThemedIcon(QAbstractButton* button, AppGlyph glyph, int size, GlyphInk ink) {
+    if (!ink)
+        ink = [button](const AppPalette& palette) {
+            return button->property("filled").toBool() ? palette.onAccent() : palette.accent();
+        };
+    ThemedIcon::of(button, {button, 0}, [button](const QIcon& i) {
+        button->setIcon(i);
+    })->show(glyph, size, std::move(ink));
+}
+
+void setThemedIcon(QAction* action, QWidget* owner, AppGlyph glyph, int size, GlyphInk ink) {
+    ThemedIcon::of(owner, {action, 0}, [action = QPointer<QAction>(action)](const QIcon& i) {
+        if (action)
+            action->setIcon(i);
+    })->show(glyph, size, orAccent(std::move(ink)));
+}
+
+void setThemedTabIcon(QTabBar* tabs, int index, AppGlyph glyph, int size, GlyphInk ink) {
+    ThemedIcon::of(tabs, {tabs, index}, [tabs, index](const QIcon& i) {
+        tabs->setTabIcon(index, i);
+    })->show(glyph, size, orAccent(std::move(ink)));
 }
 
 } // namespace zelvo

@@ -20,6 +20,11 @@ GlyphLabel::GlyphLabel(AppGlyph glyph, int size, TextTone tone, QWidget* parent)
     setFixedSize(size, size);
 }
 
+GlyphLabel::GlyphLabel(AppGlyph glyph, int size, GlyphInk ink, QWidget* parent)
+    : GlyphLabel(glyph, size, TextTone::accent, parent) {
+    _ink = std::move(ink);
+}
+
 void GlyphLabel::setGlyph(AppGlyph glyph) {
     if (_glyph == glyph)
         return;
@@ -28,15 +33,21 @@ void GlyphLabel::setGlyph(AppGlyph glyph) {
 }
 
 void GlyphLabel::setTone(TextTone tone) {
-    if (_tone == tone)
+    if (_tone == tone && !_ink)
         return;
     _tone = tone;
+    _ink = nullptr;
     update();
+}
+
+QColor GlyphLabel::ink() const {
+    const AppPalette palette = appColors(this);
+    return _ink ? _ink(palette) : toneColor(palette, _tone);
 }
 
 void GlyphLabel::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    paintAppGlyph(p, _glyph, QRectF(rect()), toneColor(appColors(this), _tone));
+    paintAppGlyph(p, _glyph, QRectF(rect()), ink());
 }
 
 } // namespace zelvo

@@ -3,6 +3,7 @@
 #include "app/components/navigation/settings_tools.h"
 #include "app/components/theme/app_theme_scope.h"
 #include "app/components/theme/interface_theme.h"
+#include "app/components/widgets/fit_to_box.h"
 #include "app/components/widgets/text_tone.h"
 #include "app/driver/connection_state.h"
 #include "app/driver/distributor.h"
@@ -21,7 +22,11 @@
 #include <QRegularExpression>
 #include <QTabBar>
 
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
+#include <map>
+#include <optional>
 #include <set>
 
 namespace zelvo::testing {
@@ -46,6 +51,89 @@ QStringList textsInTheOtherTheme(const QWidget& root, const AppPalette& shown) {
             continue;
         if (w->isVisibleTo(&root) && stale.contains(w->palette().color(w->foregroundRole()).rgb()))
             found << (label ? label->text() : button->text());
+    }
+    return found;
+}
+
+// The widgets under `root` and inside the scaled views under it, whose
+// content is a widget tree of its own.
+QList<const QWidget*> widgetsShownUnder(const QWidget& root) {
+    QList<const QWidget*> all;
+    for (const QWidget* w : root.findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(&root))
+            continue;
+        all << w;
+        if (const auto* box = qobject_cast<const FitToBox*>(w))
+            for (const QWidget* inner : widgetsShownUnder(*box->content()))
+                all << inner;
+    }
+    return all;
+}
+
+// The colour a glyph is drawn in: that of its most opaque pixels.
+std::optional<QRgb> glyphInk(const QPixmap& pixmap) {
+    const QImage image = pixmap.toImage().convertToFormat(QImage::Format_ARGB32);
+    std::map<QRgb, int> inks;
+    int most = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb px = image.pixel(x, y);
+            if (qAlpha(px) > most) {
+                most = qAlpha(px);
+                inks.clear();
+            }
+            if (most > 0 && qAlpha(px) == most)
+                ++inks[px & RGB_MASK];
+        }
+    if (inks.empty())
+        return std::nullopt;
+    return std::max_element(inks.begin(), inks.end(), [](auto& a, auto& b) { return a.second < b.second; })
+        ->first;
+}
+
+// The visible icons under `root` still drawn in a colour of the other theme:
+// an icon drawn once, when its page was built, keeps it after a live switch.
+QStringList iconsInTheOtherTheme(const QWidget& root, const AppPalette& shown) {
+    const AppPalette other(!shown.isLight());
+    auto inks = [](const AppPalette& palette) {
+        std::vector<QColor> colors{palette.onAccent(), palette.outline()};
+        for (TextTone tone : {TextTone::primary, TextTone::secondary, TextTone::accent, TextTone::error,
+                              TextTone::good, TextTone::warning, TextTone::inverse})
+            colors.push_back(toneColor(palette, tone));
+        return colors;
+    };
+    // Antialiased edges and the opacity of a disabled icon move a channel by a step or two.
+    auto near = [](QRgb a, const QColor& b) {
+        return std::abs(qRed(a) - b.red()) <= 3 && std::abs(qGreen(a) - b.green()) <= 3 &&
+               std::abs(qBlue(a) - b.blue()) <= 3;
+    };
+    const std::vector<QColor> own = inks(shown);
+    std::vector<QColor> stale;
+    for (const QColor& c : inks(other))
+        if (std::find(own.begin(), own.end(), c) == own.end())
+            stale.push_back(c);
+    QStringList found;
+    auto check = [&](const QWidget* w, const QPixmap& pixmap, const QString& what) {
+        const std::optional<QRgb> ink = glyphInk(pixmap);
+        if (ink && std::any_of(stale.begin(), stale.end(), [&](const QColor& c) { return near(*ink, c); }))
+            found << QStringLiteral("%1 %2 in %3 (%4)")
+                         .arg(what, w->objectName(),
+                              w->parentWidget() ? w->parentWidget()->objectName() : QString(),
+                              QColor(*ink).name());
+    };
+    for (const QWidget* w : widgetsShownUnder(root)) {
+        if (const auto* label = qobject_cast<const QLabel*>(w); label && !label->pixmap().isNull())
+            check(w, label->pixmap(), QStringLiteral("picture"));
+        if (const auto* button = qobject_cast<const QAbstractButton*>(w); button && !button->icon().isNull())
+            check(w,
+                  button->icon().pixmap(button->iconSize(),
+                                        button->isEnabled() ? QIcon::Normal : QIcon::Disabled),
+                  QStringLiteral("icon of \"%1\"").arg(button->text()));
+        if (const auto* tabs = qobject_cast<const QTabBar*>(w))
+            for (int i = 0; i < tabs->count(); ++i)
+                if (!tabs->tabIcon(i).isNull())
+                    check(w, tabs->tabIcon(i).pixmap(tabs->iconSize()),
+                          QStringLiteral("tab \"%1\"").arg(tabs->tabText(i)));
     }
     return found;
 }
@@ -111,6 +199,9 @@ protected:
             const QStringList stale = textsInTheOtherTheme(*harness.root, appColors(harness.root.get()));
             EXPECT_TRUE(stale.isEmpty()) << name.toStdString() << ' ' << theme << ": "
                                          << stale.join(QStringLiteral(" | ")).toStdString();
+            const QStringList staleIcons = iconsInTheOtherTheme(*harness.root, appColors(harness.root.get()));
+            EXPECT_TRUE(staleIcons.isEmpty()) << name.toStdString() << ' ' << theme << ": "
+                                              << staleIcons.join(QStringLiteral(" | ")).toStdString();
             keepScreenshot(*harness.root, name + QLatin1Char('_') + QLatin1String(theme));
         }
     }

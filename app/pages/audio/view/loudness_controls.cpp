@@ -14,6 +14,8 @@
 #include "app/components/widgets/fit_to_box.h"
 #include "app/components/widgets/flow_layout.h"
 #include "app/components/widgets/text_tone.h"
+#include "app/components/widgets/themed_icon.h"
+#include "app/components/widgets/tone_label.h"
 #include "app/driver/connection_state.h"
 #include "app/pages/audio/backend/sound_settings.h"
 #include "app/pages/audio/view/loudness_dialogs.h"
@@ -39,6 +41,8 @@ namespace zelvo {
 namespace {
 
 constexpr double kLargeTextScale = 1.4;
+constexpr int kBandGlyph = 20;
+constexpr int kHeaderGlyph = 24;
 constexpr double kSideBySideWidth = 350;
 constexpr double kKnobShare = 0.15;
 constexpr double kKnobMin = 100;
@@ -300,7 +304,13 @@ LoudnessBandPanel::LoudnessBandPanel(Params params, QWidget* parent) : LoudnessP
 
     auto* header = new QHBoxLayout;
     header->setSpacing(8);
-    _icon = new QLabel(this);
+    _icon = new GlyphLabel(
+        _params.low ? AppGlyph::wave : AppGlyph::equalizer, kBandGlyph,
+        [low = _params.low](const AppPalette& palette) {
+            const LoudnessColors c(palette);
+            return low ? c.accent() : c.hf();
+        },
+        this);
     _title = new QLabel(this);
     _title->setFont(scaledPixelFont(font(), 15, QFont::DemiBold));
     header->addWidget(_icon);
@@ -376,7 +386,6 @@ void LoudnessBandPanel::render() {
     const int fStep = loudnessDetentStep(freqP);
     const bool on = _params.enabled;
 
-    _icon->setPixmap(appGlyphIcon(low ? AppGlyph::wave : AppGlyph::equalizer, band, 20).pixmap(20, 20));
     _title->setText(
         _params.compact ? name : (low ? loudnessText("Низкие частоты") : loudnessText("Высокие частоты")));
     setTextTone(_title, TextTone::primary);
@@ -630,9 +639,7 @@ QWidget* LoudnessControls::buildHeader(QWidget* parent) {
     panel->setObjectName(QStringLiteral("loudness-header"));
     auto* row = new QHBoxLayout;
     row->setSpacing(10);
-    const LoudnessColors c = LoudnessColors(appColors(this));
-    auto* icon = new QLabel(panel);
-    icon->setPixmap(appGlyphIcon(AppGlyph::equalizer, c.accent(), 24).pixmap(24, 24));
+    auto* icon = new GlyphLabel(AppGlyph::equalizer, kHeaderGlyph, TextTone::accent, panel);
     auto* title = new QLabel(loudnessText("Тонкомпенсация"), panel);
     title->setFont(scaledPixelFont(font(), _built.desktop ? 20 : 18, QFont::DemiBold));
     setTextTone(title, TextTone::primary);
@@ -690,15 +697,14 @@ QWidget* LoudnessControls::buildMain(QWidget* parent) {
     auto* column = new QVBoxLayout(main);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
-    const LoudnessColors c = LoudnessColors(appColors(this));
 
     auto* titleRow = new QHBoxLayout;
     _sourceTitle = new QLabel(main);
     _sourceTitle->setObjectName(QStringLiteral("loudness-source-title"));
     _sourceTitle->setFont(scaledPixelFont(font(), _built.desktop ? 28 : 22, QFont::Bold));
     setTextTone(_sourceTitle, TextTone::primary);
-    auto* resetButton =
-        new QPushButton(appGlyphIcon(AppGlyph::refresh, c.accent(), 18), loudnessText("Стандартные"), main);
+    auto* resetButton = new QPushButton(loudnessText("Стандартные"), main);
+    setThemedIcon(resetButton, AppGlyph::refresh, 18);
     resetButton->setObjectName(QStringLiteral("loudness-reset"));
     resetButton->setFlat(true);
     setTextTone(resetButton, TextTone::accent);

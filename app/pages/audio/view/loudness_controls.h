@@ -22,6 +22,7 @@ class QBoxLayout;
 namespace zelvo {
 
 class EncoderKnob;
+class GlyphLabel;
 class LoudnessGraph;
 class ToggleSwitch;
 class VolumeKnob;
@@ -143,7 +144,7 @@ private:
     void arrange();
 
     Params _params;
-    QLabel* _icon;
+    GlyphLabel* _icon;
     QLabel* _title;
     QLabel* _subtitle;
     QBoxLayout* _columns;

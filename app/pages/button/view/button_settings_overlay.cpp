@@ -8,6 +8,7 @@
 #include "app/components/utilities/responsive.h"
 #include "app/components/widgets/card.h"
 #include "app/components/widgets/disclosure.h"
+#include "app/components/widgets/themed_icon.h"
 #include "app/components/widgets/tone_label.h"
 #include "app/driver/connection_state.h"
 #include "app/pages/button/backend/action_catalogue.h"
@@ -184,8 +185,8 @@ ButtonSettings::ButtonSettings(const OneButton& button, state::ProviderContainer
     cancel->setObjectName(QStringLiteral("control-cancel"));
     connect(cancel, &QPushButton::clicked, this, [this] { emit cancelled(); });
     buttons->addWidget(cancel);
-    _apply = new QPushButton(appGlyphIcon(AppGlyph::check, appColors(this).accent(), 18),
-                             QStringLiteral("Применить"), this);
+    _apply = new QPushButton(QStringLiteral("Применить"), this);
+    setThemedIcon(_apply, AppGlyph::check, 18);
     _apply->setObjectName(QStringLiteral("control-apply"));
     _apply->setDefault(true);
     connect(_apply, &QPushButton::clicked, this, &ButtonSettings::apply);

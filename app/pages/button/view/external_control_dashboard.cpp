@@ -11,6 +11,7 @@
 #include "app/components/widgets/card.h"
 #include "app/components/widgets/chip.h"
 #include "app/components/widgets/flow_layout.h"
+#include "app/components/widgets/themed_icon.h"
 #include "app/components/widgets/tone_label.h"
 #include "app/driver/connection_state.h"
 #include "app/pages/button/backend/button_provider.h"
@@ -102,10 +103,10 @@ ExternalControlDashboard::ExternalControlDashboard(QWidget* parent)
     _search = new QLineEdit(_panelBody);
     _search->setObjectName(QStringLiteral("control-search"));
     _search->setPlaceholderText(QStringLiteral("Найти вход, ID или действие"));
-    _search->addAction(appGlyphIcon(AppGlyph::search, appColors(this).secondaryText(), 16),
-                       QLineEdit::LeadingPosition);
-    _clear = _search->addAction(appGlyphIcon(AppGlyph::close, appColors(this).secondaryText(), 16),
-                                QLineEdit::TrailingPosition);
+    setThemedIcon(_search->addAction(QIcon(), QLineEdit::LeadingPosition), _search, AppGlyph::search, 16,
+                  toneInk(TextTone::secondary));
+    _clear = _search->addAction(QIcon(), QLineEdit::TrailingPosition);
+    setThemedIcon(_clear, _search, AppGlyph::close, 16, toneInk(TextTone::secondary));
     _clear->setObjectName(QStringLiteral("control-search-clear"));
     _clear->setToolTip(QStringLiteral("Очистить поиск"));
     _clear->setVisible(false);
@@ -201,10 +202,10 @@ void ExternalControlDashboard::rebuildHeaderButtons() {
     delete _resetButton;
     const QString reloadText = QStringLiteral("Прочитать с платформы");
     if (wide) {
-        const QColor accent = appColors(this).accent();
-        auto* reload = new QPushButton(appGlyphIcon(AppGlyph::refresh, accent, 18), reloadText, _panelBody);
-        auto* reset = new QPushButton(appGlyphIcon(AppGlyph::restore, accent, 18),
-                                      QStringLiteral("Стандартные"), _panelBody);
+        auto* reload = new QPushButton(reloadText, _panelBody);
+        setThemedIcon(reload, AppGlyph::refresh, 18);
+        auto* reset = new QPushButton(QStringLiteral("Стандартные"), _panelBody);
+        setThemedIcon(reset, AppGlyph::restore, 18);
         reset->setFlat(true);
         _reloadButton = reload;
         _resetButton = reset;

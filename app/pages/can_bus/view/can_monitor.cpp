@@ -14,6 +14,7 @@
 #include "app/components/utilities/responsive.h"
 #include "app/components/widgets/flow_layout.h"
 #include "app/components/widgets/text_tone.h"
+#include "app/components/widgets/themed_icon.h"
 #include "app/components/widgets/tone_dot.h"
 #include "app/components/widgets/tone_label.h"
 #include "app/driver/connection_state.h"
@@ -60,7 +61,8 @@ state::ProviderContainer& containerFor(const QWidget* widget) {
 }
 
 QPushButton* button(const QString& text, AppGlyph glyph, const char* name, QWidget* parent) {
-    auto* b = new QPushButton(appGlyphIcon(glyph, CanColors(appColors(parent)).accent(), 18), text, parent);
+    auto* b = new QPushButton(text, parent);
+    setThemedIcon(b, glyph, 18, toneInk(TextTone::accent));
     b->setObjectName(QString::fromUtf8(name));
     return b;
 }
@@ -223,12 +225,17 @@ CanMonitor::CanMonitor(QWidget* parent) : QWidget(parent), _container(containerF
     _search = new QLineEdit(filters);
     _search->setObjectName(QStringLiteral("can-search"));
     _search->setPlaceholderText(QString::fromUtf8("Поиск ID или байтов HEX"));
-    _search->setClearButtonEnabled(true);
-    // The line edit's own clear action has no tooltip of its own.
-    if (auto* clear = _search->findChild<QAction*>(QStringLiteral("_q_qlineeditclearaction")))
-        clear->setToolTip(QString::fromUtf8("Очистить поиск"));
-    _search->addAction(appGlyphIcon(AppGlyph::search, CanColors(appColors(this)).secondaryText(), 16),
-                       QLineEdit::LeadingPosition);
+    setThemedIcon(_search->addAction(QIcon(), QLineEdit::LeadingPosition), _search, AppGlyph::search, 16,
+                  toneInk(TextTone::secondary));
+    // The clear action in the theme's colours, as the other search fields have it.
+    QAction* clear = _search->addAction(QIcon(), QLineEdit::TrailingPosition);
+    setThemedIcon(clear, _search, AppGlyph::close, 16, toneInk(TextTone::secondary));
+    clear->setObjectName(QStringLiteral("can-search-clear"));
+    clear->setToolTip(QString::fromUtf8("Очистить поиск"));
+    clear->setVisible(false);
+    connect(clear, &QAction::triggered, _search, &QLineEdit::clear);
+    connect(_search, &QLineEdit::textChanged, clear,
+            [clear](const QString& text) { clear->setVisible(!text.isEmpty()); });
     _search->setFixedWidth(kSearchWidth);
     filterFlow->addWidget(_search);
     connect(_search, &QLineEdit::textChanged, this,
@@ -249,7 +256,7 @@ CanMonitor::CanMonitor(QWidget* parent) : QWidget(parent), _container(containerF
     _sort = new QToolButton(filters);
     _sort->setObjectName(QStringLiteral("can-sort"));
     _sort->setToolTip(QString::fromUtf8("Сортировка"));
-    _sort->setIcon(appGlyphIcon(AppGlyph::swapArrows, CanColors(appColors(this)).accent(), 18));
+    setThemedIcon(_sort, AppGlyph::swapArrows, 18);
     _sort->setPopupMode(QToolButton::InstantPopup);
     auto* sortMenu = new QMenu(_sort);
     const char* sortTexts[] = {"По CAN ID", "По числу кадров", "По времени"};

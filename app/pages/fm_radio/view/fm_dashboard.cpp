@@ -11,6 +11,7 @@
 #include "app/components/widgets/fit_to_box.h"
 #include "app/components/widgets/flow_layout.h"
 #include "app/components/widgets/framed_panel.h"
+#include "app/components/widgets/themed_icon.h"
 #include "app/components/widgets/tone_label.h"
 #include "app/pages/fm_radio/view/fm_controls.h"
 #include "app/pages/fm_radio/view/fm_scan_painters.h"
@@ -653,9 +654,9 @@ QWidget* FmRadioDashboard::tunerContent() {
         {"Шаг вперёд", "fm-manual-up", AppGlyph::chevronRight, &FmRadioDashboardInputs::onStepUp},
         {"Поиск вперёд", "fm-seek-up", AppGlyph::skipNext, &FmRadioDashboardInputs::onSeekUp},
     };
-    const QColor accent = appColors(this).accent();
     for (int i = 0; i < 4; ++i) {
-        _search[i] = new QPushButton(appGlyphIcon(searches[i].glyph, accent, 20), QString(), content);
+        _search[i] = new QPushButton(content);
+        setThemedIcon(_search[i], searches[i].glyph, 20);
         _search[i]->setObjectName(QString::fromUtf8(searches[i].key));
         _search[i]->setToolTip(QString::fromUtf8(searches[i].tip));
         _search[i]->setAccessibleName(QString::fromUtf8(searches[i].tip));
@@ -681,7 +682,7 @@ QWidget* FmRadioDashboard::tunerContent() {
     _scannerButton = new QToolButton(controls);
     _scannerButton->setObjectName(QStringLiteral("fm-open-scanner"));
     _scannerButton->setText(QStringLiteral("Сканер\nэфира"));
-    _scannerButton->setIcon(appGlyphIcon(AppGlyph::statistics, accent, 22));
+    setThemedIcon(_scannerButton, AppGlyph::statistics, 22);
     _scannerButton->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     _scannerButton->setMinimumHeight(48);
     _scannerButton->setMinimumWidth(84);
@@ -690,8 +691,8 @@ QWidget* FmRadioDashboard::tunerContent() {
             _inputs.onScanner();
     });
     buttons->addWidget(_scannerButton);
-    _saveButton =
-        new QPushButton(appGlyphIcon(AppGlyph::bookmark, accent, 18), QStringLiteral("Сохранить"), controls);
+    _saveButton = new QPushButton(QStringLiteral("Сохранить"), controls);
+    setThemedIcon(_saveButton, AppGlyph::bookmark, 18);
     _saveButton->setObjectName(QStringLiteral("fm-save"));
     _saveButton->setFlat(true);
     connect(_saveButton, &QPushButton::clicked, this, [this] {

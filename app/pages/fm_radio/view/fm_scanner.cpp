@@ -89,7 +89,7 @@ private:
 QToolButton* iconButton(AppGlyph glyph, const QString& tip, const QString& key, QWidget* parent) {
     auto* b = new QToolButton(parent);
     b->setObjectName(key);
-    b->setIcon(appGlyphIcon(glyph, appColors(parent).accent(), 20));
+    setThemedIcon(b, glyph, 20);
     b->setIconSize(QSize(20, 20));
     b->setToolTip(tip);
     b->setAccessibleName(tip);
@@ -314,8 +314,8 @@ QWidget* FmScanner::detailsPanel() {
         line->setWordWrap(true);
         column->addWidget(line);
     }
-    _listen = new QPushButton(appGlyphIcon(AppGlyph::play, appColors(this).accent(), 18),
-                              QStringLiteral("Слушать в FM радио"), card);
+    _listen = new QPushButton(QStringLiteral("Слушать в FM радио"), card);
+    setThemedIcon(_listen, AppGlyph::play, 18);
     _listen->setObjectName(QStringLiteral("fm-scan-listen"));
     connect(_listen, &QPushButton::clicked, this, [this] {
         const auto point = fmScannerShownPoint(_inputs.data, _selected);

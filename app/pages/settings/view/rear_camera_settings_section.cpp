@@ -5,6 +5,7 @@
 #include "app/components/state/view/provider_scope.h"
 #include "app/components/theme/app_theme_scope.h"
 #include "app/components/widgets/text_tone.h"
+#include "app/components/widgets/themed_icon.h"
 #include "app/driver/connection_state.h"
 #include "app/pages/settings/backend/settings_provider.h"
 #include "app/pages/settings/view/usb_port_timer.h"
@@ -117,10 +118,9 @@ RearCameraSettingsSection::RearCameraSettingsSection(const SettingRowBuilder& ro
     commandsColumn->addWidget(settingsDivider(commands));
     commandsColumn->addWidget(rowBuilder(13, commands));
     commands->setVisible(false);
-    auto showState = [expander, commands, this](bool open) {
+    auto showState = [expander, commands](bool open) {
         commands->setVisible(open);
-        expander->setIcon(
-            appGlyphIcon(open ? AppGlyph::expandLess : AppGlyph::expandMore, appColors(this).accent(), 20));
+        setThemedIcon(expander, open ? AppGlyph::expandLess : AppGlyph::expandMore, 20);
     };
     showState(false);
     connect(expander, &QToolButton::toggled, this, showState);

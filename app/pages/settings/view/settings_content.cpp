@@ -12,6 +12,7 @@
 #include "app/components/widgets/flow_layout.h"
 #include "app/components/widgets/text_tone.h"
 #include "app/components/widgets/themed_icon.h"
+#include "app/components/widgets/tone_label.h"
 #include "app/dataBase/theme_definition.h"
 #include "app/driver/connection_state.h"
 #include "app/pages/settings/backend/settings_provider.h"
@@ -90,11 +91,8 @@ QLabel* settingsText(const QString& text, QWidget* parent, TextTone tone, bool b
     return l;
 }
 
-QLabel* settingsGlyph(AppGlyph glyph, QWidget* parent) {
-    auto* l = new QLabel(parent);
-    l->setPixmap(appGlyphIcon(glyph, appColors(parent).accent(), kGlyphSide).pixmap(kGlyphSide));
-    l->setFixedSize(kGlyphSide, kGlyphSide);
-    return l;
+QWidget* settingsGlyph(AppGlyph glyph, QWidget* parent) {
+    return new GlyphLabel(glyph, kGlyphSide, TextTone::accent, parent);
 }
 
 QFrame* settingsDivider(QWidget* parent) {
@@ -284,8 +282,8 @@ SettingsPlatformStatus::SettingsPlatformStatus(QWidget* parent) : FramedPanel(se
     _time->setObjectName(QStringLiteral("settings-platform-time"));
 
     auto& container = state::ProviderScope::containerOf(this);
-    auto* sync = new QPushButton(appGlyphIcon(AppGlyph::systemUpdate, appColors(this).accent(), 18),
-                                 QStringLiteral("Установить время"), this);
+    auto* sync = new QPushButton(QStringLiteral("Установить время"), this);
+    setThemedIcon(sync, AppGlyph::systemUpdate, 18);
     sync->setObjectName(QStringLiteral("settings-clock-sync"));
     connect(sync, &QPushButton::clicked, this,
             [this] { state::ProviderScope::containerOf(this).read(rtcPrdr).setCurrentDataTime(); });

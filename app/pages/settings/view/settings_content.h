@@ -30,7 +30,7 @@ QFrame* settingsPanel(QWidget* parent);
 QLabel* settingsText(const QString& text, QWidget* parent, TextTone tone = TextTone::primary,
                      bool bold = false);
 // A section or card icon.
-QLabel* settingsGlyph(AppGlyph glyph, QWidget* parent);
+QWidget* settingsGlyph(AppGlyph glyph, QWidget* parent);
 // The thin line between rows.
 QFrame* settingsDivider(QWidget* parent);
 

@@ -77,6 +77,42 @@ TEST_F(KnobFixture, WheelAndArrowKeysStepByOne) {
     EXPECT_EQ(steps, (std::vector<int>{1, 1, -1, -1, 1, 1}));
 }
 
+// A touchpad or a fine wheel sends many small amounts: a notch's worth is one
+// detent, not one detent per event.
+TEST_F(KnobFixture, FineWheelTravelAddsUpToANotchPerDetent) {
+    struct Stroke {
+        int dy;
+        Qt::ScrollPhase phase = Qt::NoScrollPhase;
+        bool inverted = false;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Stroke> strokes;
+        std::vector<int> steps;
+    };
+    const Case cases[] = {
+        {"fine wheel", {{30}, {30}, {30}, {30}, {30}, {30}, {30}, {30}}, {1, 1}},
+        {"a turn back drops the rest", {{90}, {-30}, {-90}, {30}}, {-1}},
+        {"touchpad gesture",
+         {{0, Qt::ScrollBegin},
+          {-70, Qt::ScrollUpdate},
+          {-70, Qt::ScrollUpdate},
+          {0, Qt::ScrollEnd},
+          {-120, Qt::ScrollMomentum},
+          {-120, Qt::ScrollMomentum}},
+         {-1}},
+        {"natural scrolling", {{-120, Qt::NoScrollPhase, true}}, {1}},
+    };
+    for (const Case& c : cases) {
+        RotaryKnob knob(params());
+        steps.clear();
+        for (const Stroke& s : c.strokes)
+            EXPECT_TRUE(wheel(knob, {0, s.dy}, s.phase, s.inverted))
+                << c.name << ": the knob keeps its gesture";
+        EXPECT_EQ(steps, c.steps) << c.name;
+    }
+}
+
 TEST_F(KnobFixture, WithoutAStepActionTheKnobIsDisabledAndPassesInputOn) {
     RotaryKnob knob(params(false));
     ASSERT_TRUE(showActive(knob));

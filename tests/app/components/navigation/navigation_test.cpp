@@ -285,3 +285,41 @@ TEST_F(ShellTest, CollapsedStateSurvivesARestart) {
     EXPECT_EQ(side->width(), DesktopMenu::kCollapsedWidth);
     EXPECT_TRUE(side->panel()->isCompact());
 }
+
+// A selected row's title is bold, on as many lines as its normal weight
+// takes: in the side menu at the widest and narrowest windows that show it,
+// and in the drawer, every title stays on one line when selected.
+TEST_F(ShellTest, ASelectedRowKeepsItsTitleOnOneLine) {
+    start();
+    for (auto [width, height] : {std::pair{1300, 800}, std::pair{600, 600}, std::pair{400, 600}}) {
+        SCOPED_TRACE(width);
+        harness.root->resize(width, height);
+        settle();
+        if (!frame()->hasSideMenu()) {
+            QTest::mouseClick(frame()->findChild<QWidget*>("open-navigation-menu"), Qt::LeftButton);
+            settle();
+        }
+        MenuPanel* menu = panel();
+        ASSERT_NE(menu, nullptr);
+        auto check = [](auto* row) {
+            const bool was = row->isSelected();
+            row->setSelected(true);
+            EXPECT_EQ(row->titleFont().weight(), QFont::Bold) << row->text().toStdString();
+            EXPECT_EQ(row->titleLines(), 1) << row->text().toStdString() << " at " << row->width();
+            row->setSelected(was);
+        };
+        for (MenuEntryRow* row : menu->findChildren<MenuEntryRow*>())
+            check(row);
+        for (MenuSubList* list : menu->findChildren<MenuSubList*>()) {
+            if (menu->expandedGroup() != list->route()) {
+                ASSERT_TRUE(tap(QStringLiteral("menu-expand-") + list->route()));
+            }
+            QTRY_COMPARE(list->progress(), 1.0);
+            for (MenuSectionRow* row : list->rows())
+                check(row);
+        }
+        if (frame()->isDrawerOpen()) {
+            ASSERT_TRUE(tap("mobile-menu-collapse"));
+        }
+    }
+}

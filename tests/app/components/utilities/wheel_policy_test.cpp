@@ -33,11 +33,20 @@ RotaryKnob::Params knobParams(int* steps) {
     return p;
 }
 
-// A tall page of value controls in a view that scrolls, under the policy.
+// A control of the page, and how to read its value.
+struct ControlCase {
+    const char* name;
+    QWidget* control;
+    std::function<int()> value;
+};
+
+// A tall page of value controls in a view that scrolls, under the policy;
+// the controls stand low enough to stay in sight while the page scrolls a few
+// notches.
 class WheelPolicyTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        window.resize(320, 240);
+        window.resize(320, 600);
         auto* layout = new QVBoxLayout(&window);
         scroll = new QScrollArea(&window);
         scroll->setWidgetResizable(true);
@@ -59,6 +68,7 @@ protected:
         dragSlider->setRange(0, 30);
         dragSlider->setValue(10);
         dragSlider->setTracking(false);
+        column->addSpacing(250);
         for (QWidget* w : std::initializer_list<QWidget*>{combo, slider, spin, knob, dragSlider})
             column->addWidget(w);
         column->addSpacing(1500);
@@ -82,19 +92,13 @@ protected:
 
 } // namespace
 
-TEST_F(WheelPolicyTest, InAScrollingViewTheWheelScrollsPastControlsWithoutFocusAndTurnsAFocusedOne) {
-    struct Case {
-        const char* name;
-        QWidget* control;
-        std::function<int()> value;
-    };
-    const Case cases[] = {
+TEST_F(WheelPolicyTest, InAScrollingViewTheWheelScrollsPastStockControlsWithoutFocusAndTurnsAFocusedOne) {
+    const ControlCase cases[] = {
         {"combo box", combo, [this] { return combo->currentIndex(); }},
         {"slider", slider, [this] { return slider->value(); }},
         {"spin box", spin, [this] { return spin->value(); }},
-        {"knob", knob, [this] { return knobSteps; }},
     };
-    for (const Case& c : cases) {
+    for (const ControlCase& c : cases) {
         scroll->verticalScrollBar()->setValue(0);
         window.setFocus();
         const int before = c.value();
@@ -103,12 +107,55 @@ TEST_F(WheelPolicyTest, InAScrollingViewTheWheelScrollsPastControlsWithoutFocusA
         EXPECT_GT(scrolled(), 0) << c.name << ": the page scrolls instead";
         EXPECT_FALSE(c.control->hasFocus()) << c.name << ": the wheel gives no focus";
 
+        time->advance(WheelPolicy::kGestureRest);
         c.control->setFocus();
         ASSERT_TRUE(c.control->hasFocus()) << c.name;
         const int at = scrolled();
         EXPECT_TRUE(userWheel(*c.control, kNotchDown)) << c.name;
         EXPECT_NE(c.value(), before) << c.name << ": with focus it takes the wheel";
         EXPECT_EQ(scrolled(), at) << c.name;
+        time->advance(WheelPolicy::kGestureRest);
+    }
+}
+
+// The knob's tooltip offers the wheel: a gesture that begins over it turns it,
+// focused or not, and leaves the page where it is.
+TEST_F(WheelPolicyTest, AGestureThatBeginsOverAKnobTurnsIt) {
+    window.setFocus();
+    for (int notch = 0; notch < 3; ++notch)
+        EXPECT_TRUE(wheelOver(*knob, {0, 120}));
+    EXPECT_EQ(knobSteps, 3);
+    EXPECT_EQ(scrolled(), 0);
+    EXPECT_TRUE(knob->hasFocus());
+}
+
+// Scrolling a page past a control never changes it: the gesture scrolls on
+// over every control, focused or not, until the wheel has rested.
+TEST_F(WheelPolicyTest, AGestureThatScrollsThePageKeepsScrollingUntilTheWheelRests) {
+    const ControlCase cases[] = {
+        {"knob", knob, [this] { return knobSteps; }},
+        {"focused combo box", combo, [this] { return combo->currentIndex(); }},
+        {"focused spin box", spin, [this] { return spin->value(); }},
+    };
+    const auto justUnderRest = WheelPolicy::kGestureRest - std::chrono::milliseconds(1);
+    for (const ControlCase& c : cases) {
+        scroll->verticalScrollBar()->setValue(0);
+        c.control->setFocus();
+        const int before = c.value();
+        // The page takes the gesture's first notch, away from the controls.
+        deliverWheel(*scroll->widget(), QPointF(5, 5), kNotchDown);
+        ASSERT_GT(scrolled(), 0) << c.name;
+        for (int notch = 0; notch < 3; ++notch) {
+            time->advance(justUnderRest);
+            const int at = scrolled();
+            wheelOver(*c.control, kNotchDown);
+            EXPECT_EQ(c.value(), before) << c.name << ", notch " << notch;
+            EXPECT_GT(scrolled(), at) << c.name << ", notch " << notch;
+        }
+        time->advance(WheelPolicy::kGestureRest);
+        EXPECT_TRUE(wheelOver(*c.control, kNotchDown)) << c.name;
+        EXPECT_NE(c.value(), before) << c.name << ": once the wheel has rested, a new gesture";
+        time->advance(WheelPolicy::kGestureRest);
     }
 }
 
@@ -119,6 +166,7 @@ TEST_F(WheelPolicyTest, ASliderThatSetsItsValueAtTheEndOfADragSetsItOnceAfterThe
     EXPECT_EQ(dragSlider->value(), 10) << "without focus the page scrolls";
     EXPECT_EQ(moved.count(), 0);
 
+    time->advance(WheelPolicy::kGestureRest);
     dragSlider->setFocus();
     for (int notch = 0; notch < 3; ++notch) {
         EXPECT_TRUE(userWheel(*dragSlider, {0, 120}));
@@ -157,14 +205,20 @@ TEST(WheelPolicy, KnobsOutsideScrollingViewsKeepTheWheel) {
     page->resize(280, 2000);
     auto* scaledKnob = new RotaryKnob(knobParams(&steps));
     auto* box = new FitToBox(scaledKnob, QSize(100, 100), 1, page);
-    box->setGeometry(0, 0, 200, 200);
+    box->setGeometry(0, 100, 200, 200);
     scroll->setWidget(page);
     ASSERT_TRUE(showActive(window));
     EXPECT_EQ(WheelPolicy::scrollingView(scaledKnob), scroll);
     EXPECT_EQ(WheelPolicy::scrollingView(knob), nullptr);
-    userWheel(*scaledKnob, kNotchDown);
-    EXPECT_EQ(steps, 1);
-    EXPECT_GT(scroll->verticalScrollBar()->value(), 0);
+    // Through the scaled view, as the pointer over it sends it.
+    EXPECT_TRUE(wheelOver(*scaledKnob, {0, 120}));
+    EXPECT_EQ(steps, 2);
+    EXPECT_EQ(scroll->verticalScrollBar()->value(), 0);
+    time.advance(WheelPolicy::kGestureRest);
+    deliverWheel(*page, QPointF(250, 5), kNotchDown);
+    ASSERT_GT(scroll->verticalScrollBar()->value(), 0);
+    wheelOver(*scaledKnob, kNotchDown);
+    EXPECT_EQ(steps, 2) << "a page scroll passes over it";
 }
 
 namespace {

@@ -193,8 +193,8 @@ TEST(WidgetKitTest, IconAndFlatButtonsRingTheKeyboardFocus) {
 // A filled button's icon is drawn on the accent, so it takes the text colour
 // for the accent; the others the accent. Both follow a switch of the theme.
 TEST(WidgetKitTest, ThemedIconsTakeTheColourTheirButtonCallsFor) {
-    auto inkOf = [](const auto& b) {
-        const QImage image = b.icon().pixmap(QSize(18, 18), 1.0).toImage();
+    auto inkOf = [](const QIcon& icon) {
+        const QImage image = icon.pixmap(QSize(18, 18), 1.0).toImage();
         // The glyph's most opaque pixel is its colour.
         QColor best(Qt::transparent);
         for (int y = 0; y < image.height(); ++y)
@@ -219,13 +219,23 @@ TEST(WidgetKitTest, ThemedIconsTakeTheColourTheirButtonCallsFor) {
     auto* search = new QLineEdit(&window);
     QAction* lead = search->addAction(QIcon(), QLineEdit::LeadingPosition);
     setThemedIcon(lead, search, AppGlyph::search, 18);
+    // A second icon of the same field keeps its own glyph and ink.
+    QAction* clear = search->addAction(QIcon(), QLineEdit::TrailingPosition);
+    setThemedIcon(clear, search, AppGlyph::close, 18, toneInk(TextTone::secondary));
+    auto* tabs = new QTabBar(&window);
+    tabs->addTab(QStringLiteral("Параметры"));
+    setThemedTabIcon(tabs, 0, AppGlyph::dashboard, 18);
+    auto* picture = new GlyphLabel(AppGlyph::error, 18, toneInk(TextTone::error), &window);
     for (const AppTheme* theme : {&darkTheme(), &lightTheme()}) {
         applyTheme(*qApp, *theme);
         QApplication::processEvents();
         const bool light = theme->palette.isLight();
-        EXPECT_TRUE(near(inkOf(*filled), theme->palette.onAccent())) << light;
-        EXPECT_TRUE(near(inkOf(*plain), theme->palette.accent())) << light;
-        EXPECT_TRUE(near(inkOf(*lead), theme->palette.accent())) << light;
+        EXPECT_TRUE(near(inkOf(filled->icon()), theme->palette.onAccent())) << light;
+        EXPECT_TRUE(near(inkOf(plain->icon()), theme->palette.accent())) << light;
+        EXPECT_TRUE(near(inkOf(lead->icon()), theme->palette.accent())) << light;
+        EXPECT_TRUE(near(inkOf(clear->icon()), theme->palette.secondaryText())) << light;
+        EXPECT_TRUE(near(inkOf(tabs->tabIcon(0)), theme->palette.accent())) << light;
+        EXPECT_EQ(picture->ink(), toneColor(theme->palette, TextTone::error)) << light;
     }
 }
 

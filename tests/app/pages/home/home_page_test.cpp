@@ -3,6 +3,7 @@
 #include "app/components/controls/rotary_knob.h"
 #include "app/components/controls/signal_level_meter.h"
 #include "app/components/controls/source_level_meters.h"
+#include "app/components/utilities/wheel_policy.h"
 #include "app/components/widgets/fit_to_box.h"
 #include "app/pages/audio/backend/audio_out_notifier.h"
 #include "app/pages/audio/backend/dsp_source.h"
@@ -10,6 +11,7 @@
 #include "app/pages/home/view/home_dashboard_keys.h"
 #include "app/pages/home/view/home_level_meters.h"
 #include "tests/app/driver/screen_on_link_fixture.h"
+#include "tests/support/input_events.h"
 
 #include <QAccessible>
 #include <QDir>
@@ -79,6 +81,17 @@ TEST_F(HomeOnLink, KnobStepsSendTheVolumeAndStopAtTheTop) {
     find<TransportIcon>(QStringLiteral("home-next"))->click();
     expectSent({"1 16=19"});
     EXPECT_EQ(sentStartingWith("4 3=0 "), before);
+}
+
+// The dashboard does not scroll: its knobs take the wheel, also right after
+// the wheel turned over the rest of the dashboard.
+TEST_F(HomeOnLink, TheWheelOverAKnobStepsItsVolume) {
+    WheelPolicy policy(*qApp, *manualClock);
+    open();
+    setVolume(0, AudioOutParam{14, 20, 0, false});
+    wheelOver(*find(QStringLiteral("home-meters")), {0, -120});
+    EXPECT_TRUE(wheelOver(*knob("master"), {0, 120}));
+    expectSent({"4 3=0 21"});
 }
 
 TEST_F(HomeOnLink, MutedMasterShowsItsSavedVolumeAndStepsFromIt) {

@@ -254,14 +254,6 @@ TEST_F(SettingsPageTest, TheWheelScrollsPastTheSlidersAndAFocusedTimerSendsOnceI
                              [head](const std::string& t) { return t.rfind(head, 0) == 0; });
     };
     const auto volumeSends = sent("1 2=15 ");
-    for (QSlider* slider : {timer, volume}) {
-        const int at = view->verticalScrollBar()->value();
-        zelvo::testing::userWheel(*slider, {0, -120});
-        EXPECT_GT(view->verticalScrollBar()->value(), at) << slider->objectName().toStdString();
-    }
-    settle();
-    EXPECT_EQ(timer->value(), 5);
-    EXPECT_EQ(volume->value(), volumeBefore);
 
     harness.root->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(harness.root.get()));
@@ -272,6 +264,17 @@ TEST_F(SettingsPageTest, TheWheelScrollsPastTheSlidersAndAFocusedTimerSendsOnceI
     EXPECT_TRUE(platformGot("1 10=4 8000"));
     settle();
     EXPECT_EQ(sent("1 10="), 1) << "one change for the three notches";
+
+    timer->clearFocus();
+    for (QSlider* slider : {timer, volume}) {
+        const int at = view->verticalScrollBar()->value();
+        zelvo::testing::userWheel(*slider, {0, -120});
+        EXPECT_GT(view->verticalScrollBar()->value(), at) << slider->objectName().toStdString();
+    }
+    settle();
+    EXPECT_EQ(timer->value(), 8);
+    EXPECT_EQ(volume->value(), volumeBefore);
+    EXPECT_EQ(sent("1 10="), 1);
     EXPECT_EQ(sent("1 2=15 "), volumeSends);
 }
 

@@ -7,6 +7,7 @@
 #include "app/components/theme/text_styles.h"
 #include "app/components/utilities/responsive.h"
 #include "app/components/widgets/text_tone.h"
+#include "app/components/widgets/themed_icon.h"
 #include "app/pages/audio/backend/audio_filters_platform.h"
 #include "app/pages/audio/backend/audio_out_notifier.h"
 #include "app/pages/audio/backend/available_outputs.h"
@@ -376,7 +377,7 @@ QWidget* AudioFiltersPage::buildToolbar(QWidget* parent) {
         button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         button->setAutoRaise(true);
         button->setFont(scaledPixelFont(QApplication::font(), kToolbarText));
-        button->setIcon(appGlyphIcon(AppGlyph::refresh, appColors(this).accent(), kToolbarIcon));
+        setThemedIcon(button, AppGlyph::refresh, kToolbarIcon);
         connect(button, &QToolButton::clicked, this, action);
         return button;
     };

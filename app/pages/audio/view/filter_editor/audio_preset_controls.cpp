@@ -8,6 +8,7 @@
 #include "app/components/widgets/chip.h"
 #include "app/components/widgets/flow_layout.h"
 #include "app/components/widgets/text_tone.h"
+#include "app/components/widgets/themed_icon.h"
 #include "app/driver/connection_state.h"
 #include "app/pages/audio/backend/audio_filters_platform.h"
 #include "app/pages/audio/backend/dsp_snapshot.h"
@@ -142,7 +143,7 @@ AudioPresetControls::AudioPresetControls(QWidget* parent)
     _saveButton->setPopupMode(QToolButton::InstantPopup);
     _saveButton->setAutoRaise(true);
     _saveButton->setFixedHeight(kChipHeight);
-    _saveButton->setIcon(appGlyphIcon(AppGlyph::save, appColors(this).accent(), kSaveIcon));
+    setThemedIcon(_saveButton, AppGlyph::save, kSaveIcon);
     auto* menu = new QMenu(_saveButton);
     menu->setObjectName(QStringLiteral("audio-preset-save-menu"));
     menu->setStyleSheet(

@@ -9,6 +9,7 @@
 #include "app/components/widgets/flow_layout.h"
 #include "app/components/widgets/framed_panel.h"
 #include "app/components/widgets/text_tone.h"
+#include "app/components/widgets/tone_label.h"
 #include "app/driver/connection_state.h"
 #include "app/pages/audio/backend/audio_filters_platform.h"
 #include "app/pages/audio/view/filter_editor/preset_scan_painter.h"
@@ -152,14 +153,9 @@ PresetLoadError::PresetLoadError(DspPresetLoad load, QWidget* parent) : QWidget(
     _card->setObjectName(QStringLiteral("audio-preset-error-card"));
     _card->setMaximumWidth(kCardMaxWidth);
     _card->setAccessibleDescription(transitionText("Пресет не загружен"));
-    const AppPalette colors = appColors(this);
     QVBoxLayout* column = card->content();
-    auto* icon = new QLabel(_card);
-    icon->setPixmap(appGlyphIcon(AppGlyph::error, toneColor(colors, TextTone::error), kErrorIcon)
-                        .pixmap(kErrorIcon, kErrorIcon));
-    icon->setAlignment(Qt::AlignCenter);
-    icon->setMinimumHeight(kErrorIcon + 8);
-    column->addWidget(icon);
+    auto* icon = new GlyphLabel(AppGlyph::error, kErrorIcon, TextTone::error, _card);
+    column->addWidget(icon, 0, Qt::AlignHCenter);
     auto* title = new QLabel(transitionText("Пресет не загружен"), _card);
     title->setObjectName(QStringLiteral("audio-preset-error-title"));
     title->setAlignment(Qt::AlignCenter);

@@ -4,6 +4,7 @@
 #include "app/components/state/bind.h"
 #include "app/components/state/view/provider_scope.h"
 #include "app/components/theme/app_theme_scope.h"
+#include "app/components/widgets/themed_icon.h"
 #include "app/components/widgets/tone_label.h"
 #include "app/pages/connection/backend/connection_actions.h"
 #include "app/pages/top_bar/connection/view/connection_presentation.h"
@@ -94,6 +95,7 @@ BluetoothDevices::BluetoothDevices(QWidget* parent) : QWidget(parent) {
     _refresh->setAccessibleName(QStringLiteral("Обновить список устройств"));
     _refresh->setAutoRaise(true);
     _refresh->setIconSize(QSize(kRefreshGlyph, kRefreshGlyph));
+    setThemedIcon(_refresh, AppGlyph::refresh, kRefreshGlyph, toneInk(TextTone::secondary));
     row->addWidget(_refresh);
     column->addLayout(row);
     _empty = new ToneLabel(QStringLiteral("Нет сопряжённых устройств. Сохранённый выбор оставлен."),
@@ -193,8 +195,6 @@ void BluetoothDevices::rebuild() {
     _list->setEnabled(usable);
     _refresh->setEnabled(usable);
 
-    const AppPalette colors = appColors(this);
-    _refresh->setIcon(appGlyphIcon(AppGlyph::refresh, colors.secondaryText(), kRefreshGlyph));
     _empty->setVisible(_listLoaded && _names.empty());
     _errorLabel->setVisible(_error.has_value());
     _errorLabel->setText(_error.value_or(QString()));

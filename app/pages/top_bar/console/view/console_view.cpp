@@ -11,6 +11,7 @@
 #include "app/components/widgets/card.h"
 #include "app/components/widgets/chip.h"
 #include "app/components/widgets/flow_layout.h"
+#include "app/components/widgets/themed_icon.h"
 #include "app/components/widgets/tone_label.h"
 #include "app/driver/data_console.h"
 #include "app/driver/transmitter.h"
@@ -115,21 +116,8 @@ ConsoleView::ConsoleView(QWidget* parent)
             _list->verticalScrollBar()->isVisible() ? _list->verticalScrollBar()->width() : 0);
     });
 
-    refreshFieldIcons();
     applyLayout();
     rebuilt();
-}
-
-void ConsoleView::refreshFieldIcons() {
-    const QColor muted = appColors(this).secondaryText();
-    _searchIcon->setIcon(appGlyphIcon(AppGlyph::search, muted, kFieldGlyph));
-    _clearSearch->setIcon(appGlyphIcon(AppGlyph::close, muted, kFieldGlyph));
-}
-
-void ConsoleView::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::PaletteChange)
-        refreshFieldIcons();
-    QWidget::changeEvent(event);
 }
 
 ConsoleView::~ConsoleView() {
@@ -225,7 +213,9 @@ QWidget* ConsoleView::buildLogCard() {
     _search->setClearButtonEnabled(false);
     _search->setMinimumHeight(38);
     _searchIcon = _search->addAction(QIcon(), QLineEdit::LeadingPosition);
+    setThemedIcon(_searchIcon, _search, AppGlyph::search, kFieldGlyph, toneInk(TextTone::secondary));
     _clearSearch = _search->addAction(QIcon(), QLineEdit::TrailingPosition);
+    setThemedIcon(_clearSearch, _search, AppGlyph::close, kFieldGlyph, toneInk(TextTone::secondary));
     _clearSearch->setToolTip(QStringLiteral("Сбросить поиск"));
     _clearSearch->setObjectName(QStringLiteral("console-search-clear"));
     _clearSearch->setVisible(false);

@@ -65,13 +65,11 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void changeEvent(QEvent* event) override;
 
 private:
     QWidget* buildLogCard();
     QWidget* buildComposer();
     void applyLayout();
-    void refreshFieldIcons();
     // Whether the console's route is the current one may have changed.
     void pageActivityChanged(bool active);
     void rebuilt();

@@ -9,6 +9,7 @@
 #include "app/components/widgets/card.h"
 #include "app/components/widgets/chip.h"
 #include "app/components/widgets/flow_layout.h"
+#include "app/components/widgets/themed_icon.h"
 #include "app/components/widgets/tone_label.h"
 #include "app/driver/connection_state.h"
 #include "app/pages/top_bar/log/backend/log_repository.h"
@@ -231,10 +232,10 @@ PlatformLogView::PlatformLogView(QWidget* parent)
     _search = new QLineEdit(searchBox);
     _search->setObjectName(QStringLiteral("log-search"));
     _search->setPlaceholderText(QStringLiteral("Поиск операции или кода"));
-    _search->addAction(appGlyphIcon(AppGlyph::search, appColors(this).secondaryText(), 18),
-                       QLineEdit::LeadingPosition);
-    _clear = _search->addAction(appGlyphIcon(AppGlyph::close, appColors(this).secondaryText(), 16),
-                                QLineEdit::TrailingPosition);
+    setThemedIcon(_search->addAction(QIcon(), QLineEdit::LeadingPosition), _search, AppGlyph::search, 18,
+                  toneInk(TextTone::secondary));
+    _clear = _search->addAction(QIcon(), QLineEdit::TrailingPosition);
+    setThemedIcon(_clear, _search, AppGlyph::close, 16, toneInk(TextTone::secondary));
     _clear->setObjectName(QStringLiteral("log-clear-search"));
     _clear->setToolTip(QStringLiteral("Очистить поиск"));
     _clear->setVisible(false);

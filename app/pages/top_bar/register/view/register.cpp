@@ -9,6 +9,7 @@
 #include "app/components/widgets/busy_arc.h"
 #include "app/components/widgets/card.h"
 #include "app/components/widgets/flow_layout.h"
+#include "app/components/widgets/themed_icon.h"
 #include "app/components/widgets/tone_label.h"
 #include "app/driver/connection_state.h"
 #include "app/pages/top_bar/register/backend/register_repository.h"
@@ -30,6 +31,8 @@ constexpr int kCardsSideBySide = 850;
 constexpr double kRegisterSideBySideTextScale = 1.5;
 // The chip list shrinks to this many characters before the row overflows.
 constexpr int kChipListMinimumCharacters = 8;
+constexpr int kRegisterActionGlyph = 18;
+constexpr AppGlyph kRegisterReadGlyph = AppGlyph::downloading;
 
 const char* kReady = "Готово к чтению";
 const char* kValueChanged = "Значение изменено";
@@ -45,7 +48,7 @@ std::optional<QString> numberError(const QString& text, bool valid, int64_t max,
 QPushButton* actionButton(const QString& key, const QString& text, AppGlyph icon, QWidget* parent) {
     auto* button = new QPushButton(text, parent);
     button->setObjectName(key);
-    button->setIcon(appGlyphIcon(icon, appColors(parent).accent(), 18));
+    setThemedIcon(button, icon, kRegisterActionGlyph);
     button->setCursor(Qt::PointingHandCursor);
     button->setMinimumHeight(38);
     return button;
@@ -90,12 +93,10 @@ RegisterView::RegisterView(QWidget* parent)
     auto* actions = new QWidget(_controls);
     auto* actionRow = new QHBoxLayout(actions);
     actionRow->setContentsMargins(0, 0, 0, 0);
-    _read = actionButton(QStringLiteral("register-read"), QStringLiteral("Прочитать"), AppGlyph::downloading,
+    _read = actionButton(QStringLiteral("register-read"), QStringLiteral("Прочитать"), kRegisterReadGlyph,
                          actions);
     _write = actionButton(QStringLiteral("register-write"), QStringLiteral("Записать"), AppGlyph::arrowUp,
                           actions);
-    _readIcon = _read->icon();
-    _spinner = busyArcIcons(appColors(this).accent(), 18);
     actionRow->addWidget(_read);
     actionRow->addWidget(_write);
     controls->addWidget(chipBox, 0, 0);
@@ -374,6 +375,16 @@ void RegisterView::write() {
     });
 }
 
+void RegisterView::showSpinner() {
+    // The theme may have changed since the frames were drawn.
+    const QColor ink = appColors(this).accent();
+    if (_spinner.empty() || ink != _spinnerInk) {
+        _spinner = busyArcIcons(ink, kRegisterActionGlyph);
+        _spinnerInk = ink;
+    }
+    _read->setIcon(_spinner[static_cast<size_t>(_spinStep)]);
+}
+
 void RegisterView::render(const RegisterViewModel& m) {
     const bool linked = connected();
     const bool canRead = linked && !m.reading && !m.addressError;
@@ -382,14 +393,14 @@ void RegisterView::render(const RegisterViewModel& m) {
     _read->setText(m.reading ? QStringLiteral("Чтение…") : QStringLiteral("Прочитать"));
     if (m.reading && !_spinTimer.active()) {
         _spinStep = 0;
-        _read->setIcon(_spinner[0]);
+        showSpinner();
         _spinTimer = _clock.periodic(kBusyArcStep, [this] {
             _spinStep = (_spinStep + 1) % kBusyArcSteps;
-            _read->setIcon(_spinner[static_cast<size_t>(_spinStep)]);
+            showSpinner();
         });
     } else if (!m.reading && _spinTimer.active()) {
         _spinTimer.cancel();
-        _read->setIcon(_readIcon);
+        setThemedIcon(_read, kRegisterReadGlyph, kRegisterActionGlyph);
     }
     _write->setEnabled(canRead && !m.valueError);
     _bus->setText(QString::fromStdString(registerBus(m.device)));

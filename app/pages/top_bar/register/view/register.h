@@ -77,6 +77,7 @@ private:
     void syncAddress();
     void syncValue();
     void render(const RegisterViewModel& m);
+    void showSpinner();
     bool connected() const;
 
     state::ProviderContainer& _container;
@@ -102,9 +103,11 @@ private:
     RegisterBits* _bits;
     QWidget* _cardsBox;
     int _layoutKey = -1;
-    // "Прочитать" shows its download icon, or a turning spinner while reading.
-    QIcon _readIcon;
+    // "Прочитать" shows its download icon, or a turning spinner while reading;
+    // the spinner's frames are drawn in `_spinnerInk`, the accent they were
+    // drawn for.
     std::vector<QIcon> _spinner;
+    QColor _spinnerInk;
     clock::Timer _spinTimer;
     int _spinStep = 0;
 

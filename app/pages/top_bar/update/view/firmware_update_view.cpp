@@ -6,6 +6,7 @@
 #include "app/components/theme/text_styles.h"
 #include "app/components/widgets/card.h"
 #include "app/components/widgets/selectable_text.h"
+#include "app/components/widgets/themed_icon.h"
 #include "app/components/widgets/tone_label.h"
 #include "app/driver/connection_state.h"
 #include "app/pages/top_bar/device_info/backend/version.h"
@@ -61,7 +62,7 @@ QPushButton* button(const QString& text, const QString& key, bool filled, AppGly
     b->setObjectName(key);
     b->setProperty("filled", filled);
     b->setAutoDefault(false);
-    b->setIcon(appGlyphIcon(icon, b->palette().buttonText().color(), 18));
+    setThemedIcon(b, icon, 18, [b](const AppPalette&) { return b->palette().buttonText().color(); });
     return b;
 }
 

@@ -4,6 +4,7 @@
 #include "app/components/navigation/route_names.h"
 #include "app/components/theme/app_theme_scope.h"
 #include "app/components/theme/interface_theme.h"
+#include "app/components/utilities/wheel_policy.h"
 #include "app/driver/connection_state.h"
 #include "app/driver/distributor.h"
 #include "app/driver/transmitter.h"
@@ -263,6 +264,7 @@ TEST_F(CanPageTest, TheWheelOverTheBitRateChangesNothingUntilTheBoxHasFocus) {
     EXPECT_EQ(sent, std::vector<std::string>{});
     EXPECT_EQ(speed->currentIndex(), 6);
 
+    tick(WheelPolicy::kGestureRest);
     harness.root->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(harness.root.get()));
     speed->setFocus();
@@ -343,9 +345,10 @@ TEST_F(CanPageTest, EmptyListsSayWhyAndExportNeedsVisibleFrames) {
     const auto title = [&] { return find<QLabel>(monitor, "can-empty-title")->text(); };
     auto* exportButton = find<QPushButton>(monitor, "can-export");
     auto* search = find<QLineEdit>(monitor, "can-search");
-    QAction* clear = search->findChild<QAction*>(QStringLiteral("_q_qlineeditclearaction"));
+    QAction* clear = search->findChild<QAction*>(QStringLiteral("can-search-clear"));
     ASSERT_NE(clear, nullptr);
     EXPECT_EQ(clear->toolTip(), QString::fromUtf8("Очистить поиск"));
+    EXPECT_FALSE(clear->isVisible()) << "nothing to clear";
 
     EXPECT_EQ(title(), QString::fromUtf8("Ожидание CAN-кадров"));
     EXPECT_FALSE(exportButton->isEnabled());
@@ -357,7 +360,10 @@ TEST_F(CanPageTest, EmptyListsSayWhyAndExportNeedsVisibleFrames) {
     EXPECT_EQ(title(), QString::fromUtf8("Нет кадров по выбранному фильтру"));
     EXPECT_FALSE(exportButton->isEnabled()) << "three frames held, none shown";
     EXPECT_EQ(find<QLabel>(monitor, "can-status-shown")->text(), QString::fromUtf8("Показано: 0"));
-    search->clear();
+    ASSERT_TRUE(clear->isVisible());
+    clear->trigger();
+    EXPECT_EQ(search->text(), QString());
+    EXPECT_FALSE(clear->isVisible());
 
     // The file view: no pause, no timing controls, the filter disabled, a way back.
     monitor->monitor().modify([](CanMonitorModel& m) {

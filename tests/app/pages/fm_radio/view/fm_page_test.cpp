@@ -1,6 +1,8 @@
+#include "app/components/controls/rotary_knob.h"
 #include "app/components/navigation/open_app_section.h"
 #include "app/components/navigation/route_names.h"
 #include "app/components/theme/interface_theme.h"
+#include "app/components/utilities/wheel_policy.h"
 #include "app/driver/connection_state.h"
 #include "app/driver/distributor.h"
 #include "app/driver/transmitter.h"
@@ -18,12 +20,15 @@
 #include "tests/app/driver/usb_link_fixture.h"
 #include "tests/app/protocol/inspection/fuzz_messages.h"
 #include "tests/support/event_loop.h"
+#include "tests/support/input_events.h"
 
 #include <QAbstractButton>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QToolButton>
 
@@ -219,6 +224,43 @@ TEST_F(FmPageTest, ListeningToAMeasuredChannelWaitsForTheScanToStop) {
     in<QToolButton>(view, "fm-scan-back")->click();
     ASSERT_TRUE(waitFor([&] { return !controls->scannerMode(); }));
     EXPECT_FALSE(controls->dashboard()->isHidden());
+}
+
+// The tuning knob takes the wheel as its tooltip says, on the wide page and
+// on the narrow one that scrolls: three notches are one tuning command, for
+// the frequency three steps up, and the page stays where it was.
+TEST_F(FmPageTest, ThreeWheelNotchesOverTheTuningKnobTuneThreeStepsUp) {
+    for (auto [w, h] : {std::pair{1300, 800}, std::pair{700, 600}}) {
+        SCOPED_TRACE(w);
+        close();
+        makeBackend();
+        FmRadioControls* controls = open(w, h);
+        ASSERT_TRUE(controls);
+        ASSERT_TRUE(until([this] { return radio().state().frequencyKnown; }));
+        auto* knob = controls->dashboard()->control<EncoderKnob>(QStringLiteral("fm-encoder"));
+        auto* page = controls->dashboard()->findChild<QScrollArea*>(QStringLiteral("fm-layout-scroll"));
+        ASSERT_TRUE(knob && page);
+        ASSERT_EQ(WheelPolicy::scrollingView(knob), page);
+        scrollToMiddle(*page, *knob);
+        QScrollBar* bar = page->verticalScrollBar();
+        const int scrolled = bar->value();
+        if (w < 800) {
+            EXPECT_GT(bar->maximum(), 0) << "the narrow page scrolls";
+        }
+
+        const double from = radio().state().freqency;
+        const long before = static_cast<long>(exchange().size());
+        for (int notch = 0; notch < 3; ++notch)
+            EXPECT_TRUE(wheelOver(*knob, {0, 120}));
+        const std::string tune = "TX 7 5=" + QString::number(from + 0.15, 'f', 2).toStdString();
+        ASSERT_TRUE(until([&] { return indexOf(tune, before) >= 0; })) << tune;
+        ASSERT_TRUE(settled().passSentinel());
+        const auto lines = exchange();
+        EXPECT_EQ(std::count_if(lines.begin() + before, lines.end(),
+                                [](const std::string& l) { return l.rfind("TX 7 5=", 0) == 0; }),
+                  1);
+        EXPECT_EQ(bar->value(), scrolled);
+    }
 }
 
 TEST_F(FmPageTest, LeavingThePageStopsARunningScan) {

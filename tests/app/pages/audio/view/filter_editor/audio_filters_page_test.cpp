@@ -125,23 +125,27 @@ private:
     AudioFiltersPage* _page = nullptr;
 };
 
-// On a page that scrolls, the wheel over a band knob scrolls the page; the
-// knob steps only once it has focus.
-TEST_F(FilterPageTest, TheWheelOverABandKnobOfTheScrollingPageTurnsItOnlyWithFocus) {
+// On a page that scrolls, a page scroll that passes over a band knob changes
+// nothing; a gesture that begins over the knob turns it.
+TEST_F(FilterPageTest, APageScrollThatPassesOverABandKnobChangesNothing) {
     connectPlatform(12, "dark", 900, 700);
     open();
     auto* knob = find<RotaryKnob>(QStringLiteral("filter-frequency-knob"));
     ASSERT_NE(knob, nullptr);
-    ASSERT_NE(WheelPolicy::scrollingView(knob), nullptr) << "the knob sits in a scrolling view";
+    QAbstractScrollArea* view = WheelPolicy::scrollingView(knob);
+    ASSERT_NE(view, nullptr) << "the knob sits in a scrolling view";
+    zelvo::testing::scrollToMiddle(*view, *knob);
     const double before = knob->params().value;
-    zelvo::testing::userWheel(*knob, {0, -120});
-    pump();
+    zelvo::testing::deliverWheel(*view->viewport(), QPointF(2, 2), {0, -120});
+    for (int notch = 0; notch < 3; ++notch) {
+        manualClock->advance(WheelPolicy::kGestureRest / 2);
+        zelvo::testing::wheelOver(*knob, {0, -120});
+        pump();
+    }
     EXPECT_EQ(knob->params().value, before) << "passed over, the knob keeps its value";
 
-    harness.root->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(harness.root.get()));
-    knob->setFocus();
-    EXPECT_TRUE(zelvo::testing::userWheel(*knob, {0, -120}));
+    manualClock->advance(WheelPolicy::kGestureRest);
+    EXPECT_TRUE(zelvo::testing::wheelOver(*knob, {0, -120}));
     pump();
     EXPECT_LT(knob->params().value, before);
 }

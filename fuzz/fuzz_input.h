@@ -1,9 +1,10 @@
 #pragma once
 
-// What the firmware parsers' fuzz targets share: reading their input, and
-// stopping the run when a promise of the code under test is broken. A failure
-// the code means to raise is no fault; a promise broken, an exception of any
-// other kind, a sanitizer's report, a hang or an allocation past the limit is.
+// What the fuzz targets share: reading their input, the application object,
+// and stopping the run when a promise of the code under test is broken. A
+// failure the code means to raise is no fault; a promise broken, an exception
+// of any other kind, a sanitizer's report, a hang or an allocation past the
+// limit is.
 
 #include <QCoreApplication>
 
@@ -48,6 +49,7 @@ inline std::span<const uint8_t> takeLineBytes(std::span<const uint8_t>& input) {
     return line;
 }
 
+// The same line as text.
 inline std::string takeLine(std::span<const uint8_t>& input) {
     return std::string(asText(takeLineBytes(input)));
 }

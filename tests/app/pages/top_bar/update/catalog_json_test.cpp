@@ -12,9 +12,9 @@ using namespace zelvo;
 
 namespace {
 
-constexpr const char* kTooDeep = "JSON вложен глубже 256 уровней.";
+constexpr const char* kNestedTooDeep = "JSON вложен глубже 256 уровней.";
 
-std::string nested(int levels) {
+std::string nestedLists(int levels) {
     return std::string(size_t(levels), '[') + std::string(size_t(levels), ']');
 }
 
@@ -25,7 +25,7 @@ std::string nestedObjects(int levels) {
     return text + "1" + std::string(size_t(levels), '}');
 }
 
-std::string failureOf(const std::string& text) {
+std::string catalogJsonOutcome(const std::string& text) {
     try {
         parseCatalogJson(text);
         return "accepted";
@@ -42,16 +42,16 @@ TEST(CatalogJson, NestingIsCountedInValuesNotInTexts) {
         std::string expected;
     };
     const std::vector<Case> cases = {
-        {"256 levels", nested(256), "accepted"},
-        {"257 levels", nested(257), kTooDeep},
+        {"256 levels", nestedLists(256), "accepted"},
+        {"257 levels", nestedLists(257), kNestedTooDeep},
         {"256 levels of objects", nestedObjects(256), "accepted"},
-        {"257 levels of objects", nestedObjects(257), kTooDeep},
+        {"257 levels of objects", nestedObjects(257), kNestedTooDeep},
         {"brackets inside a text", R"({"Description":")" + brackets + R"("})", "accepted"},
         {"brackets behind an escaped quotation mark", R"({"Description":"\")" + brackets + R"(\\"})",
          "accepted"},
     };
     for (const Case& c : cases) {
-        const std::string message = failureOf(c.text);
+        const std::string message = catalogJsonOutcome(c.text);
         EXPECT_EQ(message.substr(0, std::min(message.size(), c.expected.size())), c.expected) << c.what;
     }
 }

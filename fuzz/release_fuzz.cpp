@@ -33,8 +33,8 @@ using zelvo::fuzz::require;
 using zelvo::fuzz::takeLine;
 
 constexpr const char* kCatalogLocation = "/releases/FrimwareList.json";
-constexpr const char* kFolderRefused =
-    "Укажите HTTP(S)-адрес папки на сайте без имени файла, запроса и пароля.";
+// A folder every release refuses: it has a query.
+constexpr const char* kRefusedFolder = "https://firmware.example/?";
 // The update file the release carries: its bytes only give its size and CRC.
 constexpr size_t kReleasedFileSize = 512;
 
@@ -86,6 +86,44 @@ void checkPlan(const FirmwareCatalog& catalog, const FirmwareReleasePlan& plan, 
             require((i > 0 && bytes[i - 1] == '\r') == crlf, "a prepared catalog keeps the file's line ends");
 }
 
+// The suggested folder, with the catalog's device, a version it does not list
+// and a valid file name, so that the folder is the first thing checked: it
+// must not fail as a folder every release refuses does.
+void checkSuggestedFolder(const FirmwareCatalog& catalog, const QString& suggested) {
+    const std::string device =
+        QString::fromStdString(catalog.object().at("Device").get<std::string>()).toLower().toStdString();
+    const auto target = std::find_if(kFirmwareTargets.begin(), kFirmwareTargets.end(), [&](FirmwareTarget t) {
+        return firmwareTargetDevice(t).toLower().toStdString() == device;
+    });
+    if (target == kFirmwareTargets.end() ||
+        QString::fromStdString(catalog.object().at("Type").get<std::string>()).toLower() != "platform")
+        return;
+    FirmwarePackage package;
+    package.bytes.assign(kReleasedFileSize, 0xA5);
+    package.options.target = *target;
+    package.options.date = QStringLiteral("01.02.2030");
+    for (int n = 0; package.options.version.isEmpty(); ++n) {
+        const std::string version = "9." + std::to_string(n);
+        if (std::none_of(
+                catalog.entries().begin(), catalog.entries().end(), [&](const nlohmann::ordered_json& e) {
+                    return QString::fromStdString(e.at("Version").get<std::string>()).trimmed().toLower() ==
+                           QString::fromStdString(version);
+                }))
+            package.options.version = QString::fromStdString(version);
+    }
+    const auto prepare = [&](const QString& folder) {
+        return formatFailureOf([&] {
+            prepareFirmwareRelease(folder, catalog, QStringLiteral("Что нового"), QStringLiteral("fuzz.zfw"),
+                                   QStringLiteral("Aurora"), package);
+        });
+    };
+    const std::optional<FirmwareFailure> folderRefused = prepare(QString::fromLatin1(kRefusedFolder));
+    require(folderRefused.has_value(), "a folder with a query is refused");
+    const std::optional<FirmwareFailure> suggestedRefused = prepare(suggested);
+    require(!suggestedRefused || suggestedRefused->message() != folderRefused->message(),
+            "the suggested folder passes the folder check");
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -116,12 +154,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }))
         checkPlan(*catalog, *plan, package.options.version);
 
-    if (!suggestedFolder.isEmpty()) {
-        const std::optional<FirmwareFailure> refused = formatFailureOf([&] {
-            prepareFirmwareRelease(suggestedFolder, *catalog, description, fileName, releaseName, package);
-        });
-        require(!refused || refused->message() != kFolderRefused,
-                "the suggested folder passes the folder check");
-    }
+    if (!suggestedFolder.isEmpty())
+        checkSuggestedFolder(*catalog, suggestedFolder);
     return 0;
 }

@@ -24,6 +24,7 @@
 #include "app/pages/fm_radio/backend/fm_scan_preferences.h"
 #include "app/pages/fm_radio/backend/radio_provider.h"
 #include "app/pages/fm_radio/backend/scan_provider.h"
+#include "fuzz/fuzz_input.h"
 
 #include <QCoreApplication>
 
@@ -90,31 +91,24 @@ public:
     }
 
     void feed(std::span<const uint8_t> input) {
-        size_t at = 0;
-        while (at < input.size()) {
-            const uint8_t head = input[at];
+        using zelvo::fuzz::takeByte;
+        while (!input.empty()) {
+            const uint8_t head = input.front();
             if (head == kAdvanceClock) {
-                const size_t steps = at + 1 < input.size() ? input[at + 1] : 0;
-                at += 2;
-                _clock->advance(kClockStep * steps);
+                takeByte(input);
+                _clock->advance(kClockStep * takeByte(input));
             } else if (head == kToggleLink) {
-                ++at;
+                takeByte(input);
                 if (_container->read(connectionState).state().generalStatus == WorkState::connected)
                     _container->read(connectionState).deviceDisconnected();
                 else
                     linkUp();
             } else if (head == kRawMessage) {
-                const size_t length = at + 1 < input.size() ? input[at + 1] : 0;
-                const size_t from = std::min(at + 2, input.size());
-                const size_t to = std::min(from + length, input.size());
-                deliver(input.subspan(from, to - from));
-                at = to;
+                takeByte(input);
+                const uint8_t length = takeByte(input);
+                deliver(zelvo::fuzz::takeBytes(input, length));
             } else {
-                const auto end =
-                    std::find(input.begin() + static_cast<std::ptrdiff_t>(at), input.end(), '\n');
-                const auto to = static_cast<size_t>(end - input.begin());
-                deliver(input.subspan(at, to - at));
-                at = to + 1;
+                deliver(zelvo::fuzz::takeLineBytes(input));
             }
             QCoreApplication::sendPostedEvents();
         }
@@ -143,11 +137,8 @@ private:
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    static int argc = 1;
-    static char name[] = "fuzz_dispatcher";
-    static char* argv[] = {name, nullptr};
-    new QCoreApplication(argc, argv); // lives as long as the process
+extern "C" int LLVMFuzzerInitialize(int*, char*** argv) {
+    zelvo::fuzz::startCoreApplication((*argv)[0]);
     return 0;
 }
 

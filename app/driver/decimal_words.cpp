@@ -1,5 +1,6 @@
 #include "app/driver/decimal_words.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -30,6 +31,11 @@ std::optional<std::string> formatDecimal(double value, int decimals) {
     if (ec != std::errc())
         return std::nullopt;
     return std::string(text, end);
+}
+
+bool isDecimalDigits(std::string_view text) {
+    return !text.empty() &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 } // namespace zelvo

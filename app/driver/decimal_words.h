@@ -19,4 +19,7 @@ std::optional<double> readDecimal(std::string_view word);
 // nothing for a value that is not finite.
 std::optional<std::string> formatDecimal(double value, int decimals);
 
+// True when `text` is one or more ASCII digits 0 to 9, whatever its length.
+bool isDecimalDigits(std::string_view text);
+
 } // namespace zelvo

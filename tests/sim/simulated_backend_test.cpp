@@ -1,6 +1,7 @@
 #include "sim/simulated_backend.h"
 
 #include "app/driver/command_msg.h"
+#include "app/driver/decimal_words.h"
 #include "sim/features/device_information.h"
 #include "sim/features/general_settings.h"
 #include "tests/sim/sim_link.h"
@@ -11,7 +12,6 @@
 
 #include <atomic>
 #include <fstream>
-#include <regex>
 #include <span>
 #include <thread>
 
@@ -342,16 +342,19 @@ TEST(SimulatedBackend, LogsEveryMessageThatCrosses) {
     link.receive();
     std::vector<std::string> lines = readLines(path);
     ASSERT_EQ(lines.size(), 10u);
-    std::regex shape(R"((\d+) (TX|RX) (.+))");
+    // Each line: milliseconds, a blank, TX or RX, a blank, the message.
     std::vector<std::string> rest;
     long long previous = 0;
     for (const std::string& line : lines) {
-        std::smatch m;
-        ASSERT_TRUE(std::regex_match(line, m, shape)) << line;
-        long long ms = std::stoll(m[1]);
+        const size_t blank = line.find(' ');
+        ASSERT_NE(blank, std::string::npos) << line;
+        ASSERT_TRUE(isDecimalDigits(std::string_view(line).substr(0, blank))) << line;
+        const std::string message = line.substr(blank + 1);
+        ASSERT_TRUE((message.starts_with("TX ") || message.starts_with("RX ")) && message.size() > 3) << line;
+        long long ms = std::stoll(line.substr(0, blank));
         EXPECT_GE(ms, previous);
         previous = ms;
-        rest.push_back(m[2].str() + " " + m[3].str());
+        rest.push_back(message);
     }
     EXPECT_EQ(rest[0], "TX 0 3");
     EXPECT_EQ(rest[1], "RX 0 3 0 1 2 9 1.024 1.003 3 Platform Zelvo-q40 Main");

@@ -1,8 +1,8 @@
 #include "app/driver/command_msg.h"
+#include "app/driver/decimal_words.h"
 
 #include <gtest/gtest.h>
 #include <limits>
-#include <regex>
 
 using namespace zelvo;
 
@@ -124,7 +124,10 @@ TEST(IntegerReader, AcceptsTheGrammarAndRefusesOverflow) {
 
 TEST(CommandMsg, StampIsMinuteSecondAndMillisecond) {
     CommandMsg msg = stringToCommandMsg("0 3");
-    EXPECT_TRUE(std::regex_match(msg.time, std::regex(R"(\d\d:\d\d\.\d\d\d)"))) << msg.time;
+    const std::string_view time = msg.time;
+    EXPECT_TRUE(time.size() == 9 && time[2] == ':' && time[5] == '.' && isDecimalDigits(time.substr(0, 2)) &&
+                isDecimalDigits(time.substr(3, 2)) && isDecimalDigits(time.substr(6)))
+        << msg.time;
 }
 
 TEST(LinkEnums, IndicesAndLabels) {

@@ -90,7 +90,9 @@ QString FirmwareCatalog::suggestedName() const {
 QString FirmwareCatalog::suggestedBaseUrl() const {
     for (const Json& entry : entries()) {
         const QUrl url(text(entry, "Url"));
-        if (isReleaseDownloadUrl(url))
+        // A folder with user information (an "@" in the authority, even with
+        // nothing before it) the release refuses, and it would show a password.
+        if (isReleaseDownloadUrl(url) && !url.authority(QUrl::FullyEncoded).contains(QLatin1Char('@')))
             return releaseUrlText(url.resolved(QUrl(QStringLiteral("."))));
     }
     return {};

@@ -10,24 +10,44 @@ namespace zelvo {
 
 namespace {
 
-class CatalogTooDeep : public std::exception {};
+// Whether arrays and objects nest deeper than `limit` in `text`, counting the
+// brackets outside strings. For a text the parser accepts that is the nesting
+// of the value it builds; any other text the parser refuses anyway. Counted
+// before parsing rather than by the parser's callback: the callback parser
+// looks through every earlier element of a list each time an object in it
+// ends, so a catalog of many entries would take minutes.
+bool nestsDeeperThan(std::string_view text, int limit) {
+    int depth = 0;
+    bool inString = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\')
+                ++i; // the escaped character cannot end the string
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > limit)
+                return true;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return false;
+}
 
 } // namespace
 
 nlohmann::ordered_json parseCatalogJson(std::string_view text) {
     using Json = nlohmann::ordered_json;
-    const auto limitDepth = [](int depth, Json::parse_event_t event, Json&) {
-        if ((event == Json::parse_event_t::object_start || event == Json::parse_event_t::array_start) &&
-            depth >= kFirmwareCatalogDepthLimit)
-            throw CatalogTooDeep();
-        return true;
-    };
+    if (nestsDeeperThan(text, kFirmwareCatalogDepthLimit))
+        throw formatFailure("JSON вложен глубже " + std::to_string(kFirmwareCatalogDepthLimit) + " уровней.");
     try {
-        return Json::parse(text.begin(), text.end(), limitDepth);
+        return Json::parse(text.begin(), text.end());
     } catch (const Json::exception& e) {
         throw formatFailure(e.what());
-    } catch (const CatalogTooDeep&) {
-        throw formatFailure("JSON вложен глубже " + std::to_string(kFirmwareCatalogDepthLimit) + " уровней.");
     }
 }
 

@@ -1,6 +1,7 @@
 #include "app/pages/top_bar/update/backend/q40_firmware_repository.h"
 
 #include "app/driver/command_msg.h"
+#include "app/driver/decimal_words.h"
 #include "app/engine/file_channels.h"
 #include "app/pages/firmware_maker/backend/release_url.h"
 #include "app/pages/top_bar/update/backend/catalog_json.h"
@@ -14,7 +15,8 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <regex>
+#include <string_view>
+#include <unordered_set>
 
 namespace zelvo {
 
@@ -66,9 +68,12 @@ std::optional<QUrl> packageAddress(const std::string& text) {
     return url;
 }
 
-bool versionShape(const std::string& version) {
-    static const std::regex shape("[0-9]+\\.[0-9]{3}");
-    return std::regex_match(version, shape);
+// Digits, a point and exactly three digits. The text comes from the server
+// and may be as long as the catalog: it is checked character by character.
+bool versionShape(std::string_view version) {
+    const size_t point = version.find('.');
+    return point != std::string_view::npos && version.size() - point == 4 &&
+           isDecimalDigits(version.substr(0, point)) && isDecimalDigits(version.substr(point + 1));
 }
 
 // Compares two decimal digit strings as numbers of any length.
@@ -141,15 +146,15 @@ FirmwareResult<FirmwareModel> Q40FirmwareRepository::parseCatalog(std::string_vi
     FirmwareModel model{.device = kQ40Device,
                         .release = optionalText(document, kCatalogRelease).value_or(kDefaultRelease),
                         .frimwareList = {}};
+    // A catalog of 2 MiB lists some 30 000 entries: each version is looked up
+    // among the earlier ones, not compared with each of them.
+    std::unordered_set<std::string> versions;
     for (const nlohmann::ordered_json& element : *list) {
         if (!element.is_object())
             return formatFailure(kBadEntry);
         std::optional<FirmwareInfoModel> entry = acceptEntry(element);
-        if (!entry)
+        if (!entry || !versions.insert(entry->version).second)
             return formatFailure(kBadEntryFields);
-        for (const FirmwareInfoModel& earlier : model.frimwareList)
-            if (earlier.version == entry->version)
-                return formatFailure(kBadEntryFields);
         model.frimwareList.push_back(std::move(*entry));
     }
     std::stable_sort(

@@ -123,9 +123,12 @@ TEST(FirmwareCatalogRead, SuggestsTheFirstUsableNameAndHttpsFolder) {
     const FirmwareCatalog c =
         catalog(catalogText(entry("3", "not an address", "  ") + "," +
                             entry("2", "http://plain.example.com/fw/a.zfw", " Aurora ") + "," +
+                            entry("1.1", "https://user:secret@fw.example.com/b/x.zfw") + "," +
                             entry("1", "HTTPS://Fw.Example.COM:443/a/./b/../c/x.zfw?q=1#top")));
     EXPECT_EQ(c.suggestedName(), " Aurora ");
-    EXPECT_EQ(c.suggestedBaseUrl(), "https://fw.example.com/a/c/") << "plain HTTP is not suggested";
+    // Neither would pass the release's own check of the folder.
+    EXPECT_EQ(c.suggestedBaseUrl(), "https://fw.example.com/a/c/")
+        << "plain HTTP and user information are not suggested";
 }
 
 TEST(FirmwareFilename, TrimsRefusesWhatAFileNameCannotBeAndAddsTheExtension) {

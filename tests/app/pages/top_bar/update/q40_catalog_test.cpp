@@ -89,6 +89,9 @@ TEST(Q40Catalog, EveryRuleRefusesTheWholeCatalog) {
         {"version 6.01", with("Version", "6.01"), kBadFields},
         {"version 6.0100", with("Version", "6.0100"), kBadFields},
         {"version v6.010", with("Version", "v6.010"), kBadFields},
+        // Checked without recursing per character: a regular expression's
+        // matcher ran out of stack on this (30 000 digits were enough).
+        {"60 000 digits", with("Version", std::string(60'000, '7')), kBadFields},
         {"no version", without("Version"), kBadFields},
         {"same version twice", q40Catalog({q40Entry("2.000"), q40Entry("1.000"), q40Entry("2.000")}),
          kBadFields},
@@ -115,6 +118,10 @@ TEST(Q40Catalog, EveryRuleRefusesTheWholeCatalog) {
     EXPECT_EQ(Q40FirmwareRepository::parseCatalog(deep).failure().message(),
               "JSON вложен глубже 256 уровней.");
     EXPECT_TRUE(parse(with("Size", "262144")).ok()) << "the limits themselves are accepted";
+    const std::string longMajor = std::string(60'000, '1') + ".000";
+    auto longVersion = parse(with("Version", longMajor));
+    ASSERT_TRUE(longVersion.ok()) << "the shape bounds no length";
+    EXPECT_EQ(versions(longVersion.value()), (std::vector<std::string>{longMajor, "2.000"}));
 }
 
 class Q40CatalogFetchTest : public FirmwareServerFixture {

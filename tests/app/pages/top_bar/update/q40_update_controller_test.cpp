@@ -13,6 +13,7 @@
 using namespace zelvo;
 using namespace std::chrono_literals;
 using sim::SimQ40Update;
+using zelvo::testing::drainPostedEvents;
 using zelvo::testing::q40Bin;
 using zelvo::testing::q40ProgramOnlyPackage;
 using zelvo::testing::waitFor;

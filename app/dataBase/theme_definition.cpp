@@ -2,6 +2,11 @@
 
 #include "app/components/widgets/text_tone.h"
 
+// Qt's resource macro must stand outside every namespace.
+static void initThemeImages() {
+    Q_INIT_RESOURCE(theme_images);
+}
+
 namespace zelvo {
 
 namespace {
@@ -25,6 +30,14 @@ constexpr double kScrollHandleOpacity = 0.55;
 constexpr double kScrollHandleActiveOpacity = 0.85;
 constexpr double kHoverFillOpacity = 0.08;
 constexpr double kSelectedFillOpacity = 0.16;
+// The arrow of a choice list, inside its rounded frame.
+constexpr int kComboArrowBox = 22;
+constexpr int kComboArrowSize = 14;
+// A row of an open choice list: room for the pointer and a finger, and
+// padding around every line of a row of two.
+constexpr int kComboRowMinHeight = 24;
+constexpr int kComboRowPaddingV = 6;
+constexpr int kComboRowPaddingH = 10;
 
 QString css(const QColor& c) {
     return QStringLiteral("rgba(%1, %2, %3, %4)")
@@ -101,6 +114,7 @@ QPalette AppTheme::qtPalette() const {
 
 QString AppTheme::styleSheet() const {
     const ColorScheme& s = colorScheme;
+    const bool light = palette.isLight();
     QString sheet;
     sheet += QStringLiteral("QLineEdit, QPlainTextEdit, QTextEdit { background: %1; "
                             "color: %2; border: 1px solid %3; border-radius: %4px; padding: 4px 8px; }\n")
@@ -145,6 +159,9 @@ QString AppTheme::styleSheet() const {
                  .arg(css(buttonForeground), css(divider))
                  .arg(buttonRadius)
                  .arg(css(withOpacity(s.onSurface, kDisabledTextOpacity)));
+    // The file dialog's tool buttons are 22 pixels square: their icons keep
+    // the room the padding above would take.
+    sheet += QStringLiteral("QFileDialog QToolButton { padding: 2px; }\n");
     // Stock choice lists take the look of the entry fields; the list opens
     // under the box and scrolls instead of covering the window.
     sheet += QStringLiteral("QComboBox { background: %1; color: %2; border: 1px solid %3; "
@@ -157,6 +174,28 @@ QString AppTheme::styleSheet() const {
                  .arg(inputRadius)
                  .arg(css(s.primary), css(withOpacity(s.onSurface, kDisabledTextOpacity)), css(divider),
                       css(withOpacity(s.primary, kSelectedFillOpacity)));
+    // The arrow stands inside the frame, drawn by the sheet: the style's own
+    // box would be square over the rounded corners.
+    initThemeImages();
+    const QString arrow =
+        light ? QStringLiteral(":/theme/combo_arrow_light") : QStringLiteral(":/theme/combo_arrow_dark");
+    sheet += QStringLiteral(
+                 "QComboBox::drop-down { subcontrol-origin: padding; subcontrol-position: center right; "
+                 "width: %1px; border: none; background: transparent; }\n"
+                 "QComboBox::down-arrow { image: url(%2.svg); width: %3px; height: %3px; }\n"
+                 "QComboBox::down-arrow:disabled { image: url(%2_disabled.svg); }\n")
+                 .arg(kComboArrowBox)
+                 .arg(arrow)
+                 .arg(kComboArrowSize);
+    // Rows with room around their lines; drawn by the sheet so the padding
+    // holds, the current one in the selection's tint.
+    sheet += QStringLiteral("QComboBox QAbstractItemView::item { min-height: %1px; padding: %2px %3px; "
+                            "background: transparent; }\n"
+                            "QComboBox QAbstractItemView::item:selected { background: %4; color: %5; }\n")
+                 .arg(kComboRowMinHeight)
+                 .arg(kComboRowPaddingV)
+                 .arg(kComboRowPaddingH)
+                 .arg(css(withOpacity(s.primary, kSelectedFillOpacity)), css(s.onSurface));
     // Tabs inside a page: text tabs, the current one underlined in the accent.
     sheet += QStringLiteral("QTabBar::tab { background: transparent; color: %1; border: none; "
                             "border-bottom: 2px solid transparent; padding: 8px 14px; }\n"

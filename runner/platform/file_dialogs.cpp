@@ -9,6 +9,11 @@ namespace zelvo::runner {
 namespace {
 
 DialogChoice run(QFileDialog& dialog) {
+    // No larger than the program's window, down to its narrowest: the
+    // dialog's own size would stand out over a narrow window.
+    if (QWidget* owner = dialog.parentWidget())
+        dialog.resize(
+            dialog.sizeHint().boundedTo(owner->window()->size()).expandedTo(dialog.minimumSizeHint()));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {DialogChoice::Outcome::cancelled, {}};
     return {DialogChoice::Outcome::chosen, dialog.selectedFiles().constFirst()};

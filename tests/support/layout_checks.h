@@ -2,6 +2,8 @@
 
 #include "app/components/widgets/fit_to_box.h"
 
+#include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QDir>
 #include <QFontInfo>
 #include <QLabel>
@@ -34,6 +36,29 @@ inline QStringList widgetsCutSideways(const QWidget& window) {
                        .arg(widget->width());
     }
     return cut;
+}
+
+// The visible buttons under `root` narrower than their text and icon ask
+// for: their text is cut.
+inline QStringList buttonsCut(const QWidget& root) {
+    QStringList cut;
+    for (const QAbstractButton* button : root.findChildren<QAbstractButton*>()) {
+        if (button->isVisibleTo(&root) && !button->text().isEmpty() &&
+            button->width() < button->sizeHint().width())
+            cut << QStringLiteral("\"%1\" %2 of %3")
+                       .arg(button->text())
+                       .arg(button->width())
+                       .arg(button->sizeHint().width());
+    }
+    return cut;
+}
+
+// Whether `widget` is shown whole in the view of `area`, nothing of it above
+// or below the fold.
+inline bool inView(const QWidget& widget, const QAbstractScrollArea& area) {
+    const QWidget* view = area.viewport();
+    return widget.isVisibleTo(view) &&
+           view->rect().contains(QRect(widget.mapTo(view, QPoint()), widget.size()));
 }
 
 // The scaled boxes under `root` whose content, at its scale, is larger than

@@ -9,6 +9,7 @@
 #include "app/components/theme/app_theme_scope.h"
 #include "app/components/widgets/text_tone.h"
 #include "app/driver/connection_state.h"
+#include "app/driver/platform_away.h"
 
 #include <QPainter>
 
@@ -55,6 +56,12 @@ private:
     bool _ringed;
 };
 
+// Away on purpose, the link is down as the step expects, not lost.
+bool sidebarAwayOnPurpose(const SidebarConnectionFields& fields) {
+    return fields.platformAway && fields.generalStatus != WorkState::connected &&
+           fields.generalStatus != WorkState::connecting && fields.generalStatus != WorkState::disconnecting;
+}
+
 } // namespace
 
 QString sidebarInterfaceLabel(const SidebarConnectionFields& fields) {
@@ -64,6 +71,8 @@ QString sidebarInterfaceLabel(const SidebarConnectionFields& fields) {
 }
 
 QString sidebarStatusText(const SidebarConnectionFields& fields) {
+    if (sidebarAwayOnPurpose(fields))
+        return QStringLiteral("Перезапуск платформы…");
     switch (fields.generalStatus) {
     case WorkState::connected: {
         const QString label = sidebarInterfaceLabel(fields);
@@ -128,12 +137,25 @@ SidebarConnectionStatus::SidebarConnectionStatus(bool compact, LogoPainter logo,
         dot->setGeometry(0, (kFullHeight - kFullDot) / 2, kFullDot, kFullDot);
     }
     connect(this, &QAbstractButton::clicked, this, &SidebarConnectionStatus::tapped);
-    // Only the general state and the two interfaces matter here.
-    ConnectionNotifier& connection = state::ProviderScope::containerOf(this).read(connectionState);
+    // Only the general state and the two interfaces matter here, and whether
+    // the platform is away on purpose.
+    state::ProviderContainer& container = state::ProviderScope::containerOf(this);
+    ConnectionNotifier& connection = container.read(connectionState);
+    PlatformAwayNotifier& away = container.read(platformAwayProvider);
     auto watched = [](const ConnectionModel& m) {
         return SidebarConnectionFields{m.generalStatus, m.txInterface, m.rxinterface};
     };
-    state::bind(this, connection, watched, [this](const SidebarConnectionFields& now) { setFields(now); });
+    state::bind(this, connection, watched, [this](SidebarConnectionFields now) {
+        now.platformAway = _fields.platformAway;
+        setFields(now);
+    });
+    state::bind(
+        this, away, [](bool a) { return a; },
+        [this](bool a) {
+            SidebarConnectionFields now = _fields;
+            now.platformAway = a;
+            setFields(now);
+        });
 }
 
 SidebarConnectionStatus::~SidebarConnectionStatus() = default;
@@ -149,8 +171,13 @@ void SidebarConnectionStatus::setFields(const SidebarConnectionFields& fields) {
     update();
 }
 
+QColor sidebarStatusColor(const SidebarConnectionFields& fields, bool light) {
+    return sidebarAwayOnPurpose(fields) ? sidebarStatusColor(WorkState::connecting, light)
+                                        : sidebarStatusColor(fields.generalStatus, light);
+}
+
 QColor SidebarConnectionStatus::statusColor() const {
-    return sidebarStatusColor(_fields.generalStatus, appColors(this).isLight());
+    return sidebarStatusColor(_fields, appColors(this).isLight());
 }
 
 QSize SidebarConnectionStatus::sizeHint() const {

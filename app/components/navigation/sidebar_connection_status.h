@@ -15,6 +15,9 @@ struct SidebarConnectionFields {
     WorkState generalStatus = WorkState::disconnected;
     ExchangeInterface txInterface = ExchangeInterface::none;
     ExchangeInterface rxinterface = ExchangeInterface::none;
+    // A step of the tool's own (an update) has taken the platform off the
+    // link and waits for it: a link that is down is expected.
+    bool platformAway = false;
 
     bool operator==(const SidebarConnectionFields&) const = default;
 };
@@ -23,16 +26,19 @@ struct SidebarConnectionFields {
 // one, else the receiving one), empty for none.
 QString sidebarInterfaceLabel(const SidebarConnectionFields& fields);
 // "Подключено · USB HID", "Подключение…", "Отключение…", "Ошибка подключения"
-// or "Нет подключения".
+// or "Нет подключения"; while the platform is away on the tool's own step and
+// the link is down, "Перезапуск платформы…".
 QString sidebarStatusText(const SidebarConnectionFields& fields);
 // The status text and, when connected, the sending and receiving interfaces.
 QString sidebarStatusTooltip(const SidebarConnectionFields& fields);
 // Green when connected, amber while connecting or disconnecting, red otherwise.
 QColor sidebarStatusColor(WorkState generalStatus, bool light);
+// The same, amber also while the platform is away on the tool's own step.
+QColor sidebarStatusColor(const SidebarConnectionFields& fields, bool light);
 
 // The link status in the menu header: a dot and the status text, or, in the
 // compact form, a logo with the dot at its lower right corner. It follows the
-// app-wide connection state.
+// app-wide connection state and whether the platform is away on purpose.
 class SidebarConnectionStatus : public QAbstractButton {
     Q_OBJECT
 public:

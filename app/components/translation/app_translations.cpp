@@ -11,6 +11,25 @@ namespace zelvo {
 
 namespace {
 
+// Qt 6 asks for the file dialog's type texts (a folder, a drive, a file)
+// under a context of their own, which the installed catalogs do not have yet:
+// they still keep them under the file dialog's, and are asked there.
+class MovedToolkitTexts : public QTranslator {
+public:
+    explicit MovedToolkitTexts(const QTranslator& catalog) : _catalog(catalog) {}
+
+    bool isEmpty() const override { return false; }
+    QString translate(const char* context, const char* source, const char* disambiguation,
+                      int n) const override {
+        if (qstrcmp(context, "QAbstractFileIconProvider") != 0)
+            return {};
+        return _catalog.translate("QFileDialog", source, disambiguation, n);
+    }
+
+private:
+    const QTranslator& _catalog;
+};
+
 // Supported locales, in the order they are tried.
 constexpr const char* kSupportedLocales[] = {"en", "ru"};
 
@@ -65,6 +84,7 @@ QString AppTranslations::text(const std::string& key) const {
 }
 
 bool AppTranslations::installToolkitTranslations(QCoreApplication& app) {
+    _movedToolkitTexts.reset();
     _toolkit.reset();
     if (_locale == "en")
         return false;
@@ -74,6 +94,8 @@ bool AppTranslations::installToolkitTranslations(QCoreApplication& app) {
         return false;
     app.installTranslator(translator.get());
     _toolkit = std::move(translator);
+    _movedToolkitTexts = std::make_unique<MovedToolkitTexts>(*_toolkit);
+    app.installTranslator(_movedToolkitTexts.get());
     return true;
 }
 

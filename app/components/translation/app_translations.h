@@ -50,6 +50,9 @@ private:
     std::string _locale = kFallbackLocale;
     CodegenLoader::Table _table = CodegenLoader::load({}, kFallbackLocale);
     std::unique_ptr<QTranslator> _toolkit;
+    // Looks up in `_toolkit` what Qt asks for under a context the catalog
+    // does not have yet; gone before it.
+    std::unique_ptr<QTranslator> _movedToolkitTexts;
 };
 
 // The one instance the application entry initialises.

@@ -211,8 +211,14 @@ MakerParametersPanel::MakerParametersPanel(QWidget* parent) : FirmwarePanel(pare
     content()->addWidget(_build, 0, Qt::AlignLeft);
     showTarget();
 
-    for (MakerField* field : _fields)
-        connect(field->lineEdit(), &QLineEdit::textChanged, this, &MakerParametersPanel::changed);
+    for (int i = 0; i < kFieldCount; ++i)
+        connect(_fields[i]->lineEdit(), &QLineEdit::textChanged, this, [this, i] {
+            // A refused value is checked again as it is edited: its message
+            // goes once the value passes, and says what is wrong meanwhile.
+            if (_fields[i]->error())
+                _fields[i]->setError(fieldError(static_cast<Field>(i)));
+            emit changed();
+        });
     connect(_target, &QComboBox::currentIndexChanged, this, [this] {
         showTarget();
         emit changed();
@@ -234,15 +240,19 @@ void MakerParametersPanel::showTarget() {
     _hint->setText(QString::fromUtf8(q40 ? kQ40Hint : kOlderLineHint));
 }
 
-bool MakerParametersPanel::validate() {
+std::optional<QString> MakerParametersPanel::fieldError(Field field) const {
     const std::array<int, 3> textLimits = {kFirmwareRevisionLimit, kFirmwareVersionLimit, kFirmwareDateLimit};
+    if (field <= date)
+        return firmwareMakerTextError(_fields[field]->text(), textLimits[field]);
+    if (_fields[field]->isVisibleTo(this))
+        return firmwareMakerNumberError(_fields[field]->text());
+    return std::nullopt;
+}
+
+bool MakerParametersPanel::validate() {
     bool valid = true;
     for (int i = 0; i < kFieldCount; ++i) {
-        std::optional<QString> error;
-        if (i <= date)
-            error = firmwareMakerTextError(_fields[i]->text(), textLimits[i]);
-        else if (_fields[i]->isVisibleTo(this))
-            error = firmwareMakerNumberError(_fields[i]->text());
+        const std::optional<QString> error = fieldError(static_cast<Field>(i));
         _fields[i]->setError(error);
         valid = valid && !error;
     }

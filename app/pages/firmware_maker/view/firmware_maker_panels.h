@@ -100,6 +100,8 @@ signals:
 
 private:
     void showTarget();
+    // What refuses the field's value, if anything; none for a hidden field.
+    std::optional<QString> fieldError(Field field) const;
 
     QComboBox* _target;
     std::array<MakerField*, kFieldCount> _fields{};

@@ -1,7 +1,6 @@
 #include "app/pages/firmware_maker/view/firmware_maker_view.h"
 
 #include "app/components/navigation/modal_dialog.h"
-#include "app/components/navigation/navigator.h"
 #include "app/components/preferences/preferences_provider.h"
 #include "app/components/state/view/provider_scope.h"
 #include "app/components/theme/text_styles.h"
@@ -16,8 +15,10 @@
 
 #include <QApplication>
 #include <QBoxLayout>
+#include <QCursor>
 #include <QFutureWatcher>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QProgressBar>
@@ -50,9 +51,9 @@ FirmwareMakerView::FirmwareMakerView(QWidget* parent)
     setObjectName(QStringLiteral("maker-view"));
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    QScrollArea* scroll = cardScrollArea(QStringLiteral("maker-scroll"), this);
-    outer->addWidget(scroll);
-    auto* column = new QVBoxLayout(scroll->widget());
+    _scroll = cardScrollArea(QStringLiteral("maker-scroll"), this);
+    outer->addWidget(_scroll);
+    auto* column = new QVBoxLayout(_scroll->widget());
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(kGap);
 
@@ -73,7 +74,14 @@ FirmwareMakerView::FirmwareMakerView(QWidget* parent)
     header->addLayout(titles, 1);
     column->addLayout(header);
 
-    _busy = new QWidget(this);
+    _status = new QWidget(this);
+    _status->setObjectName(QStringLiteral("maker-status"));
+    auto* status = new QVBoxLayout(_status);
+    status->setContentsMargins(0, 0, 0, 0);
+    status->setSpacing(kGap);
+    column->addWidget(_status);
+
+    _busy = new QWidget(_status);
     _busy->setObjectName(QStringLiteral("maker-busy"));
     auto* busy = new QVBoxLayout(_busy);
     busy->setContentsMargins(0, 0, 0, 0);
@@ -86,25 +94,27 @@ FirmwareMakerView::FirmwareMakerView(QWidget* parent)
     _busyText = new ToneLabel(QString(), TextTone::secondary, kSubtitleSize, QFont::Normal, _busy);
     _busyText->setObjectName(QStringLiteral("maker-busy-text"));
     busy->addWidget(_busyText);
-    column->addWidget(_busy);
+    status->addWidget(_busy);
 
-    _failureMessage =
-        new FirmwareMessage(QStringLiteral("Операция не выполнена"), QString(), true, AppGlyph::error, this);
+    _failureMessage = new FirmwareMessage(QStringLiteral("Операция не выполнена"), QString(), true,
+                                          AppGlyph::error, _status);
     _failureMessage->setObjectName(QStringLiteral("maker-failure"));
-    column->addWidget(_failureMessage);
+    status->addWidget(_failureMessage);
     _releaseMessage =
-        new FirmwareMessage(QStringLiteral("Релиз выпущен"), QString(), false, AppGlyph::check, this);
+        new FirmwareMessage(QStringLiteral("Релиз выпущен"), QString(), false, AppGlyph::check, _status);
     _releaseMessage->setObjectName(QStringLiteral("maker-release-result"));
-    column->addWidget(_releaseMessage);
+    status->addWidget(_releaseMessage);
     _savedMessage =
-        new FirmwareMessage(QStringLiteral("Файл сохранён"), QString(), false, AppGlyph::check, this);
+        new FirmwareMessage(QStringLiteral("Файл сохранён"), QString(), false, AppGlyph::check, _status);
     _savedMessage->setObjectName(QStringLiteral("maker-saved"));
-    column->addWidget(_savedMessage);
-    _revealButton = new QPushButton(QStringLiteral("Показать в папке"), this);
+    status->addWidget(_savedMessage);
+    _revealButton = new QPushButton(QStringLiteral("Показать в папке"), _status);
     _revealButton->setObjectName(QStringLiteral("maker-reveal"));
     _revealButton->setFlat(true);
     _revealButton->setAutoDefault(false);
-    column->addWidget(_revealButton, 0, Qt::AlignLeft);
+    status->addWidget(_revealButton, 0, Qt::AlignLeft);
+    // Held taller than its items, the area keeps them at its top.
+    status->addStretch(1);
 
     _panels = new QWidget(this);
     _panels->setObjectName(QStringLiteral("maker-panels"));
@@ -135,6 +145,7 @@ FirmwareMakerView::FirmwareMakerView(QWidget* parent)
 
 void FirmwareMakerView::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
+    releaseStatusHeight();
     const bool two = width() >= kTwoColumnWidth;
     if (two != _twoColumns)
         arrange(two);
@@ -171,6 +182,7 @@ void FirmwareMakerView::arrange(bool twoColumns) {
 }
 
 void FirmwareMakerView::refresh() {
+    const int statusBefore = _status->isVisible() ? _status->height() : 0;
     const bool busy = _state.busy.has_value();
     _busy->setVisible(busy);
     _busyText->setText(_state.busy.value_or(QString()));
@@ -184,6 +196,17 @@ void FirmwareMakerView::refresh() {
     _savedMessage->setText(_state.savedPath.value_or(QString()));
     _revealButton->setVisible(_state.savedPath.has_value());
     _revealButton->setEnabled(!busy);
+    showStatus();
+    holdStatusHeight(statusBefore);
+    // What an operation ends with is shown, wherever the page was scrolled to.
+    const QString told =
+        busy ? QString()
+             : QStringList{_state.failure.value_or(QString()), _state.savedPath.value_or(QString()),
+                           _state.releaseResult ? _state.releaseResult->catalog : QString()}
+                   .join(u'\n');
+    if (told != _statusShown && !told.trimmed().isEmpty())
+        bringIntoView(_scroll, _status);
+    _statusShown = told;
     _sourcePanel->present(_state.source, busy);
     _parameters->present(busy, _state.source.has_value());
     _result->present(_state.package, busy);
@@ -191,6 +214,13 @@ void FirmwareMakerView::refresh() {
 }
 
 void FirmwareMakerView::startBusy(const QString& text) {
+    // The focused control is about to be disabled: handed on along the focus
+    // chain, the focus would scroll the page to wherever that leads.
+    QWidget* focused = QApplication::focusWidget();
+    if (focused && isAncestorOf(focused)) {
+        _focusBeforeBusy = focused;
+        focused->clearFocus();
+    }
     _state.busy = text;
     refresh();
 }
@@ -198,6 +228,49 @@ void FirmwareMakerView::startBusy(const QString& text) {
 void FirmwareMakerView::endBusy() {
     _state.busy.reset();
     refresh();
+    if (QWidget* focused = _focusBeforeBusy; focused && focused->isEnabled() && focused->isVisibleTo(this))
+        focused->setFocus(Qt::OtherFocusReason);
+    _focusBeforeBusy.clear();
+}
+
+void FirmwareMakerView::holdStatusHeight(int before) {
+    if (before <= _status->minimumHeight())
+        return;
+    QWidget* under = QApplication::widgetAt(QCursor::pos());
+    if (!under || !_panels->isAncestorOf(under))
+        return;
+    _status->setMinimumHeight(before);
+    _status->show();
+    if (!_statusHeldFor)
+        qApp->installEventFilter(this);
+    _statusHeldFor = under;
+}
+
+void FirmwareMakerView::releaseStatusHeight() {
+    if (_status->minimumHeight() == 0)
+        return;
+    qApp->removeEventFilter(this);
+    _statusHeldFor.clear();
+    _status->setMinimumHeight(0);
+    showStatus();
+}
+
+void FirmwareMakerView::showStatus() {
+    _status->setVisible(_state.busy || _state.failure || _state.releaseResult || _state.savedPath ||
+                        _status->minimumHeight() > 0);
+}
+
+bool FirmwareMakerView::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseMove) {
+        const QPointF at = static_cast<QMouseEvent*>(event)->globalPosition();
+        QWidget* held = _statusHeldFor;
+        if (!held || !held->isVisible() ||
+            !QRect(held->mapToGlobal(QPoint()), held->size()).contains(at.toPoint()))
+            // Not from inside the filter's own round of the event.
+            QMetaObject::invokeMethod(
+                this, [this] { releaseStatusHeight(); }, Qt::QueuedConnection);
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void FirmwareMakerView::releaseFocus() {
@@ -418,11 +491,8 @@ void FirmwareMakerView::publicationFailed(const QString& failure) {
 void FirmwareMakerView::_publicationDialog(const QString& text, const QString& title, bool error,
                                            std::function<void()> closed) {
     endBusy();
-    ModalDialog::Placement placement;
-    int width = kResultDialogWidth;
-    if (const Navigator* navigator = Navigator::of(this))
-        width = std::min(width, navigator->width() - 2 * placement.margin);
-    placement.maxWidth = width;
+    const ModalDialog::Placement placement = firmwareDialogPlacement(this, kResultDialogWidth);
+    const int width = placement.maxWidth;
     auto* body = new DialogAnswer;
     body->setObjectName(QStringLiteral("maker-result-dialog"));
     auto* icon = new GlyphLabel(error ? AppGlyph::error : AppGlyph::check, kResultIconSize,

@@ -5,6 +5,7 @@
 #include "app/pages/firmware_maker/backend/firmware_files.h"
 #include "app/pages/firmware_maker/backend/firmware_package.h"
 
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -14,6 +15,7 @@
 
 class QBoxLayout;
 class QPushButton;
+class QScrollArea;
 
 namespace zelvo {
 
@@ -63,6 +65,9 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    // Lets the status area go back to its height once the pointer leaves
+    // the widget it was held for.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void _open();
@@ -90,6 +95,13 @@ private:
     void releaseFocus();
     void arrange(bool twoColumns);
     void refresh();
+    // A status area that would shrink keeps its height while the pointer
+    // rests on a panel: a click that clears a message does not move the
+    // panels (its own button first) from under the pointer.
+    void holdStatusHeight(int before);
+    void releaseStatusHeight();
+    // The status area takes room while it has something to show, or is held.
+    void showStatus();
 
     FirmwareFiles& _files;
     FirmwareBuilder& _builder;
@@ -97,6 +109,16 @@ private:
     FirmwareMakerState _state;
     bool _twoColumns = false;
 
+    QScrollArea* _scroll;
+    // The status area: busy text, messages and "Показать в папке".
+    QWidget* _status;
+    // The widget under the pointer the status area keeps its height for.
+    QPointer<QWidget> _statusHeldFor;
+    // What the status area told last: a new message is brought into view.
+    QString _statusShown;
+    // The control that had the focus when an operation started; it gets it
+    // back at the end.
+    QPointer<QWidget> _focusBeforeBusy;
     QWidget* _busy;
     ToneLabel* _busyText;
     FirmwareMessage* _failureMessage;

@@ -6,6 +6,7 @@
 #include "app/components/navigation/navigator.h"
 #include "app/components/navigation/page_frame.h"
 #include "app/components/navigation/sidebar_controller.h"
+#include "app/components/theme/interface_theme.h"
 #include "app/pages/connection/backend/connection_actions.h"
 #include "tests/support/app_harness.h"
 #include "tests/support/event_loop.h"
@@ -59,6 +60,19 @@ protected:
     }
     // Lets animations and the frames after a page change run.
     void settle() { ASSERT_TRUE(waitForAnimations()); }
+
+    // The window at `size` in the theme of `mode`, settled; gives the name of
+    // its screenshot, `prefix` followed by the size and the theme.
+    QString showAs(const char* prefix, QSize size, ThemeMode mode) {
+        harness.root->resize(size);
+        harness.container().read(interfaceThemeProvider).select(mode);
+        settle();
+        return QStringLiteral("%1-%2x%3-%4")
+            .arg(QLatin1String(prefix))
+            .arg(size.width())
+            .arg(size.height())
+            .arg(mode == ThemeMode::dark ? "dark" : "light");
+    }
 
     AppHarness harness;
 };

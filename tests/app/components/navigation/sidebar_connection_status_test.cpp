@@ -30,6 +30,11 @@ TEST(SidebarConnectionStatus, TextFollowsTheStateAndTheInterfaceInUse) {
         {{WorkState::disconnected, hid, hid}, "Нет подключения"},
         {{WorkState::notFound, none, none}, "Нет подключения"},
         {{WorkState::notInitialized, none, none}, "Нет подключения"},
+        // Away on the tool's own step (an update), a link that is down is that step.
+        {{WorkState::disconnected, none, none, true}, "Перезапуск платформы…"},
+        {{WorkState::notFound, none, none, true}, "Перезапуск платформы…"},
+        {{WorkState::connecting, hid, hid, true}, "Подключение…"},
+        {{WorkState::connected, hid, hid, true}, "Подключено · USB HID"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(sidebarStatusText(c.fields), QString::fromUtf8(c.text)) << c.text;
@@ -56,6 +61,10 @@ TEST(SidebarConnectionStatus, ColourCodesTheState) {
         EXPECT_EQ(sidebarStatusColor(c.state, true).rgba(), c.light);
         EXPECT_EQ(sidebarStatusColor(c.state, false).rgba(), c.dark);
     }
+    // Away on the tool's own step, the link that is down is amber, not red.
+    EXPECT_EQ(sidebarStatusColor(Fields{WorkState::disconnected, none, none, true}, false).rgba(),
+              0xFFFFBE83);
+    EXPECT_EQ(sidebarStatusColor(Fields{WorkState::connected, hid, hid, true}, true).rgba(), 0xFF18734A);
 }
 
 namespace {

@@ -1,5 +1,13 @@
+#include "app/components/theme/app_theme_scope.h"
 #include "app/components/theme/tonal_scheme.h"
 #include "app/dataBase/theme_definition.h"
+#include "tests/support/screenshot.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QPainter>
+#include <QWidget>
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -80,4 +88,50 @@ TEST(ThemeDefinition, DesignColoursReplaceTheGeneratedRoles) {
     }
     EXPECT_TRUE(lightTheme().palette.isLight());
     EXPECT_FALSE(darkTheme().palette.isLight());
+}
+
+// Every stock choice list, in either theme: its arrow stands inside its
+// rounded frame (outside the corner the page shows), and the rows of the open
+// list give their lines room, a row of two lines too.
+TEST(ThemeDefinition, ChoiceListsKeepTheirArrowInTheFrameAndGiveTheirRowsRoom) {
+    for (const AppTheme* theme : {&lightTheme(), &darkTheme()}) {
+        SCOPED_TRACE(theme->palette.isLight() ? "light" : "dark");
+        applyTheme(*qApp, *theme);
+        QWidget page;
+        page.resize(320, 80);
+        auto* box = new QComboBox(&page);
+        box->addItems(
+            {QStringLiteral("Zelvo-r · Основная плата"), QStringLiteral("Aurora · v1.025\n20.06.2024")});
+        box->setGeometry(10, 10, 300, 36);
+        page.show();
+        QApplication::processEvents();
+        const QImage shot = page.grab().toImage();
+        const QRect frame = box->geometry();
+        for (const QPoint corner : {frame.topRight() + QPoint(-1, 1), frame.bottomRight() + QPoint(-1, -1)})
+            EXPECT_EQ(shot.pixelColor(corner).rgb(), theme->pageBackground.rgb()) << corner.y();
+
+        box->showPopup();
+        QApplication::processEvents();
+        const QAbstractItemView* list = box->view();
+        const int line = list->fontMetrics().lineSpacing();
+        const int one = list->visualRect(list->model()->index(0, 0)).height();
+        const int two = list->visualRect(list->model()->index(1, 0)).height();
+        QImage open(320, 200, QImage::Format_ARGB32);
+        open.fill(theme->pageBackground);
+        {
+            QPainter painter(&open);
+            painter.drawImage(0, 0, shot);
+            QWidget* popup = list->window();
+            painter.drawImage(popup->mapToGlobal(QPoint()) - page.mapToGlobal(QPoint()),
+                              popup->grab().toImage());
+        }
+        zelvo::testing::saveScreenshot(
+            open, QStringLiteral("choice-list-%1.png").arg(theme->palette.isLight() ? "light" : "dark"));
+        EXPECT_GE(one, std::max(32, line + 12));
+        EXPECT_GE(two, 2 * line + 12);
+        box->hidePopup();
+    }
+    qApp->setProperty("zelvoLightPalette", QVariant());
+    qApp->setStyleSheet(QString());
+    QApplication::setPalette(QPalette());
 }

@@ -49,9 +49,15 @@ TEST(AppTranslations, ServesTheChosenLocalesTableAndToolkitTexts) {
         if (QFileInfo::exists(qm)) {
             ASSERT_TRUE(translations.installToolkitTranslations(*QCoreApplication::instance()));
             EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Отмена"));
+            // Texts Qt 6 asks for under a context the catalog does not have yet.
+            EXPECT_EQ(
+                QCoreApplication::translate("QAbstractFileIconProvider", "Folder", "All other platforms"),
+                QStringLiteral("Папка"));
         }
     }
-    // The translator leaves with its service.
+    // The translators leave with their service.
     EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancel"));
+    EXPECT_EQ(QCoreApplication::translate("QAbstractFileIconProvider", "Folder", "All other platforms"),
+              QStringLiteral("Folder"));
     QLocale::setDefault(before);
 }

@@ -7,6 +7,7 @@
 #include "app/components/widgets/themed_icon.h"
 #include "app/components/widgets/tone_label.h"
 #include "app/dataBase/theme_definition.h"
+#include "tests/support/icon_ink.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -193,22 +194,6 @@ TEST(WidgetKitTest, IconAndFlatButtonsRingTheKeyboardFocus) {
 // A filled button's icon is drawn on the accent, so it takes the text colour
 // for the accent; the others the accent. Both follow a switch of the theme.
 TEST(WidgetKitTest, ThemedIconsTakeTheColourTheirButtonCallsFor) {
-    auto inkOf = [](const QIcon& icon) {
-        const QImage image = icon.pixmap(QSize(18, 18), 1.0).toImage();
-        // The glyph's most opaque pixel is its colour.
-        QColor best(Qt::transparent);
-        for (int y = 0; y < image.height(); ++y)
-            for (int x = 0; x < image.width(); ++x)
-                if (image.pixelColor(x, y).alpha() > best.alpha())
-                    best = image.pixelColor(x, y);
-        best.setAlpha(255);
-        return best;
-    };
-    // Within the rounding of a scaled, antialiased glyph.
-    auto near = [](const QColor& a, const QColor& b) {
-        return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) <
-               24;
-    };
     ThemedApplication themed(darkTheme());
     QWidget window;
     auto* filled = new QPushButton(QStringLiteral("Сканировать"), &window);
@@ -230,11 +215,11 @@ TEST(WidgetKitTest, ThemedIconsTakeTheColourTheirButtonCallsFor) {
         applyTheme(*qApp, *theme);
         QApplication::processEvents();
         const bool light = theme->palette.isLight();
-        EXPECT_TRUE(near(inkOf(filled->icon()), theme->palette.onAccent())) << light;
-        EXPECT_TRUE(near(inkOf(plain->icon()), theme->palette.accent())) << light;
-        EXPECT_TRUE(near(inkOf(lead->icon()), theme->palette.accent())) << light;
-        EXPECT_TRUE(near(inkOf(clear->icon()), theme->palette.secondaryText())) << light;
-        EXPECT_TRUE(near(inkOf(tabs->tabIcon(0)), theme->palette.accent())) << light;
+        EXPECT_TRUE(testing::sameInk(testing::iconInk(filled->icon()), theme->palette.onAccent())) << light;
+        EXPECT_TRUE(testing::sameInk(testing::iconInk(plain->icon()), theme->palette.accent())) << light;
+        EXPECT_TRUE(testing::sameInk(testing::iconInk(lead->icon()), theme->palette.accent())) << light;
+        EXPECT_TRUE(testing::sameInk(testing::iconInk(clear->icon()), theme->palette.secondaryText())) << light;
+        EXPECT_TRUE(testing::sameInk(testing::iconInk(tabs->tabIcon(0)), theme->palette.accent())) << light;
         EXPECT_EQ(picture->ink(), toneColor(theme->palette, TextTone::error)) << light;
     }
 }

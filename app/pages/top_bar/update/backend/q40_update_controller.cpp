@@ -1,6 +1,7 @@
 #include "app/pages/top_bar/update/backend/q40_update_controller.h"
 
 #include "app/driver/interface_connection.h"
+#include "app/driver/platform_away.h"
 #include "app/pages/firmware_maker/backend/firmware_maker_form.h"
 
 #include <QUrl>
@@ -23,6 +24,10 @@ bool samePackage(const std::optional<Q40FirmwarePackage>& a, const std::optional
 }
 
 } // namespace
+
+bool Q40UpdateState::platformAway() const {
+    return busy && !downloading && (committed || message == kQ40Switching);
+}
 
 bool Q40UpdateState::operator==(const Q40UpdateState& other) const {
     return samePackage(package, other.package) && fileName == other.fileName && message == other.message &&
@@ -50,10 +55,19 @@ Q40UpdateController::~Q40UpdateController() {
     *_alive = false;
 }
 
+void Q40UpdateController::reportPlatformAway(std::shared_ptr<PlatformAwayNotifier> away) {
+    _away = std::move(away);
+    _awayReport =
+        listen([away = _away](const Q40UpdateState& now) { away->setAway(now.platformAway()); }, true);
+}
+
 void Q40UpdateController::dispose() {
     if (_disposed)
         return;
     _disposed = true;
+    _awayReport.cancel();
+    if (_away)
+        _away->setAway(false);
     if (_cancellation)
         _cancellation->cancel();
     if (_client)
@@ -347,10 +361,12 @@ const state::Provider<FirmwareFiles>
 
 const state::Provider<Q40UpdateController>
     q40UpdateProvider("q40UpdateProvider", [](state::ProviderContainer& container) {
-        return std::make_shared<Q40UpdateController>(
+        auto controller = std::make_shared<Q40UpdateController>(
             container.readShared(q40UpdateFilesProvider), container.read(q40ClientFactoryProvider),
             [&container] { return container.read(usbHidProvider).state().status == WorkState::connected; },
             container.readShared(q40RepositoryProvider), container.readShared(clock::uiClockProvider));
+        controller->reportPlatformAway(container.readShared(platformAwayProvider));
+        return controller;
     });
 
 } // namespace zelvo

@@ -3,6 +3,7 @@
 #include "app/components/clock/ui_clock.h"
 #include "app/components/state/provider.h"
 #include "app/components/state/state_notifier.h"
+#include "app/components/state/subscription.h"
 #include "app/pages/firmware_maker/backend/firmware_files.h"
 #include "app/pages/top_bar/update/backend/firmware_failure.h"
 #include "app/pages/top_bar/update/backend/firmware_model.h"
@@ -17,6 +18,8 @@
 #include <string>
 
 namespace zelvo {
+
+class PlatformAwayNotifier;
 
 // Where an update of the newer model stands, as the update screen shows it.
 // Replaced as a whole on every change.
@@ -35,6 +38,10 @@ struct Q40UpdateState {
     bool committed = false;
     bool success = false;
     bool error = false;
+
+    // The platform is off the link for the installation's own steps: while it
+    // switches into its bootloader, and while it restarts after the commit.
+    bool platformAway() const;
 
     // Packages compare by identity: a new pick is a new package.
     bool operator==(const Q40UpdateState& other) const;
@@ -99,6 +106,10 @@ public:
     // bootloader's answer, the next chunk). Nothing once committed.
     void cancel();
 
+    // Keeps `away` told whether the platform is off the link for the
+    // update's own steps (`Q40UpdateState::platformAway`).
+    void reportPlatformAway(std::shared_ptr<PlatformAwayNotifier> away);
+
     // Fires the download's cancellation and cancels the client; publishes
     // nothing from then on.
     void dispose();
@@ -152,6 +163,8 @@ private:
     std::shared_ptr<Q40DownloadCancellation> _cancellation;
     std::shared_ptr<Q40UpdateClient> _client;
     std::shared_ptr<Installation> _installation;
+    std::shared_ptr<PlatformAwayNotifier> _away;
+    state::Subscription _awayReport;
     // Told false on disposal, so that late deliveries find nobody.
     std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
 };

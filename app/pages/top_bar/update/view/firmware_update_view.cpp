@@ -1,10 +1,10 @@
 #include "app/pages/top_bar/update/view/firmware_update_view.h"
 
-#include "app/components/navigation/modal_dialog.h"
 #include "app/components/state/bind.h"
 #include "app/components/state/view/provider_scope.h"
 #include "app/components/theme/text_styles.h"
 #include "app/components/widgets/card.h"
+#include "app/components/widgets/flow_layout.h"
 #include "app/components/widgets/selectable_text.h"
 #include "app/components/widgets/themed_icon.h"
 #include "app/components/widgets/tone_label.h"
@@ -17,7 +17,6 @@
 #include "app/pages/top_bar/update/view/firmware_widgets.h"
 #include "app/pages/top_bar/update/view/newer_model_update_view.h"
 
-#include <QAbstractItemView>
 #include <QApplication>
 #include <QBoxLayout>
 #include <QPointer>
@@ -25,8 +24,6 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStackedLayout>
-#include <QStyleOptionComboBox>
-#include <QStylePainter>
 #include <QToolButton>
 
 namespace zelvo {
@@ -40,8 +37,6 @@ constexpr int kNarrowMargin = 12;
 constexpr double kVersionSize = 30;
 constexpr double kTextSize = 14;
 constexpr double kSmallSize = 12;
-constexpr int kConfirmWidth = 460;
-constexpr int kClosedLines = 2;
 
 QString qs(const std::string& text) {
     return QString::fromStdString(text);
@@ -57,79 +52,12 @@ ToneLabel* wrapped(const QString& text, TextTone tone, double size, QWidget* par
     return label;
 }
 
-QPushButton* button(const QString& text, const QString& key, bool filled, AppGlyph icon, QWidget* parent) {
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(key);
-    b->setProperty("filled", filled);
-    b->setAutoDefault(false);
-    setThemedIcon(b, icon, 18, [b](const AppPalette&) { return b->palette().buttonText().color(); });
-    return b;
-}
-
 bool isBootloaderResult(UpdateStatus status) {
     return status == UpdateStatus::noBootloaderUpdateRequired ||
            status == UpdateStatus::bootloaderUpdatedSucces || status == UpdateStatus::bootloaderUpdateFail;
 }
 
-QString entryTitle(const FirmwareInfoModel& entry) {
-    return qs(entry.name) + QStringLiteral(" · v") + qs(entry.version);
-}
-
 } // namespace
-
-FirmwareVersionSelect::FirmwareVersionSelect(QWidget* parent) : QComboBox(parent) {
-    setObjectName(QStringLiteral("firmware-version-select"));
-    setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    setMinimumContentsLength(12);
-    setMinimumHeight(fontMetrics().lineSpacing() * kClosedLines + 14);
-}
-
-void FirmwareVersionSelect::addEntry(const FirmwareInfoModel& entry) {
-    addItem(entryTitle(entry) + u'\n' + qs(entry.date), qs(entry.version));
-    setItemData(count() - 1, entryTitle(entry), Qt::UserRole + 1);
-}
-
-QString FirmwareVersionSelect::closedText() const {
-    return currentData(Qt::UserRole + 1).toString();
-}
-
-void FirmwareVersionSelect::paintEvent(QPaintEvent*) {
-    QStylePainter painter(this);
-    QStyleOptionComboBox option;
-    initStyleOption(&option);
-    painter.drawComplexControl(QStyle::CC_ComboBox, option);
-    const QRect text =
-        style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
-    // At most two lines, the rest cut with an ellipsis.
-    const QFontMetrics metrics = fontMetrics();
-    QStringList lines;
-    QString rest = closedText();
-    for (int line = 0; line < kClosedLines && !rest.isEmpty(); ++line) {
-        if (line == kClosedLines - 1 || metrics.horizontalAdvance(rest) <= text.width()) {
-            lines << metrics.elidedText(rest, Qt::ElideRight, text.width());
-            break;
-        }
-        qsizetype cut = rest.size();
-        while (cut > 1 && metrics.horizontalAdvance(rest.left(cut)) > text.width())
-            --cut;
-        const qsizetype space = rest.left(cut).lastIndexOf(u' ');
-        if (space > 0)
-            cut = space;
-        lines << rest.left(cut);
-        rest = rest.mid(cut).trimmed();
-    }
-    painter.setPen(
-        palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
-    painter.drawText(text, Qt::AlignVCenter | Qt::AlignLeft, lines.join(u'\n'));
-}
-
-void FirmwareVersionSelect::showPopup() {
-    QComboBox::showPopup();
-    if (QWidget* popup = view()->window(); popup && popup->height() > kMenuHeight) {
-        popup->setMaximumHeight(kMenuHeight);
-        popup->resize(popup->width(), kMenuHeight);
-    }
-}
 
 FirmwareUpdateView::FirmwareUpdateView(QWidget* parent)
     : QWidget(parent), _container(state::ProviderScope::containerOf(this)) {
@@ -139,11 +67,11 @@ FirmwareUpdateView::FirmwareUpdateView(QWidget* parent)
     _pages->addWidget(_olderPage);
     auto* outer = new QVBoxLayout(_olderPage);
     outer->setContentsMargins(0, 0, 0, 0);
-    QScrollArea* scroll = cardScrollArea(QStringLiteral("firmware-scroll"), _olderPage);
-    outer->addWidget(scroll);
-    auto* centre = new QHBoxLayout(scroll->widget());
+    _scroll = cardScrollArea(QStringLiteral("firmware-scroll"), _olderPage);
+    outer->addWidget(_scroll);
+    auto* centre = new QHBoxLayout(_scroll->widget());
     centre->setContentsMargins(0, 0, 0, 0);
-    _content = new QWidget(scroll->widget());
+    _content = new QWidget(_scroll->widget());
     _content->setMaximumWidth(kContentWidth);
     // The content fills the width up to its limit, centred beyond it.
     centre->addStretch(1);
@@ -198,8 +126,12 @@ bool FirmwareUpdateView::showsNewerModel() const {
 void FirmwareUpdateView::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     const bool wide = width() >= kWideWidth;
-    if (wide != _wide || !_arranged)
-        arrange(wide);
+    if (wide == _wide && _arranged)
+        return;
+    arrange(wide);
+    // Stacked anew, an update under way stays in view.
+    if (_showedProgress)
+        bringIntoView(_scroll, _actionPanel);
 }
 
 void FirmwareUpdateView::arrange(bool wide) {
@@ -318,12 +250,18 @@ void FirmwareUpdateView::presentActions(const UpdateViewModel& update, const Dev
     column->setSpacing(FirmwarePanel::kSpacing);
     _actionPanel->content()->addWidget(_actions);
 
-    if (isBusyStatus(update.status)) {
+    const bool showsProgress = isBusyStatus(update.status);
+    // An update that starts, or runs when the page opens, is shown in view.
+    if (showsProgress && !_showedProgress)
+        bringIntoView(_scroll, _actionPanel);
+    _showedProgress = showsProgress;
+    if (showsProgress) {
         _progress = new FirmwareProgress(update, _actions);
         column->addWidget(_progress);
         if (update.status != UpdateStatus::appUpdateBootloader && update.status != UpdateStatus::appDone) {
-            QPushButton* cancel = button(QStringLiteral("Отменить обновление"),
-                                         QStringLiteral("firmware-cancel"), false, AppGlyph::close, _actions);
+            QPushButton* cancel =
+                firmwareButton(QStringLiteral("Отменить обновление"), QStringLiteral("firmware-cancel"),
+                               false, AppGlyph::close, _actions);
             connect(cancel, &QPushButton::clicked, this, [this] { _cancel(); });
             column->addWidget(cancel, 0, Qt::AlignLeft);
         }
@@ -393,7 +331,7 @@ void FirmwareUpdateView::presentActions(const UpdateViewModel& update, const Dev
 }
 
 QWidget* FirmwareUpdateView::checkButton(bool enabled, bool retry, QWidget* parent) {
-    QPushButton* check = button(
+    QPushButton* check = firmwareButton(
         retry ? QStringLiteral("Повторить проверку") : QStringLiteral("Проверить обновления"),
         QStringLiteral("firmware-check"), true, retry ? AppGlyph::refresh : AppGlyph::downloading, parent);
     check->setEnabled(enabled);
@@ -442,11 +380,12 @@ void FirmwareUpdateView::catalogPanel(const FirmwareModel& catalog, const Device
     statusMessage(update, column, parent);
 
     auto* select = new FirmwareVersionSelect(parent);
+    select->setObjectName(QStringLiteral("firmware-version-select"));
     for (const FirmwareInfoModel& e : list)
         select->addEntry(e);
     select->setCurrentIndex(static_cast<int>(shown - list.begin()));
     connect(select, &QComboBox::activated, this, [this, select](int index) {
-        _selectedVersion = select->itemData(index).toString().toStdString();
+        _selectedVersion = select->versionAt(index).toStdString();
         // The list is rebuilt with the panel: leave its own signal first.
         QMetaObject::invokeMethod(
             this, [this] { refresh(); }, Qt::QueuedConnection);
@@ -484,21 +423,21 @@ void FirmwareUpdateView::catalogPanel(const FirmwareModel& catalog, const Device
             new FirmwareMessage(QStringLiteral("Эта версия уже установлена"),
                                 QStringLiteral("При необходимости её можно установить повторно."), false,
                                 AppGlyph::check, parent));
-    auto* row = new QHBoxLayout;
-    row->setSpacing(FirmwarePanel::kSpacing);
-    QPushButton* install = button(installed ? QStringLiteral("Переустановить")
-                                            : QStringLiteral("Установить v") + qs(entry.version),
-                                  QStringLiteral("firmware-install"), true, AppGlyph::systemUpdate, parent);
+    // The buttons wrap rather than cut or widen the page.
+    auto* row = new FlowLayout(nullptr, FirmwarePanel::kSpacing, FirmwarePanel::kSpacing);
+    QPushButton* install = firmwareButton(
+        installed ? QStringLiteral("Переустановить") : QStringLiteral("Установить v") + qs(entry.version),
+        QStringLiteral("firmware-install"), true, AppGlyph::systemUpdate, parent);
     const std::string installedVersion = versions.verFrimware;
     connect(install, &QPushButton::clicked, this,
             [this, entry, installedVersion] { _confirm(entry, installedVersion); });
-    QPushButton* refreshList = button(QStringLiteral("Обновить список"), QStringLiteral("firmware-refresh"),
-                                      false, AppGlyph::refresh, parent);
+    QPushButton* refreshList =
+        firmwareButton(QStringLiteral("Обновить список"), QStringLiteral("firmware-refresh"), false,
+                       AppGlyph::refresh, parent);
     refreshList->setFlat(true);
     connect(refreshList, &QPushButton::clicked, this, [this] { _check(); });
     row->addWidget(install);
     row->addWidget(refreshList);
-    row->addStretch(1);
     column->addLayout(row);
 }
 
@@ -523,8 +462,9 @@ void FirmwareUpdateView::bootloaderPanel(const DeviceVersionModel& versions, con
         result->setObjectName(QStringLiteral("firmware-bootloader-result"));
         column->addWidget(result);
     }
-    QPushButton* start = button(QStringLiteral("Обновить загрузчик"),
-                                QStringLiteral("firmware-update-bootloader"), true, AppGlyph::memory, parent);
+    QPushButton* start =
+        firmwareButton(QStringLiteral("Обновить загрузчик"), QStringLiteral("firmware-update-bootloader"),
+                       true, AppGlyph::memory, parent);
     start->setEnabled(connected);
     connect(start, &QPushButton::clicked, this, [this] {
         if (_container.read(connectionState).state().generalStatus != WorkState::connected)
@@ -552,39 +492,23 @@ void FirmwareUpdateView::_cancel() {
 }
 
 void FirmwareUpdateView::_confirm(const FirmwareInfoModel& entry, const std::string& installed) {
-    auto* body = new DialogAnswer;
-    body->setObjectName(QStringLiteral("firmware-confirm"));
-    const DialogFrame frame = dialogFrame(QStringLiteral("Установить прошивку?"), kConfirmWidth, body,
-                                          QStringLiteral("firmware-confirm-title"));
-    auto* text =
-        wrapped(QStringLiteral("Текущая версия: v") + qs(installed) + QStringLiteral("\nНовая версия: v") +
-                    qs(entry.version) + QStringLiteral("\n\nПлатформа перезапустится после установки."),
-                TextTone::primary, kTextSize, body);
-    text->setObjectName(QStringLiteral("firmware-confirm-text"));
-    frame.body->addWidget(text);
-    QPushButton* no =
-        dialogAction(QStringLiteral("Отмена"), QStringLiteral("firmware-confirm-no"), false, body);
-    QPushButton* yes =
-        dialogAction(QStringLiteral("Установить"), QStringLiteral("firmware-confirm-yes"), true, body);
-    frame.actions->addWidget(no);
-    frame.actions->addWidget(yes);
-    connect(no, &QPushButton::clicked, body, [body] { emit body->answered(false); });
-    connect(yes, &QPushButton::clicked, body, [body] { emit body->answered(true); });
-    ModalDialog::Placement placement;
-    placement.maxWidth = kConfirmWidth;
     QPointer<FirmwareUpdateView> self(this);
-    ModalDialog::showForAnswer(this, body, placement, &DialogAnswer::answered, [self, entry](bool yes) {
-        if (!yes || !self)
-            return;
-        state::ProviderContainer& c = self->_container;
-        if (c.read(connectionState).state().generalStatus != WorkState::connected)
-            return;
-        c.read(frimwareUpdateViewPrdr)
-            .update({.btnAction = UpdateBtnAction::cancellation,
-                     .progress = 0.0,
-                     .status = UpdateStatus::appDownload});
-        c.read(firmwareInstallProvider)(entry);
-    });
+    confirmFirmwareInstall(this, QStringLiteral("Установить прошивку?"),
+                           QStringLiteral("Текущая версия: v") + qs(installed) +
+                               QStringLiteral("\nНовая версия: v") + qs(entry.version) +
+                               QStringLiteral("\n\nПлатформа перезапустится после установки."),
+                           QStringLiteral("firmware-confirm"), [self, entry](bool yes) {
+                               if (!yes || !self)
+                                   return;
+                               state::ProviderContainer& c = self->_container;
+                               if (c.read(connectionState).state().generalStatus != WorkState::connected)
+                                   return;
+                               c.read(frimwareUpdateViewPrdr)
+                                   .update({.btnAction = UpdateBtnAction::cancellation,
+                                            .progress = 0.0,
+                                            .status = UpdateStatus::appDownload});
+                               c.read(firmwareInstallProvider)(entry);
+                           });
 }
 
 } // namespace zelvo

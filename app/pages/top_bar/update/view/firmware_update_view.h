@@ -3,7 +3,6 @@
 #include "app/components/state/subscription.h"
 #include "app/pages/top_bar/update/backend/firmware_model.h"
 
-#include <QComboBox>
 #include <QString>
 #include <QWidget>
 
@@ -12,6 +11,7 @@
 
 class QBoxLayout;
 class QPushButton;
+class QScrollArea;
 class QStackedLayout;
 
 namespace zelvo {
@@ -27,23 +27,6 @@ struct UpdateViewModel;
 namespace state {
 class ProviderContainer;
 }
-
-// The version list of the catalog panel: each item shows its release name,
-// version and date; closed, the list shows name and version only, in at most
-// two lines.
-class FirmwareVersionSelect : public QComboBox {
-    Q_OBJECT
-public:
-    static constexpr int kMenuHeight = 360;
-
-    explicit FirmwareVersionSelect(QWidget* parent = nullptr);
-    void addEntry(const FirmwareInfoModel& entry);
-    QString closedText() const;
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    void showPopup() override;
-};
 
 // The firmware update tool's page. For a platform of the older line it shows
 // the installed firmware, fetches the catalog, shows a version's release
@@ -95,6 +78,7 @@ private:
 
     state::Subscription _catalogWatch;
     QStackedLayout* _pages = nullptr;
+    QScrollArea* _scroll = nullptr;
     QWidget* _olderPage = nullptr;
     QWidget* _newerPage = nullptr;
     QWidget* _content = nullptr;
@@ -103,6 +87,8 @@ private:
     QWidget* _actions = nullptr;
     FirmwareProgress* _progress = nullptr;
     QString _actionsKey;
+    // The action panel showed the progress when it was last made.
+    bool _showedProgress = false;
     bool _wide = false;
     bool _arranged = false;
 

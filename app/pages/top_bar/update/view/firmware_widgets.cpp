@@ -1,16 +1,26 @@
 #include "app/pages/top_bar/update/view/firmware_widgets.h"
 
+#include "app/components/navigation/navigator.h"
 #include "app/components/theme/app_theme_scope.h"
 #include "app/components/theme/text_styles.h"
 #include "app/components/widgets/selectable_text.h"
 #include "app/components/widgets/text_tone.h"
+#include "app/components/widgets/themed_icon.h"
 #include "app/components/widgets/tone_label.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QBoxLayout>
 #include <QPainter>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyleOptionComboBox>
+#include <QStylePainter>
 #include <QSvgRenderer>
 
+#include <algorithm>
 #include <cmath>
 
 // Qt's resource macro must stand outside every namespace.
@@ -39,6 +49,17 @@ constexpr double kMessageTitleSize = 15;
 constexpr double kMessageTextSize = 13;
 constexpr double kBrandTitleSize = 22;
 constexpr double kBrandSubtitleSize = 14;
+
+constexpr int kFirmwareButtonIcon = 18;
+constexpr int kVersionClosedLines = 2;
+// Above and below the closed list's two lines.
+constexpr int kVersionClosedPadding = 14;
+constexpr int kVersionMinimumLength = 12;
+// The confirmation's text, where the window is wide enough.
+constexpr int kConfirmTextWidth = 520;
+constexpr double kConfirmTextPixels = 14;
+// Kept between what is brought into view and the view's edge.
+constexpr int kInViewMargin = 12;
 
 constexpr qint64 kKibi = 1024;
 constexpr qint64 kMebi = 1024 * 1024;
@@ -215,6 +236,127 @@ void FirmwareMessage::paintEvent(QPaintEvent*) {
     p.setPen(QPen(withOpacity(tint, kMessageBorder), 1));
     p.setBrush(withOpacity(tint, kMessageFill));
     p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kMessageRadius, kMessageRadius);
+}
+
+QPushButton* firmwareButton(const QString& text, const QString& key, bool filled, AppGlyph icon,
+                            QWidget* parent) {
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(key);
+    b->setProperty("filled", filled);
+    b->setAutoDefault(false);
+    setThemedIcon(b, icon, kFirmwareButtonIcon);
+    return b;
+}
+
+FirmwareVersionSelect::FirmwareVersionSelect(QWidget* parent) : QComboBox(parent) {
+    setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    setMinimumContentsLength(kVersionMinimumLength);
+    setMinimumHeight(fontMetrics().lineSpacing() * kVersionClosedLines + kVersionClosedPadding);
+}
+
+void FirmwareVersionSelect::addEntry(const FirmwareInfoModel& entry) {
+    const QString title =
+        QString::fromStdString(entry.name) + QStringLiteral(" · v") + QString::fromStdString(entry.version);
+    addItem(title + u'\n' + QString::fromStdString(entry.date), QString::fromStdString(entry.version));
+    setItemData(count() - 1, title, Qt::UserRole + 1);
+}
+
+QString FirmwareVersionSelect::versionAt(int index) const {
+    return itemData(index).toString();
+}
+
+QString FirmwareVersionSelect::closedText() const {
+    return currentData(Qt::UserRole + 1).toString();
+}
+
+void FirmwareVersionSelect::paintEvent(QPaintEvent*) {
+    QStylePainter painter(this);
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    // The frame and the arrow only; the text is ours.
+    option.currentText.clear();
+    painter.drawComplexControl(QStyle::CC_ComboBox, option);
+    const QRect text =
+        style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
+    // At most two lines, the rest cut with an ellipsis.
+    const QFontMetrics metrics = fontMetrics();
+    QStringList lines;
+    QString rest = closedText();
+    for (int line = 0; line < kVersionClosedLines && !rest.isEmpty(); ++line) {
+        if (line == kVersionClosedLines - 1 || metrics.horizontalAdvance(rest) <= text.width()) {
+            lines << metrics.elidedText(rest, Qt::ElideRight, text.width());
+            break;
+        }
+        qsizetype cut = rest.size();
+        while (cut > 1 && metrics.horizontalAdvance(rest.left(cut)) > text.width())
+            --cut;
+        const qsizetype space = rest.left(cut).lastIndexOf(u' ');
+        if (space > 0)
+            cut = space;
+        lines << rest.left(cut);
+        rest = rest.mid(cut).trimmed();
+    }
+    painter.setPen(
+        palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
+    painter.drawText(text, Qt::AlignVCenter | Qt::AlignLeft, lines.join(u'\n'));
+}
+
+void FirmwareVersionSelect::showPopup() {
+    QComboBox::showPopup();
+    if (QWidget* popup = view()->window(); popup && popup->height() > kMenuHeight) {
+        popup->setMaximumHeight(kMenuHeight);
+        popup->resize(popup->width(), kMenuHeight);
+    }
+}
+
+ModalDialog::Placement firmwareDialogPlacement(const QWidget* screen, int width) {
+    ModalDialog::Placement placement;
+    placement.maxWidth = width;
+    if (const Navigator* navigator = Navigator::of(screen))
+        placement.maxWidth = std::min(width, navigator->width() - 2 * placement.margin);
+    return placement;
+}
+
+void confirmFirmwareInstall(QWidget* screen, const QString& title, const QString& text, const QString& key,
+                            std::function<void(bool)> answered) {
+    const ModalDialog::Placement placement = firmwareDialogPlacement(screen, kConfirmTextWidth);
+    const int width = placement.maxWidth;
+    auto* body = new DialogAnswer;
+    body->setObjectName(key);
+    const DialogFrame frame = dialogFrame(title, width, body, key + QStringLiteral("-title"));
+    auto* shown = new ToneLabel(text, TextTone::primary, kConfirmTextPixels, QFont::Normal, body);
+    shown->setObjectName(key + QStringLiteral("-text"));
+    shown->setWordWrap(true);
+    frame.body->addWidget(shown);
+    QPushButton* no = dialogAction(QStringLiteral("Отмена"), key + QStringLiteral("-no"), false, body);
+    QPushButton* yes = dialogAction(QStringLiteral("Установить"), key + QStringLiteral("-yes"), true, body);
+    frame.actions->addWidget(no);
+    frame.actions->addWidget(yes);
+    QObject::connect(no, &QPushButton::clicked, body, [body] { emit body->answered(false); });
+    QObject::connect(yes, &QPushButton::clicked, body, [body] { emit body->answered(true); });
+    ModalDialog::showForAnswer(screen, body, placement, &DialogAnswer::answered, std::move(answered));
+}
+
+void bringIntoView(QScrollArea* scroll, QWidget* target) {
+    QPointer<QScrollArea> area(scroll);
+    QPointer<QWidget> shown(target);
+    QMetaObject::invokeMethod(
+        scroll,
+        [area, shown] {
+            // Layouts settle through requests that post further requests.
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            if (!area || !shown || !area->widget() || !shown->isVisibleTo(area->widget()))
+                return;
+            const int top = shown->mapTo(area->widget(), QPoint()).y() - kInViewMargin;
+            const int bottom = top + shown->height() + 2 * kInViewMargin;
+            QScrollBar* bar = area->verticalScrollBar();
+            const int view = area->viewport()->height();
+            if (top < bar->value())
+                bar->setValue(top);
+            else if (bottom > bar->value() + view)
+                bar->setValue(std::min(top, bottom - view));
+        },
+        Qt::QueuedConnection);
 }
 
 QString formatFirmwareSize(const QString& bytes) {

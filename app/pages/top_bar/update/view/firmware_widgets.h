@@ -1,14 +1,21 @@
 #pragma once
 
 #include "app/components/glyphs/app_glyphs.h"
+#include "app/components/navigation/modal_dialog.h"
 #include "app/components/widgets/card.h"
+#include "app/pages/top_bar/update/backend/firmware_model.h"
 
+#include <QComboBox>
 #include <QImage>
 #include <QPixmap>
 #include <QString>
 #include <QWidget>
 
+#include <functional>
+
 class QColor;
+class QPushButton;
+class QScrollArea;
 
 namespace zelvo {
 
@@ -118,6 +125,51 @@ private:
     ToneLabel* _title;
     SelectableText* _text;
 };
+
+// A button of the update screens, named `key`: filled for a panel's main
+// action, else outlined. Its glyph takes the colour the theme gives it on
+// either, through every switch of the theme.
+QPushButton* firmwareButton(const QString& text, const QString& key, bool filled, AppGlyph icon,
+                            QWidget* parent);
+
+// The version list of the update screens' catalog panels: each item shows its
+// release name, version and date; closed, the list shows name and version
+// only, in at most two lines, cut with an ellipsis. The open list is at most
+// `kMenuHeight` high.
+class FirmwareVersionSelect : public QComboBox {
+    Q_OBJECT
+public:
+    static constexpr int kMenuHeight = 360;
+
+    explicit FirmwareVersionSelect(QWidget* parent = nullptr);
+    void addEntry(const FirmwareInfoModel& entry);
+    // The version of the item at `index`.
+    QString versionAt(int index) const;
+    QString closedText() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void showPopup() override;
+};
+
+// Where a dialog of the firmware screens stands: `width` wide where the
+// window allows, narrower in a narrow one. Its `maxWidth` is the width to give
+// the dialog's frame.
+ModalDialog::Placement firmwareDialogPlacement(const QWidget* screen, int width);
+
+// The update screens' one confirmation before an installation: `title`, the
+// text and the buttons "Отмена" and "Установить", as wide as the window
+// allows. The dialog is named `key`, its title, text and buttons `key` +
+// "-title", "-text", "-no" and "-yes". `answered` gets true only for
+// "Установить"; closing the dialog otherwise answers false.
+void confirmFirmwareInstall(QWidget* screen, const QString& title, const QString& text, const QString& key,
+                            std::function<void(bool)> answered);
+
+// Once the layout has taken in what was just built, scrolls `scroll` as
+// little as needed to show `target` (its top, where it is taller than the
+// view): what a screen has just started or finished is never left below or
+// above the fold.
+void bringIntoView(QScrollArea* scroll, QWidget* target);
 
 // A byte count as the firmware screens show it: up to 1023 in bytes
 // ("1023 байт"), below 1 MiB in KiB with one decimal ("1.0 КБ"), from 1 MiB

@@ -1,14 +1,11 @@
 #include "app/pages/top_bar/update/view/q40_firmware_update_view.h"
 
-#include "app/components/navigation/modal_dialog.h"
-#include "app/components/navigation/navigator.h"
 #include "app/components/state/view/provider_scope.h"
-#include "app/components/theme/app_theme_scope.h"
 #include "app/components/theme/text_styles.h"
 #include "app/components/widgets/card.h"
 #include "app/components/widgets/disclosure.h"
+#include "app/components/widgets/flow_layout.h"
 #include "app/components/widgets/selectable_text.h"
-#include "app/components/widgets/text_tone.h"
 #include "app/components/widgets/tone_label.h"
 #include "app/driver/connection_state.h"
 #include "app/pages/top_bar/device_info/backend/version.h"
@@ -19,16 +16,11 @@
 #include <QApplication>
 #include <QBoxLayout>
 #include <QComboBox>
-#include <QEvent>
 #include <QGridLayout>
-#include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QStandardItemModel>
-#include <QStyleOptionComboBox>
-#include <QStylePainter>
 
 #include <algorithm>
 #include <cmath>
@@ -46,15 +38,11 @@ constexpr int kNarrowGap = 14;
 constexpr int kProgressHeight = 8;
 // The bar counts in thousandths, finer than any published step.
 constexpr int kProgressScale = 1000;
-constexpr int kButtonIconSize = 18;
-constexpr int kConfirmWidth = 520;
 constexpr double kTextSize = 14;
 constexpr double kSmallTextSize = 12;
 constexpr double kInstalledSize = 30;
 constexpr double kTitleSize = 15;
 constexpr double kKibi = 1024.0;
-constexpr int kVersionRole = Qt::UserRole + 1;
-constexpr int kClosedTextRole = Qt::UserRole + 2;
 
 const QString kNoValue = QStringLiteral("—");
 const QString kUnknown = QStringLiteral("-");
@@ -68,16 +56,6 @@ ToneLabel* wrapped(const QString& text, TextTone tone, double size, QWidget* par
     auto* label = new ToneLabel(text, tone, size, weight, parent);
     label->setWordWrap(true);
     return label;
-}
-
-QPushButton* button(const QString& text, const char* key, bool filled, AppGlyph icon, QWidget* parent) {
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(QString::fromLatin1(key));
-    b->setProperty("filled", filled);
-    b->setAutoDefault(false);
-    const AppPalette colors = appColors(parent);
-    b->setIcon(appGlyphIcon(icon, filled ? colors.onAccent() : colors.accent(), kButtonIconSize));
-    return b;
 }
 
 QProgressBar* progressBar(QWidget* parent) {
@@ -119,26 +97,6 @@ void retire(QWidget* widget) {
     widget->deleteLater();
 }
 
-// The version list: two lines per entry when open, the first alone, cut to
-// the width, when closed.
-class VersionBox : public QComboBox {
-public:
-    using QComboBox::QComboBox;
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QStylePainter p(this);
-        QStyleOptionComboBox option;
-        initStyleOption(&option);
-        p.drawComplexControl(QStyle::CC_ComboBox, option);
-        const QRect text =
-            style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
-        option.currentText =
-            fontMetrics().elidedText(currentData(kClosedTextRole).toString(), Qt::ElideRight, text.width());
-        p.drawControl(QStyle::CE_ComboBoxLabel, option);
-    }
-};
-
 } // namespace
 
 Q40FirmwareUpdateView::Q40FirmwareUpdateView(QWidget* parent)
@@ -146,11 +104,11 @@ Q40FirmwareUpdateView::Q40FirmwareUpdateView(QWidget* parent)
     setObjectName(QStringLiteral("q40-firmware-view"));
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    QScrollArea* scroll = cardScrollArea(QStringLiteral("q40-firmware-scroll"), this);
-    outer->addWidget(scroll);
-    auto* centre = new QHBoxLayout(scroll->widget());
+    _scroll = cardScrollArea(QStringLiteral("q40-firmware-scroll"), this);
+    outer->addWidget(_scroll);
+    auto* centre = new QHBoxLayout(_scroll->widget());
     centre->setContentsMargins(0, 0, 0, 0);
-    _content = new QWidget(scroll->widget());
+    _content = new QWidget(_scroll->widget());
     _content->setMaximumWidth(kMaxContentWidth);
     // As wide as the window allows up to the limit, whatever its texts ask for;
     // the sides take the rest.
@@ -188,21 +146,10 @@ void Q40FirmwareUpdateView::resizeEvent(QResizeEvent* event) {
     if (side != _sideBySide) {
         _sideBySide = side;
         arrange();
+        // Stacked anew, an operation under way stays in view.
+        if (_busy)
+            bringIntoView(_scroll, _actions);
     }
-}
-
-void Q40FirmwareUpdateView::changeEvent(QEvent* event) {
-    QWidget::changeEvent(event);
-    if (event->type() != QEvent::PaletteChange || _rebuildQueued)
-        return;
-    _rebuildQueued = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            _rebuildQueued = false;
-            rebuild();
-        },
-        Qt::QueuedConnection);
 }
 
 void Q40FirmwareUpdateView::arrange() {
@@ -226,6 +173,7 @@ void Q40FirmwareUpdateView::arrange() {
 }
 
 void Q40FirmwareUpdateView::rebuild() {
+    const bool wasBusy = _busy.has_value();
     retire(_devicePanel);
     retire(_actions);
     buildDevicePanel();
@@ -235,6 +183,9 @@ void Q40FirmwareUpdateView::rebuild() {
     // is what the screen shows from here on.
     _devicePanel->show();
     _actions->show();
+    // An operation that starts, or runs when the screen opens, is shown in view.
+    if (_busy && !wasBusy)
+        bringIntoView(_scroll, _actions);
 }
 
 void Q40FirmwareUpdateView::_check() {
@@ -259,14 +210,28 @@ void Q40FirmwareUpdateView::buildDevicePanel() {
     QVBoxLayout* column = _devicePanel->content();
     column->addWidget(new FirmwareBrand(_devicePanel));
 
-    const QString title = !online      ? QStringLiteral("Нет соединения")
-                          : bootloader ? QStringLiteral("Режим загрузчика")
-                                       : QStringLiteral("Платформа подключена");
-    auto* status = new FirmwareMessage(
-        title,
-        online ? QStringLiteral("Zelvo-Q40")
-               : QStringLiteral("Подключите платформу по USB, чтобы установить прошивку."),
-        false, online ? AppGlyph::link : AppGlyph::linkOff, _devicePanel);
+    // Off the link for the update's own step, the platform is not missing:
+    // the panel names the step and asks for nothing.
+    const Q40UpdateState& update = _container.read(q40UpdateProvider).state();
+    const bool away = !online && update.platformAway();
+    QString title = !online      ? QStringLiteral("Нет соединения")
+                    : bootloader ? QStringLiteral("Режим загрузчика")
+                                 : QStringLiteral("Платформа подключена");
+    QString text = online ? QStringLiteral("Zelvo-Q40")
+                          : QStringLiteral("Подключите платформу по USB, чтобы установить прошивку.");
+    if (away && update.committed) {
+        title = QStringLiteral("Установка прошивки");
+        text =
+            QStringLiteral("Платформа устанавливает прошивку и перезапускается. Не отключайте USB-кабель.");
+    } else if (away) {
+        title = QStringLiteral("Переход в режим обновления");
+        text = QStringLiteral("Платформа перезапускается в загрузчик. Не отключайте USB-кабель.");
+    }
+    auto* status = new FirmwareMessage(title, text, false,
+                                       away     ? AppGlyph::systemUpdate
+                                       : online ? AppGlyph::link
+                                                : AppGlyph::linkOff,
+                                       _devicePanel);
     status->setObjectName(QStringLiteral("q40-device-status"));
     column->addWidget(status);
 
@@ -332,8 +297,8 @@ void Q40FirmwareUpdateView::buildBusy(QBoxLayout* column) {
         busy.percent = new ToneLabel(QString(), TextTone::primary, kTextSize, QFont::DemiBold, panel);
         busy.percent->setObjectName(QStringLiteral("q40-percent"));
         row->addWidget(busy.percent, 1);
-        auto* cancel =
-            button(QStringLiteral("Отменить обновление"), "q40-cancel", false, AppGlyph::close, panel);
+        auto* cancel = firmwareButton(QStringLiteral("Отменить обновление"), QStringLiteral("q40-cancel"),
+                                      false, AppGlyph::close, panel);
         connect(cancel, &QPushButton::clicked, this, [this] { _container.read(q40UpdateProvider).cancel(); });
         row->addWidget(cancel);
         inner->addLayout(row);
@@ -380,9 +345,10 @@ void Q40FirmwareUpdateView::buildCatalogArea(QBoxLayout* column) {
     QVBoxLayout* inner = panel->content();
     const bool online = connected();
     auto checkButton = [&](bool retry) {
-        auto* check =
-            button(retry ? QStringLiteral("Повторить проверку") : QStringLiteral("Проверить обновления"),
-                   "q40-firmware-check", true, retry ? AppGlyph::refresh : AppGlyph::downloading, panel);
+        auto* check = firmwareButton(retry ? QStringLiteral("Повторить проверку")
+                                           : QStringLiteral("Проверить обновления"),
+                                     QStringLiteral("q40-firmware-check"), true,
+                                     retry ? AppGlyph::refresh : AppGlyph::downloading, panel);
         check->setEnabled(online);
         connect(check, &QPushButton::clicked, this, [this] { _check(); });
         inner->addWidget(check, 0, Qt::AlignLeft);
@@ -448,20 +414,14 @@ void Q40FirmwareUpdateView::buildCatalog(QBoxLayout* inner, const FirmwareModel&
     const FirmwareInfoModel entry = *shownAt;
     const bool installed = entry.version == _container.read(deviceVersionPrdr).state().verFrimware;
 
-    auto* versions = new VersionBox(panel);
+    auto* versions = new FirmwareVersionSelect(panel);
     versions->setObjectName(QStringLiteral("q40-firmware-version"));
-    versions->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    versions->setMinimumContentsLength(12);
-    for (const FirmwareInfoModel& e : entries) {
-        const QString closed = qs(e.name) + QStringLiteral(" · v") + qs(e.version);
-        versions->addItem(closed + QStringLiteral("\n") + qs(e.date));
-        versions->setItemData(versions->count() - 1, qs(e.version), kVersionRole);
-        versions->setItemData(versions->count() - 1, closed, kClosedTextRole);
-    }
+    for (const FirmwareInfoModel& e : entries)
+        versions->addEntry(e);
     versions->setCurrentIndex(static_cast<int>(shownAt - entries.begin()));
     versions->setEnabled(online);
     connect(versions, &QComboBox::activated, this, [this, versions](int index) {
-        _selectedVersion = versions->itemData(index, kVersionRole).toString().toStdString();
+        _selectedVersion = versions->versionAt(index).toStdString();
         rebuild();
     });
     inner->addWidget(versions);
@@ -491,11 +451,11 @@ void Q40FirmwareUpdateView::buildCatalog(QBoxLayout* inner, const FirmwareModel&
         already->setObjectName(QStringLiteral("q40-firmware-installed"));
         inner->addWidget(already);
     }
-    auto* row = new QHBoxLayout;
-    row->setSpacing(10);
-    auto* install = button(installed ? QStringLiteral("Переустановить")
-                                     : QStringLiteral("Установить v") + qs(entry.version),
-                           "q40-firmware-online-install", true, AppGlyph::systemUpdate, panel);
+    // The buttons wrap rather than cut their texts.
+    auto* row = new FlowLayout(nullptr, FirmwarePanel::kSpacing, FirmwarePanel::kSpacing);
+    auto* install = firmwareButton(
+        installed ? QStringLiteral("Переустановить") : QStringLiteral("Установить v") + qs(entry.version),
+        QStringLiteral("q40-firmware-online-install"), true, AppGlyph::systemUpdate, panel);
     install->setEnabled(online);
     connect(install, &QPushButton::clicked, this, [this, entry] {
         _confirm(qs(entry.version), [container = &_container, entry] {
@@ -503,13 +463,12 @@ void Q40FirmwareUpdateView::buildCatalog(QBoxLayout* inner, const FirmwareModel&
         });
     });
     row->addWidget(install);
-    auto* refresh =
-        button(QStringLiteral("Обновить список"), "q40-firmware-refresh", false, AppGlyph::refresh, panel);
+    auto* refresh = firmwareButton(QStringLiteral("Обновить список"), QStringLiteral("q40-firmware-refresh"),
+                                   false, AppGlyph::refresh, panel);
     refresh->setFlat(true);
     refresh->setEnabled(online);
     connect(refresh, &QPushButton::clicked, this, [this] { _check(); });
     row->addWidget(refresh);
-    row->addStretch(1);
     inner->addLayout(row);
 }
 
@@ -522,8 +481,8 @@ void Q40FirmwareUpdateView::buildFilePanel(QBoxLayout* column) {
     inner->addWidget(wrapped(QStringLiteral("Можно выбрать готовый пакет Q40 или BIN. Для BIN автоматически "
                                             "добавляется встроенный образ EEPROM DSP."),
                              TextTone::secondary, kTextSize, panel));
-    auto* open =
-        button(QStringLiteral("Выбрать файл прошивки"), "q40-open-firmware", false, AppGlyph::receipt, panel);
+    auto* open = firmwareButton(QStringLiteral("Выбрать файл прошивки"), QStringLiteral("q40-open-firmware"),
+                                false, AppGlyph::receipt, panel);
     connect(open, &QPushButton::clicked, this, [this] { _container.read(q40UpdateProvider).select(); });
     inner->addWidget(open, 0, Qt::AlignLeft);
     if (s.package) {
@@ -550,8 +509,9 @@ void Q40FirmwareUpdateView::buildFilePanel(QBoxLayout* column) {
         }
         inner->addLayout(values);
     }
-    auto* install = button(QStringLiteral("Установить из файла"), "q40-install-firmware", true,
-                           AppGlyph::systemUpdate, panel);
+    auto* install =
+        firmwareButton(QStringLiteral("Установить из файла"), QStringLiteral("q40-install-firmware"), true,
+                       AppGlyph::systemUpdate, panel);
     install->setEnabled(s.package.has_value() && connected());
     connect(install, &QPushButton::clicked, this, [this] {
         const auto& package = _container.read(q40UpdateProvider).state().package;
@@ -565,36 +525,16 @@ void Q40FirmwareUpdateView::buildFilePanel(QBoxLayout* column) {
 }
 
 void Q40FirmwareUpdateView::_confirm(const QString& version, std::function<void()> action) {
-    ModalDialog::Placement placement;
-    int width = kConfirmWidth;
-    if (const Navigator* navigator = Navigator::of(this))
-        width = std::min(width, navigator->width() - 2 * placement.margin);
-    placement.maxWidth = width;
-    auto* body = new DialogAnswer;
-    body->setObjectName(QStringLiteral("q40-confirm"));
-    const DialogFrame frame =
-        dialogFrame(QStringLiteral("Обновить ZELVO-Q40?"), width, body, QStringLiteral("q40-confirm-title"));
-    auto* text =
-        new QLabel(QStringLiteral("Установить версию ") + version +
-                       QStringLiteral("? Будут обновлены STM32 и EEPROM DSP, если она входит в пакет. "
-                                      "Платформа перезапустится. Настройки и пресеты сохранятся."),
-                   body);
-    text->setObjectName(QStringLiteral("q40-confirm-text"));
-    text->setWordWrap(true);
-    setTextTone(text, TextTone::secondary);
-    frame.body->addWidget(text);
-    auto* no = dialogAction(QStringLiteral("Отмена"), QStringLiteral("q40-confirm-no"), false, body);
-    auto* yes = dialogAction(QStringLiteral("Установить"), QStringLiteral("q40-confirm-yes"), true, body);
-    frame.actions->addWidget(no);
-    frame.actions->addWidget(yes);
-    connect(no, &QPushButton::clicked, body, [body] { emit body->answered(false); });
-    connect(yes, &QPushButton::clicked, body, [body] { emit body->answered(true); });
     QPointer<Q40FirmwareUpdateView> self(this);
-    ModalDialog::showForAnswer(this, body, placement, &DialogAnswer::answered,
-                               [self, action = std::move(action)](bool confirmed) {
-                                   if (confirmed && self && self->connected())
-                                       action();
-                               });
+    confirmFirmwareInstall(
+        this, QStringLiteral("Обновить ZELVO-Q40?"),
+        QStringLiteral("Установить версию ") + version +
+            QStringLiteral("? Будут обновлены STM32 и EEPROM DSP, если она входит в пакет. "
+                           "Платформа перезапустится. Настройки и пресеты сохранятся."),
+        QStringLiteral("q40-confirm"), [self, action = std::move(action)](bool confirmed) {
+            if (confirmed && self && self->connected())
+                action();
+        });
 }
 
 } // namespace zelvo

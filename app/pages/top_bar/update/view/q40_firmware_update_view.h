@@ -11,6 +11,7 @@
 
 class QBoxLayout;
 class QProgressBar;
+class QScrollArea;
 
 namespace zelvo {
 
@@ -44,8 +45,6 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
-    // Button icons take the theme's colours when they are made.
-    void changeEvent(QEvent* event) override;
 
 private:
     void _check();
@@ -70,8 +69,8 @@ private:
     bool _catalogRequested = false;
     std::optional<std::string> _selectedVersion;
     bool _sideBySide = false;
-    bool _rebuildQueued = false;
 
+    QScrollArea* _scroll;
     QWidget* _content;
     FirmwarePanel* _devicePanel = nullptr;
     QWidget* _actions = nullptr;

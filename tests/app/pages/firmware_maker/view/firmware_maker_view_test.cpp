@@ -19,6 +19,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSemaphore>
 #include <QThreadPool>
 #include <QTimer>
@@ -84,6 +86,11 @@ protected:
     }
     bool idle() {
         return waitFor([&] { return !view->state().busy; });
+    }
+    // Lets what was posted (layouts, scrolling) take effect.
+    static void settle() {
+        zelvo::testing::drainPostedEvents();
+        QApplication::processEvents();
     }
     QString failure() const { return view->state().failure.value_or(QString()); }
     QString underField(const char* key) const {
@@ -443,4 +450,60 @@ TEST_F(FirmwareMakerViewTest, PanelsStandInTwoColumnsFromTheirBreakpointAndNothi
             zelvo::testing::keepScreenshot(*window, name + QStringLiteral("-q40"));
         }
     }
+}
+
+TEST_F(FirmwareMakerViewTest, AFieldsMessageGoesOnceItsValueIsFixed) {
+    show();
+    pick(QStringLiteral("fw.bin"));
+    setField("maker-version", QStringLiteral(" 1.0* "));
+    ASSERT_TRUE(click("maker-build"));
+    EXPECT_EQ(underField("maker-version"), QStringLiteral("1…19 символов ASCII без *"));
+    // Still refused while it is being fixed, then passed.
+    setField("maker-version", QStringLiteral("1.0*5"));
+    EXPECT_EQ(underField("maker-version"), QStringLiteral("1…19 символов ASCII без *"));
+    setField("maker-version", QStringLiteral("1.005"));
+    EXPECT_EQ(underField("maker-version"), QString());
+    EXPECT_FALSE(field("maker-version")->property("invalid").toBool());
+    // A field that showed nothing waits for the build to be checked.
+    setField("maker-revision", QStringLiteral("2.*"));
+    EXPECT_EQ(underField("maker-revision"), QString());
+}
+
+// At the narrowest window, a middle width and the desktop size, in both
+// themes: a build that
+// clears the message of an earlier operation leaves its button under the
+// pointer, and the page closes up once the pointer moves on.
+TEST_F(FirmwareMakerViewTest, ABuildThatClearsAMessageLeavesItsButtonUnderThePointer) {
+    const QString broken = dir.filePath(QStringLiteral("broken.json"));
+    writeTestFile(broken, "{");
+    for (const auto& [width, height] : {std::pair{400, 600}, std::pair{900, 700}, std::pair{1300, 800}})
+        for (const AppTheme* theme : {&darkTheme(), &lightTheme()}) {
+            const QString name =
+                QStringLiteral("maker-fit-%1-%2").arg(width).arg(theme == &darkTheme() ? "dark" : "light");
+            SCOPED_TRACE(name.toStdString());
+            show(width, height, *theme);
+            auto* scroll = find<QScrollArea>(QStringLiteral("maker-scroll"));
+            pick(QStringLiteral("fw.bin"));
+            dialogs->choose(broken);
+            ASSERT_TRUE(click("maker-catalog"));
+            ASSERT_TRUE(idle());
+            ASSERT_TRUE(shown("maker-failure"));
+            settle();
+
+            // Scrolled to the button, as the user would.
+            auto* build = find<QPushButton>(QStringLiteral("maker-build"));
+            scroll->ensureWidgetVisible(build);
+            settle();
+            QTest::mouseMove(build, build->rect().center());
+            const QPoint before = build->mapToGlobal(QPoint());
+            QTest::mouseClick(build, Qt::LeftButton);
+            ASSERT_TRUE(idle());
+            ASSERT_TRUE(view->state().package) << failure().toStdString();
+            settle();
+            EXPECT_EQ(build->mapToGlobal(QPoint()), before)
+                << "the build button moved from under the pointer";
+            zelvo::testing::keepScreenshot(*window, name + QStringLiteral("-built"));
+            QTest::mouseMove(window.get(), QPoint(2, 2));
+            EXPECT_TRUE(waitFor([&] { return !shown("maker-status"); })) << "the page does not close up";
+        }
 }

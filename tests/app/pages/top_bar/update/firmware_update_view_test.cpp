@@ -9,12 +9,16 @@
 #include "sim/features/device_information.h"
 #include "tests/app/driver/screen_on_link_fixture.h"
 #include "tests/app/pages/top_bar/update/older_install_fixture.h"
+#include "tests/support/icon_ink.h"
 #include "tests/support/layout_checks.h"
 
 #include <QApplication>
 #include <QBoxLayout>
+#include <QFontInfo>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 
 #include <cmath>
 #include <limits>
@@ -297,4 +301,63 @@ TEST_F(FirmwareUpdateViewTest, PanelsStandSideBySideFromTheirBreakpointAndNothin
             keepScreenshot(*window, name + QStringLiteral("-failed"));
         }
     }
+}
+
+// At the narrowest window, a middle width and the desktop size, in both
+// themes, with the
+// catalog loaded: nothing is cut and no button squeezed, the filled buttons
+// draw their icons in the colour on the accent, the version list has room for its two lines, the confirmation
+// reads as the newer model's does, and an update that starts from the top of
+// the page is shown in view.
+TEST_F(FirmwareUpdateViewTest, TheScreenFitsTheNarrowestAndTheDesktopWindow) {
+    FirmwareInfoModel entry = serveFile(olderUpdateFile(300), "2.16");
+    entry.name = "Очень длинное название выпуска, которое не помещается в одну строку списка версий";
+    serveCatalog(entry);
+    connectByHand();
+    for (const auto& [width, height] : {std::pair{400, 600}, std::pair{900, 700}, std::pair{1300, 800}})
+        for (const AppTheme* theme : {&darkTheme(), &lightTheme()}) {
+            const QString name =
+                QStringLiteral("update-fit-%1-%2").arg(width).arg(theme == &darkTheme() ? "dark" : "light");
+            SCOPED_TRACE(name.toStdString());
+            updateState().update({.status = UpdateStatus::appNoUpdateRequired});
+            show(width, height, *theme);
+            auto* check = find<QPushButton>(QStringLiteral("firmware-check"));
+            ASSERT_TRUE(check);
+            EXPECT_TRUE(sameInk(iconInk(check->icon()), appColors(check).onAccent()))
+                << iconInk(check->icon()).name().toStdString();
+            ASSERT_TRUE(click(QStringLiteral("firmware-check")));
+            ASSERT_TRUE(catalogShown());
+            QApplication::processEvents();
+            EXPECT_EQ(widgetsCutSideways(*window), QStringList());
+            EXPECT_EQ(buttonsCut(*window), QStringList());
+            auto* install = find<QPushButton>(QStringLiteral("firmware-install"));
+            EXPECT_TRUE(sameInk(iconInk(install->icon()), appColors(install).onAccent()))
+                << iconInk(install->icon()).name().toStdString();
+            auto* versions = find<FirmwareVersionSelect>(QStringLiteral("firmware-version-select"));
+            ASSERT_TRUE(versions);
+            EXPECT_GE(versions->height(), 2 * versions->fontMetrics().lineSpacing() + 8);
+            keepScreenshot(*window, name + QStringLiteral("-catalog"));
+            // The whole page, below the fold too.
+            keepScreenshot(*find<QScrollArea>(QStringLiteral("firmware-scroll"))->widget(),
+                           name + QStringLiteral("-catalog-page"));
+
+            ASSERT_TRUE(click(QStringLiteral("firmware-install")));
+            ASSERT_TRUE(waitFor([&] { return find(QStringLiteral("firmware-confirm-text")) != nullptr; }));
+            ASSERT_TRUE(waitForAnimations());
+            auto* asked = find<QLabel>(QStringLiteral("firmware-confirm-text"));
+            EXPECT_EQ(QFontInfo(asked->font()).pixelSize(), 14);
+            EXPECT_EQ(asked->palette().color(asked->foregroundRole()), appColors(asked).primaryText());
+            keepScreenshot(*window, name + QStringLiteral("-confirm"));
+            ASSERT_TRUE(click(QStringLiteral("firmware-confirm-no")));
+            ASSERT_TRUE(waitForAnimations());
+
+            auto* scroll = find<QScrollArea>(QStringLiteral("firmware-scroll"));
+            scroll->verticalScrollBar()->setValue(0);
+            updateState().update({.progress = 0.42, .status = UpdateStatus::appUpload});
+            ASSERT_TRUE(waitFor([&] {
+                QWidget* progress = find(QStringLiteral("firmware-progress"));
+                return progress && inView(*progress, *scroll);
+            })) << "the progress is below the fold";
+            keepScreenshot(*window, name + QStringLiteral("-busy"));
+        }
 }

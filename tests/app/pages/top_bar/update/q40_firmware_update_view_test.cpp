@@ -3,6 +3,7 @@
 #include "app/pages/top_bar/update/view/q40_firmware_update_view.h"
 
 #include "app/components/navigation/navigator.h"
+#include "app/components/navigation/sidebar_connection_status.h"
 #include "app/components/theme/app_theme_scope.h"
 #include "app/components/widgets/selectable_text.h"
 #include "app/dataBase/theme_definition.h"
@@ -12,9 +13,12 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFontInfo>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 
 #include <gtest/gtest.h>
 
@@ -84,6 +88,10 @@ protected:
         ASSERT_TRUE(waitFor([&] { return find("q40-confirm-yes") != nullptr; }));
         ASSERT_TRUE(zelvo::testing::waitForAnimations());
         EXPECT_TRUE(text("q40-confirm-text").startsWith(QStringLiteral("Установить версию ")));
+        // The update screens ask alike: the text in the primary colour at 14 px.
+        auto* asked = find<QLabel>("q40-confirm-text");
+        EXPECT_EQ(QFontInfo(asked->font()).pixelSize(), 14);
+        EXPECT_EQ(asked->palette().color(asked->foregroundRole()), appColors(asked).primaryText());
         ASSERT_TRUE(click(yes ? "q40-confirm-yes" : "q40-confirm-no"));
         ASSERT_TRUE(zelvo::testing::waitForAnimations());
     }
@@ -91,9 +99,9 @@ protected:
         ASSERT_TRUE(click("q40-firmware-check"));
         ASSERT_TRUE(waitFor([&] { return find("q40-firmware-version") || find("q40-catalog-failed"); }));
     }
-    // Both themes, at the widest and the narrowest layouts.
+    // Both themes, at the desktop size, a middle width and the narrowest window.
     void keep(const QString& name) {
-        for (const auto& [width, height] : {std::pair{1300, 800}, std::pair{360, 800}})
+        for (const auto& [width, height] : {std::pair{1300, 800}, std::pair{900, 700}, std::pair{400, 600}})
             for (bool light : {false, true}) {
                 show(width, height, light ? lightTheme() : darkTheme());
                 zelvo::testing::keepScreenshot(
@@ -252,4 +260,122 @@ TEST_F(Q40FirmwareUpdateViewTest, ProgressAndFailureTexts) {
     EXPECT_TRUE(find<FirmwareMessage>("q40-message")->isError());
     EXPECT_TRUE(enabled("q40-install-firmware"));
     keep(QStringLiteral("failed"));
+}
+
+// While the update itself takes the platform off the link, into its
+// bootloader and again to restart after the commit, the screen names that
+// step and the side bar does not alarm; nothing asks for the cable, and the
+// progress stays as it was.
+TEST_F(Q40FirmwareUpdateViewTest, ThePlatformAwayForTheUpdateIsAStepNotAFault) {
+    connectByHand();
+    show();
+    SidebarConnectionStatus sidebar(false, {}, {}, nullptr);
+    const QColor calm = sidebarStatusColor(WorkState::connecting, false);
+    auto askedToReconnect = [&] {
+        QStringList shown;
+        for (QLabel* label : window->findChildren<QLabel*>())
+            if (label->isVisibleTo(window.get()))
+                shown << label->text();
+        for (FirmwareMessage* message : window->findChildren<FirmwareMessage*>())
+            if (message->isVisibleTo(window.get()))
+                shown << message->text();
+        return shown.join(u'\n').contains(QStringLiteral("Подключите"));
+    };
+    // The bar as shown: its range, its value and the percentage beside it.
+    auto bar = [&] {
+        auto* shown = find<QProgressBar>("q40-progress");
+        return shown ? QStringList{QString::number(shown->maximum()), QString::number(shown->value()),
+                                   find("q40-percent") ? text("q40-percent") : QString()}
+                     : QStringList();
+    };
+    // The link goes down while the update waits for the platform: the screen
+    // states `step` and keeps the bar as it was.
+    auto awayFor = [&](const QString& step, const QString& name) {
+        const QStringList before = bar();
+        ASSERT_FALSE(before.isEmpty());
+        ASSERT_TRUE(waitFor([&] { return connection().generalStatus == WorkState::disconnected; }));
+        EXPECT_EQ(text("q40-device-status"), step);
+        EXPECT_FALSE(askedToReconnect());
+        EXPECT_EQ(bar(), before);
+        EXPECT_EQ(sidebar.text(), QStringLiteral("Перезапуск платформы…"));
+        EXPECT_EQ(sidebar.statusColor(), calm);
+        sidebar.resize(240, sidebar.height());
+        zelvo::testing::keepScreenshot(sidebar, name + QStringLiteral("-sidebar"));
+        keep(name);
+    };
+    checkCatalog();
+    ASSERT_TRUE(click("q40-firmware-online-install"));
+    confirm(true);
+    ASSERT_TRUE(waitFor([&] { return sent(Q40Command::enterBootloader) == 1; }));
+    awayFor(
+        QStringLiteral("Переход в режим обновления | Платформа перезапускается в загрузчик. Не отключайте "
+                       "USB-кабель."),
+        QStringLiteral("away-switching"));
+
+    ASSERT_TRUE(waitFor([&] { return platform().isPlugged() && platform().productId() == 8; }));
+    link().connectUsb();
+    ASSERT_TRUE(waitFor([this] { return connected(); }));
+    EXPECT_EQ(sidebar.text(), QStringLiteral("Подключено · USB HID"));
+    ASSERT_TRUE(pollUntil([&] { return now().message == kQ40Transferring || now().committed; }));
+    ASSERT_TRUE(waitFor([&] { return now().committed || idle(); }, 120s));
+    ASSERT_TRUE(now().committed) << now().message;
+    awayFor(QStringLiteral("Установка прошивки | Платформа устанавливает прошивку и перезапускается. Не "
+                           "отключайте USB-кабель."),
+            QStringLiteral("away-restarting"));
+
+    reconnectAs(9);
+    ASSERT_TRUE(pollUntil([&] { return idle(); }));
+    EXPECT_TRUE(now().success) << now().message;
+    // Unplugged with no update under way, the platform is missing again.
+    platform().unplug();
+    ASSERT_TRUE(waitFor([&] { return connection().generalStatus == WorkState::disconnected; }));
+    EXPECT_EQ(sidebar.text(), QStringLiteral("Нет подключения"));
+    EXPECT_EQ(sidebar.statusColor(), sidebarStatusColor(WorkState::disconnected, false));
+    EXPECT_TRUE(askedToReconnect());
+}
+
+// At the narrowest window, a middle width and the desktop size, in both
+// themes: the catalog's buttons keep their texts whole (their row wraps
+// instead), the version list has room for its two lines, nothing is cut at
+// the sides, and an installation that starts from the top of the page is
+// shown in view.
+TEST_F(Q40FirmwareUpdateViewTest, TheScreenFitsTheNarrowestAndTheDesktopWindow) {
+    const std::string file = "/Zelvo/Firmware/Zelvo_q40/Stable/zelvo_q40_1.025.zfw";
+    connectByHand();
+    show();
+    checkCatalog();
+    for (const auto& [width, height] : {std::pair{400, 600}, std::pair{900, 700}, std::pair{1300, 800}})
+        for (bool light : {false, true}) {
+            const QString name = QStringLiteral("q40-fit-%1-%2").arg(width).arg(light ? "light" : "dark");
+            SCOPED_TRACE(name.toStdString());
+            show(width, height, light ? lightTheme() : darkTheme());
+            zelvo::testing::drainPostedEvents();
+            QApplication::processEvents();
+            EXPECT_EQ(text("q40-firmware-online-install"), QStringLiteral("Установить v1.025"));
+            EXPECT_EQ(zelvo::testing::buttonsCut(*window), QStringList());
+            EXPECT_EQ(zelvo::testing::widgetsCutSideways(*window), QStringList());
+            auto* versions = find<FirmwareVersionSelect>("q40-firmware-version");
+            ASSERT_TRUE(versions);
+            EXPECT_GE(versions->height(), 2 * versions->fontMetrics().lineSpacing() + 8);
+            auto* scroll = find<QScrollArea>("q40-firmware-scroll");
+            zelvo::testing::keepScreenshot(*window, name + QStringLiteral("-catalog"));
+            // The whole page, below the fold too.
+            zelvo::testing::keepScreenshot(*scroll->widget(), name + QStringLiteral("-catalog-page"));
+
+            scroll->verticalScrollBar()->setValue(0);
+            server.setOptions(file, {.holdHead = true});
+            ASSERT_TRUE(click("q40-firmware-online-install"));
+            ASSERT_TRUE(waitFor([&] { return find("q40-confirm-yes") != nullptr; }));
+            ASSERT_TRUE(zelvo::testing::waitForAnimations());
+            zelvo::testing::keepScreenshot(*window, name + QStringLiteral("-confirm"));
+            confirm(true);
+            ASSERT_TRUE(waitFor([&] { return find("q40-busy") != nullptr; }));
+            ASSERT_TRUE(waitFor([&] { return zelvo::testing::inView(*find("q40-busy"), *scroll); }))
+                << "the progress is below the fold";
+            zelvo::testing::keepScreenshot(*window, name + QStringLiteral("-busy"));
+            ASSERT_TRUE(click("q40-cancel"));
+            ASSERT_TRUE(waitFor([&] { return idle(); }));
+            server.releaseHeads();
+            ASSERT_TRUE(waitFor([&] { return find("q40-firmware-version") != nullptr; }));
+        }
 }

@@ -13,6 +13,7 @@
 using namespace zelvo;
 using namespace std::chrono_literals;
 using sim::SimQ40Update;
+using zelvo::testing::drainPostedEvents;
 using zelvo::testing::q40Bin;
 using zelvo::testing::q40ProgramOnlyPackage;
 using zelvo::testing::waitFor;
@@ -141,6 +142,28 @@ TEST_F(Q40UpdateControllerTest, FailuresEndWithTheirTextAndKeepThePackage) {
         EXPECT_TRUE(now().package);
     }
     onPlatform([](SimQ40Update& p) { p.pending = 0; });
+}
+
+// Pulled out during the transfer, the platform cannot answer the chunk under
+// way: the link knows at once, and so does the installation, without waiting
+// out the chunk's 20 s.
+TEST_F(Q40UpdateControllerTest, AnUnplugDuringTheTransferEndsItAtOnce) {
+    connectByHand();
+    pick(q40ProgramOnlyPackage(q40Bin(3000, 6012)));
+    onPlatform([](SimQ40Update& p) { p.frames.clear(); });
+    auto unplugMidway = controller().listen([this](const Q40UpdateState& s) {
+        if (s.message == kQ40Transferring && platform().isPlugged())
+            platform().unplug();
+    });
+    controller().install();
+    ASSERT_TRUE(waitFor([&] { return idle(); })) << "the clock never moves";
+    EXPECT_EQ(now().message, "Bad state: USB-соединение потеряно.");
+    EXPECT_TRUE(now().error);
+    EXPECT_FALSE(now().committed);
+    EXPECT_TRUE(now().package) << "kept for another try";
+    EXPECT_EQ(manualClock->pendingTimers(), 0) << "nothing waits on";
+    EXPECT_GE(sent(Q40Command::data), 1u);
+    EXPECT_EQ(sent(Q40Command::finish), 0u);
 }
 
 // A cancel during the bootloader wait shows only once the bootloader answers:

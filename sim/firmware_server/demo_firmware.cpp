@@ -6,6 +6,7 @@
 #include "app/pages/top_bar/update/backend/crc32.h"
 #include "app/pages/top_bar/update/backend/q40_firmware_package.h"
 #include "sim/firmware_server/demo_programs.h"
+#include "sim/firmware_server/stand_in_eeprom.h"
 
 #include <nlohmann/json.hpp>
 
@@ -56,13 +57,14 @@ QByteArray olderUpdateFile(const std::string& version) {
                       static_cast<qsizetype>(package.bytes.size()));
 }
 
-// A complete Q40 package (program and the built-in EEPROM image) of a
+// A complete Q40 package (program and the stand-in EEPROM image) of a
 // version written "1.025".
 QByteArray q40Package(const std::string& version) {
     std::string digits = version;
     std::erase(digits, '.');
     const Q40FirmwarePackage package = Q40FirmwarePackage::fromBin(
-        q40DemoProgram(kDemoQ40ProgramSize, static_cast<uint32_t>(std::stoul(digits))));
+        q40DemoProgram(kDemoQ40ProgramSize, static_cast<uint32_t>(std::stoul(digits))),
+        [] { return standInEepromImage(); });
     return QByteArray(reinterpret_cast<const char*>(package.bytes().data()),
                       static_cast<qsizetype>(package.bytes().size()));
 }

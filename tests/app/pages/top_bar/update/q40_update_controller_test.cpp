@@ -15,6 +15,7 @@ using namespace std::chrono_literals;
 using sim::SimQ40Update;
 using zelvo::testing::drainPostedEvents;
 using zelvo::testing::q40Bin;
+using zelvo::testing::q40FullPackage;
 using zelvo::testing::q40ProgramOnlyPackage;
 using zelvo::testing::waitFor;
 
@@ -67,7 +68,7 @@ TEST_F(Q40UpdateControllerTest, AProgramOnlyPackageInstallsWithoutTheBootloader)
 // waits for it, installs from there and confirms the restart.
 TEST_F(Q40UpdateControllerTest, AFullPackageGoesThroughTheBootloader) {
     connectByHand();
-    pick(Q40FirmwarePackage::fromBin(q40Bin(2000, 6100)).bytes(), QStringLiteral("full.bin"));
+    pick(q40FullPackage(q40Bin(2000, 6100)).bytes(), QStringLiteral("full.bin"));
     EXPECT_EQ(now().message, kQ40WithEeprom);
     controller().install();
     EXPECT_EQ(now().message, kQ40Switching);
@@ -171,7 +172,7 @@ TEST_F(Q40UpdateControllerTest, AnUnplugDuringTheTransferEndsItAtOnce) {
 // failure wins.
 TEST_F(Q40UpdateControllerTest, ACancelDuringTheBootloaderWaitReturnsToTheProgram) {
     connectByHand();
-    pick(Q40FirmwarePackage::fromBin(q40Bin(1500, 6101)).bytes());
+    pick(q40FullPackage(q40Bin(1500, 6101)).bytes());
     controller().install();
     ASSERT_TRUE(waitFor([&] { return sent(Q40Command::enterBootloader) == 1; }));
     controller().cancel();

@@ -33,16 +33,9 @@ struct DemoRelease {
 
 // An older-line update file of a version, built as the packaging tool builds
 // one, with the keys shipped with the program, around a program that only
-// stands for a build (the same for the same version).
+// stands for a build and tells its version.
 QByteArray olderUpdateFile(const std::string& version) {
-    std::vector<uint8_t> bin(kDemoOlderProgramSize);
-    uint32_t state = 2166136261u;
-    for (char c : version)
-        state = (state ^ static_cast<uint8_t>(c)) * 16777619u;
-    for (uint8_t& b : bin) {
-        state = state * 1664525u + 1013904223u;
-        b = static_cast<uint8_t>(state >> 24);
-    }
+    std::vector<uint8_t> bin = olderDemoProgram(kDemoOlderProgramSize, version);
     FirmwarePackageOptions options;
     options.target = FirmwareTarget::zelvoRBase;
     options.revision = QStringLiteral("2");

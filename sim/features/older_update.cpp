@@ -61,11 +61,12 @@ std::vector<uint8_t> decipherOlderBody(std::span<const uint8_t> body, const Lega
 } // namespace
 
 std::optional<std::string> olderProgramVersion(std::span<const uint8_t> program) {
-    const auto marker = std::ranges::search(program, kOlderVersionMarker, {}, {},
-                                            [](char c) { return static_cast<uint8_t>(c); });
-    if (marker.empty())
+    const auto marker =
+        std::search(program.begin(), program.end(), kOlderVersionMarker.begin(), kOlderVersionMarker.end(),
+                    [](uint8_t byte, char c) { return byte == static_cast<uint8_t>(c); });
+    if (marker == program.end())
         return std::nullopt;
-    const auto text = marker.end();
+    const auto text = marker + static_cast<std::ptrdiff_t>(kOlderVersionMarker.size());
     const auto end = std::find(text, program.end(), uint8_t{0});
     if (end == program.end() || end == text)
         return std::nullopt;

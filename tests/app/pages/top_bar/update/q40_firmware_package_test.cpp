@@ -266,12 +266,13 @@ TEST(Q40FirmwarePackage, AnImageIsCheckedWhenTaken) {
     longer.push_back(0xFF);
     std::vector<uint8_t> noMarker = good;
     noMarker[0] = 0xAB;
-    for (const auto& [bytes, failure] : std::vector<std::pair<std::vector<uint8_t>, const char*>>{
-             {shorter, "Нужна полная EEPROM 25AA1024, 128 КБ."},
-             {longer, "Нужна полная EEPROM 25AA1024, 128 КБ."},
-             {noMarker, "Некорректный selfboot-образ EEPROM."},
-         })
-        EXPECT_EQ(failureOf([&] { Q40EepromImage::checked(bytes, "dsp.bin"); }), failure);
+    const std::vector<std::pair<std::vector<uint8_t>, const char*>> refused = {
+        {shorter, "Нужна полная EEPROM 25AA1024, 128 КБ."},
+        {longer, "Нужна полная EEPROM 25AA1024, 128 КБ."},
+        {noMarker, "Некорректный selfboot-образ EEPROM."},
+    };
+    for (const auto& c : refused)
+        EXPECT_EQ(failureOf([&] { Q40EepromImage::checked(c.first, "dsp.bin"); }), c.second);
 }
 
 TEST(Q40FirmwarePackage, VersionText) {

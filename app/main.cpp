@@ -29,9 +29,12 @@ std::unique_ptr<QWidget> appMain(ModuleEngine& engine) {
     std::vector<state::Override> overrides = {
         state::overrideWithValue(canFilesProvider, std::make_shared<CanFiles>(engine.messenger())),
         state::overrideWithValue(firmwareFilesProvider, std::make_shared<FirmwareFiles>(engine.messenger()))};
-    // A simulated run reaches a local firmware server of its own.
+    // A simulated run reaches a local firmware server of its own, and packs a
+    // bare program with its platform's stand-in DSP image.
     if (std::optional<state::Override> firmwareServer = simulatedFirmwareServer())
         overrides.push_back(std::move(*firmwareServer));
+    if (std::optional<state::Override> eeprom = simulatedEepromImage())
+        overrides.push_back(std::move(*eeprom));
     return runApp(engine.windowSize(), std::make_shared<SettingsPreferencesStore>(), std::move(overrides));
 }
 

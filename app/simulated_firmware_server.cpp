@@ -1,8 +1,10 @@
 #include "app/simulated_firmware_server.h"
 
 #include "app/pages/top_bar/update/backend/firmware_server.h"
+#include "app/pages/top_bar/update/backend/q40_eeprom_setting.h"
 #include "app/usb_backend_choice.h"
 #include "sim/firmware_server/demo_firmware.h"
+#include "sim/firmware_server/stand_in_eeprom.h"
 
 #include <cstdio>
 #include <memory>
@@ -21,6 +23,13 @@ std::optional<state::Override> simulatedFirmwareServer() {
         return std::make_shared<FirmwareServer>(demo->server().authority(),
                                                 QList<QSslCertificate>{demo->caCertificate()});
     });
+}
+
+std::optional<state::Override> simulatedEepromImage() {
+    if (!simulatorSelected())
+        return std::nullopt;
+    return state::overrideWithValue(q40EepromSourceProvider,
+                                    std::make_shared<Q40EepromSource>(sim::standInEepromImage()));
 }
 
 } // namespace zelvo

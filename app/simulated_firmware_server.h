@@ -14,4 +14,10 @@ namespace zelvo {
 // into. Nothing without the simulated platform, or when the server cannot start.
 std::optional<state::Override> simulatedFirmwareServer();
 
+// With the simulated platform, packages built from a bare program carry the
+// simulated platform's stand-in DSP image, whatever the settings name: no real
+// platform is attached to such a run. Nothing without the simulated platform;
+// the tool itself never falls back to that image.
+std::optional<state::Override> simulatedEepromImage();
+
 } // namespace zelvo

@@ -1,6 +1,7 @@
 #include "app/usb_backend_choice.h"
 
 #include "app/brimlet/libusb_backend.h"
+#include "sim/features/device_information.h"
 #include "sim/features/q40_update.h"
 #include "sim/simulated_backend.h"
 
@@ -30,6 +31,9 @@ std::shared_ptr<UsbBackend> createUsbBackend() {
         if (environment(kSimulatorProductVariable) == "6")
             options.platforms.front().productId = 6;
         auto backend = std::make_shared<sim::SimulatedBackend>(std::move(options));
+        if (environment(kSimulatorNewerBootloaderVariable) == "1")
+            backend->platform().inspect<sim::SimDeviceInformation>(
+                [](sim::SimDeviceInformation& information) { information.offerNewerBootloader(); });
         if (const std::string fault = environment(kSimulatorQ40FaultVariable); !fault.empty()) {
             bool known = false;
             backend->platform().inspect<sim::SimQ40Update>(

@@ -16,6 +16,9 @@ inline constexpr const char* kSimulatorQ40FaultVariable = "ZELVO_SIMULATOR_Q40_F
 // The simulated platform's product: "6" for the older line, otherwise the
 // newer model (9).
 inline constexpr const char* kSimulatorProductVariable = "ZELVO_SIMULATOR_PRODUCT";
+// "1": the simulated platform offers a bootloader newer than its own, so that
+// the bootloader update can be seen.
+inline constexpr const char* kSimulatorNewerBootloaderVariable = "ZELVO_SIMULATOR_NEWER_BOOTLOADER";
 
 // True when the environment asks for the simulated platform.
 bool simulatorSelected();

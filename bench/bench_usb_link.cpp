@@ -16,6 +16,7 @@
 #include "bench/bench_support.h"
 #include "bench/simulated_link.h"
 #include "sim/firmware_server/demo_programs.h"
+#include "sim/firmware_server/stand_in_eeprom.h"
 #include "sim/simulated_backend.h"
 
 #include <QCoreApplication>
@@ -169,12 +170,14 @@ BENCHMARK(BM_UiThreadShareAt1000ReportsPerSecond)
     ->Unit(benchmark::kMillisecond);
 
 // The largest package the platform's update bank takes: the longest program
-// beside the built-in EEPROM image.
+// beside a DSP image (the simulated platform's stand-in).
 Q40FirmwarePackage largestQ40Package() {
-    const size_t eeprom = Q40FirmwarePackage::_pack(q40BuiltInEepromImage()).size();
+    const Q40EepromImage image = sim::standInEepromImage();
+    const size_t eeprom = Q40FirmwarePackage::_pack(image.image).size();
     size_t program = std::min(kQ40MaxProgramSize, kQ40UpdateBankSize - kQ40HeaderSize - eeprom);
     program -= program % 4;
-    return Q40FirmwarePackage::fromBin(sim::q40DemoProgram(program, 6100));
+    return Q40FirmwarePackage::fromBin(sim::q40DemoProgram(program, 6100),
+                                       [&image] { return std::optional<Q40EepromImage>(image); });
 }
 
 // One upload from its status check to the commit's answer. The platform

@@ -1,5 +1,5 @@
-// Builds the EEPROM image that the application puts into every update package
-// it makes from a bare program, and shows what it holds.
+// Builds the stand-in EEPROM image that a simulated run and the tests put into
+// the update packages they make from a bare program, and shows what it holds.
 //
 //   q40_eeprom_image describe      the boot chain, page by page figures, CRC
 //   q40_eeprom_image write FILE    writes the packed image as base64 text
@@ -10,12 +10,13 @@
 // kind in bits 0-1 and the last-block flag in bit 15, then the count of
 // 32-bit words; then the words), and the 64-bit sum of every word before it.
 // Everything behind the sum stays erased (0xFF). Every block's words are
-// zero: the DSP boots with cleared memories and makes no sound. It stands in
-// for the product's DSP program, which takes its place through this program;
-// a new image has a new CRC, which goes into kQ40BuiltInEepromCrc.
+// zero: the DSP boots with cleared memories and makes no sound, which is why
+// it never goes to a real platform (the tool takes the DSP image from the file
+// named in its settings). A new image has a new CRC, which goes into
+// sim::kStandInEepromCrc.
 //
-// The resource lives at app/pages/top_bar/update/backend/q40_eeprom.b64 and
-// the test suite checks that it is what this program writes.
+// The resource lives at sim/firmware_server/q40_eeprom.b64 and the test suite
+// checks that it is what this program writes.
 
 #include "app/pages/top_bar/update/backend/q40_firmware_package.h"
 

@@ -1,5 +1,6 @@
 #include "sim/features/default_features.h"
 
+#include "app/pages/firmware_maker/backend/firmware_keys.h"
 #include "app/pages/top_bar/update/backend/older_update_protocol.h"
 #include "sim/features/can_bus.h"
 #include "sim/features/device_information.h"
@@ -31,10 +32,14 @@ void installDefaultFeatures(SimulatedPlatform& platform) {
     platform.addFeature(std::make_unique<SimSoundPresets>());
     platform.addFeature(std::make_unique<SimCanBus>());
     platform.addFeature(std::make_unique<SimExternalControls>());
-    // The older line's firmware, with the unlock code the platforms leave the
-    // factory with.
-    if (platform.setup().productId == 6)
-        platform.addFeature(std::make_unique<SimOlderUpdate>(kDefaultUnlockCode));
+    // The older line's firmware, with the unlock code and the main board's key
+    // the platforms leave the factory with.
+    if (platform.setup().productId == 6) {
+        const MemoryPreferencesStore factory;
+        platform.addFeature(std::make_unique<SimOlderUpdate>(
+            kDefaultUnlockCode, LegacyFirmwareCipher{legacyFirmwareKey(factory, FirmwareTarget::zelvoRBase),
+                                                     legacyFirmwareIv(factory, FirmwareTarget::zelvoRBase)}));
+    }
     // The newer model's firmware and bootloader.
     if (platform.setup().productId == 8 || platform.setup().productId == 9)
         platform.addFeature(std::make_unique<SimQ40Update>());

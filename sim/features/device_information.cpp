@@ -47,6 +47,20 @@ SimDeviceInformation::SimDeviceInformation(int productId) {
     });
 }
 
+void SimDeviceInformation::offerNewerBootloader() {
+    // The last run of digits counts up, keeping its width: "1.003" offers "1.004".
+    std::string next = versions.bootloader;
+    size_t digit = next.size();
+    while (digit > 0 && next[digit - 1] == '9') {
+        next[--digit] = '0';
+    }
+    if (digit > 0 && next[digit - 1] >= '0' && next[digit - 1] < '9')
+        ++next[digit - 1];
+    else
+        next.insert(digit, 1, '1');
+    offeredBootloader = next;
+}
+
 std::vector<std::string> SimDeviceInformation::replies(int productId) const {
     Versions v = versions;
     if (bootloader(productId)) {

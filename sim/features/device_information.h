@@ -31,6 +31,10 @@ public:
     // them: a bootloader has no application firmware to report.
     std::vector<std::string> replies(int productId) const;
 
+    // Offers a bootloader one release newer than the one installed ("1.2"
+    // offers "1.3"), so that the update screen proposes a bootloader update.
+    void offerNewerBootloader();
+
     // The application firmware's.
     Versions versions;
     Life life;

@@ -5,7 +5,10 @@
 
 #include <QtEndian>
 
+#include <openssl/evp.h>
+
 #include <algorithm>
+#include <memory>
 
 namespace zelvo::sim {
 
@@ -31,9 +34,47 @@ uint32_t word(std::span<const uint8_t> bytes, size_t at) {
     return qFromLittleEndian<uint32_t>(bytes.data() + at);
 }
 
+// The program an update body holds, deciphered block by block as the
+// bootloader does (AES-256-CBC, the chain restarted with the IV at every block)
+// and cut to the program's length; nothing when it does not decipher.
+std::vector<uint8_t> decipherOlderBody(std::span<const uint8_t> body, const LegacyFirmwareCipher& cipher,
+                                       size_t programLength) {
+    std::vector<uint8_t> plain(body.size());
+    std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> ctx(EVP_CIPHER_CTX_new(),
+                                                                        EVP_CIPHER_CTX_free);
+    if (!ctx || body.size() % kFirmwareBlockSize != 0 ||
+        EVP_DecryptInit_ex(ctx.get(), EVP_aes_256_cbc(), nullptr, cipher.key.data(), nullptr) != 1 ||
+        EVP_CIPHER_CTX_set_padding(ctx.get(), 0) != 1)
+        return {};
+    for (size_t at = 0; at < body.size(); at += kFirmwareBlockSize) {
+        int written = 0;
+        if (EVP_DecryptInit_ex(ctx.get(), nullptr, nullptr, nullptr, cipher.iv.data()) != 1 ||
+            EVP_DecryptUpdate(ctx.get(), plain.data() + at, &written, body.data() + at,
+                              static_cast<int>(kFirmwareBlockSize)) != 1 ||
+            written != static_cast<int>(kFirmwareBlockSize))
+            return {};
+    }
+    plain.resize(std::min(plain.size(), programLength));
+    return plain;
+}
+
 } // namespace
 
-SimOlderUpdate::SimOlderUpdate(std::string unlockCode) : _unlockCode(std::move(unlockCode)) {
+std::optional<std::string> olderProgramVersion(std::span<const uint8_t> program) {
+    const auto marker =
+        std::search(program.begin(), program.end(), kOlderVersionMarker.begin(), kOlderVersionMarker.end(),
+                    [](uint8_t byte, char c) { return byte == static_cast<uint8_t>(c); });
+    if (marker == program.end())
+        return std::nullopt;
+    const auto text = marker + static_cast<std::ptrdiff_t>(kOlderVersionMarker.size());
+    const auto end = std::find(text, program.end(), uint8_t{0});
+    if (end == program.end() || end == text)
+        return std::nullopt;
+    return std::string(text, end);
+}
+
+SimOlderUpdate::SimOlderUpdate(std::string unlockCode, LegacyFirmwareCipher cipher)
+    : _unlockCode(std::move(unlockCode)), _cipher(std::move(cipher)) {
     on(kUpdateSection, kLock, [this](const SimCommand& cmd, SimContext& context) {
         if (cmd.args.empty() || cmd.args.front() == "0") {
             unlocked = false;
@@ -110,10 +151,12 @@ void SimOlderUpdate::restart(SimContext& context) {
     ++restarts;
     unlocked = false;
     checked = false;
+    // The platform comes back running what it received.
+    const std::vector<uint8_t> program = decipherOlderBody(body, _cipher, preparation->binLength);
     preparation.reset();
-    if (!installedVersion.empty()) {
+    if (const std::optional<std::string> version = olderProgramVersion(program)) {
         if (auto* information = context.feature<SimDeviceInformation>())
-            information->versions.firmware = installedVersion;
+            information->versions.firmware = *version;
     }
     context.restart(kRestartDowntime);
 }

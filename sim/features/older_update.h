@@ -1,11 +1,14 @@
 #pragma once
 
+#include "app/pages/firmware_maker/backend/firmware_package.h"
 #include "sim/sim_feature.h"
 
 #include <chrono>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace zelvo::sim {
@@ -17,13 +20,17 @@ namespace zelvo::sim {
 // each data frame "0 7 " adds its bytes to the body and is acknowledged with
 // "0 1 16"; "0 10" checks the body's length and CRC ("0 1 1" or "0 1 2");
 // "0 9" after a passed check restarts the platform, which comes back running
-// `installedVersion`. "0 12" while unlocked installs the offered bootloader
-// ("0 1 12"), or answers "0 1 11" when it is already installed.
+// the program it received: deciphered as its bootloader does, the program
+// tells its version by its version record (olderProgramVersion), and the
+// platform reports that version from then on. "0 12" while unlocked installs
+// the offered bootloader ("0 1 12"), or answers "0 1 11" when it is already
+// installed.
 class SimOlderUpdate : public SimFeature {
 public:
     static constexpr std::chrono::milliseconds kRestartDowntime{1500};
 
-    explicit SimOlderUpdate(std::string unlockCode);
+    // `cipher`: the key and IV its bootloader deciphers an update with.
+    SimOlderUpdate(std::string unlockCode, LegacyFirmwareCipher cipher);
 
     // What the preparation frame told.
     struct Preparation {
@@ -38,8 +45,6 @@ public:
     std::vector<std::vector<uint8_t>> dataFrames;
     bool checked = false;
     int restarts = 0;
-    // The version the platform reports after the restart; empty: unchanged.
-    std::string installedVersion;
 
     // Faults, each until cleared.
     bool refuseUnlock = false;
@@ -63,6 +68,14 @@ private:
     void bootloader(SimContext& context);
 
     std::string _unlockCode;
+    LegacyFirmwareCipher _cipher;
 };
+
+// Where a program of the older line built for the simulated platform tells
+// its version: this marker, the version text and a NUL, anywhere in the
+// program.
+inline constexpr std::string_view kOlderVersionMarker = "ZLVR-VERSION:";
+// The version a program tells; nothing when it has no version record.
+std::optional<std::string> olderProgramVersion(std::span<const uint8_t> program);
 
 } // namespace zelvo::sim

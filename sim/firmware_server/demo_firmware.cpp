@@ -6,6 +6,7 @@
 #include "app/pages/top_bar/update/backend/crc32.h"
 #include "app/pages/top_bar/update/backend/q40_firmware_package.h"
 #include "sim/firmware_server/demo_programs.h"
+#include "sim/firmware_server/stand_in_eeprom.h"
 
 #include <nlohmann/json.hpp>
 
@@ -32,16 +33,9 @@ struct DemoRelease {
 
 // An older-line update file of a version, built as the packaging tool builds
 // one, with the keys shipped with the program, around a program that only
-// stands for a build (the same for the same version).
+// stands for a build and tells its version.
 QByteArray olderUpdateFile(const std::string& version) {
-    std::vector<uint8_t> bin(kDemoOlderProgramSize);
-    uint32_t state = 2166136261u;
-    for (char c : version)
-        state = (state ^ static_cast<uint8_t>(c)) * 16777619u;
-    for (uint8_t& b : bin) {
-        state = state * 1664525u + 1013904223u;
-        b = static_cast<uint8_t>(state >> 24);
-    }
+    std::vector<uint8_t> bin = olderDemoProgram(kDemoOlderProgramSize, version);
     FirmwarePackageOptions options;
     options.target = FirmwareTarget::zelvoRBase;
     options.revision = QStringLiteral("2");
@@ -56,13 +50,14 @@ QByteArray olderUpdateFile(const std::string& version) {
                       static_cast<qsizetype>(package.bytes.size()));
 }
 
-// A complete Q40 package (program and the built-in EEPROM image) of a
+// A complete Q40 package (program and the stand-in EEPROM image) of a
 // version written "1.025".
 QByteArray q40Package(const std::string& version) {
     std::string digits = version;
     std::erase(digits, '.');
     const Q40FirmwarePackage package = Q40FirmwarePackage::fromBin(
-        q40DemoProgram(kDemoQ40ProgramSize, static_cast<uint32_t>(std::stoul(digits))));
+        q40DemoProgram(kDemoQ40ProgramSize, static_cast<uint32_t>(std::stoul(digits))),
+        [] { return standInEepromImage(); });
     return QByteArray(reinterpret_cast<const char*>(package.bytes().data()),
                       static_cast<qsizetype>(package.bytes().size()));
 }

@@ -1,10 +1,12 @@
 #include "sim/firmware_server/demo_programs.h"
 
 #include "app/pages/top_bar/update/backend/q40_firmware_package.h"
+#include "sim/features/older_update.h"
 
 #include <QtEndian>
 
 #include <algorithm>
+#include <string>
 
 namespace zelvo::sim {
 
@@ -30,6 +32,18 @@ std::vector<uint8_t> q40DemoProgram(size_t length, uint32_t version) {
     putWord(bin, kQ40DescriptorOffset + 8, kQ40LoadAddress);
     putWord(bin, kQ40DescriptorOffset + 12, 1);
     putWord(bin, kQ40DescriptorOffset + 16, version);
+    return bin;
+}
+
+std::vector<uint8_t> olderDemoProgram(size_t length, std::string_view version) {
+    std::vector<uint8_t> bin(length);
+    for (size_t i = 0; i < length; ++i)
+        bin[i] = static_cast<uint8_t>(i * 7 + 3);
+    std::string record(kOlderVersionMarker);
+    record.append(version);
+    record.push_back('\0');
+    if (record.size() <= length)
+        std::copy(record.begin(), record.end(), bin.begin());
     return bin;
 }
 

@@ -1,9 +1,11 @@
 #include "app/simulated_firmware_server.h"
 
 #include "app/pages/top_bar/update/backend/firmware_repository.h"
+#include "app/pages/top_bar/update/backend/q40_eeprom_setting.h"
 #include "app/pages/top_bar/update/backend/q40_firmware_repository.h"
 #include "app/pages/top_bar/update/backend/update_view.h"
 #include "app/usb_backend_choice.h"
+#include "sim/firmware_server/stand_in_eeprom.h"
 #include "tests/app/pages/top_bar/update/firmware_server_fixture.h"
 #include "tests/support/scoped_environment.h"
 
@@ -55,6 +57,25 @@ TEST(SimulatedFirmwareServer, OnlyASimulatedRunHasOne) {
     ScopedEnvironment environment;
     environment.set(kSimulatorVariable, "");
     EXPECT_FALSE(simulatedFirmwareServer());
+}
+
+// A simulated run packs a bare program with its platform's stand-in DSP image;
+// any other run has no image but the one its settings name.
+TEST(SimulatedEepromImage, OnlyASimulatedRunSuppliesTheStandIn) {
+    ScopedEnvironment environment;
+    environment.set(kSimulatorVariable, "");
+    EXPECT_FALSE(simulatedEepromImage());
+    EXPECT_FALSE(Q40EepromSource(std::make_shared<MemoryPreferencesStore>()).image());
+
+    environment.set(kSimulatorVariable, "1");
+    std::optional<state::Override> standIn = simulatedEepromImage();
+    ASSERT_TRUE(standIn);
+    std::vector<state::Override> overrides;
+    overrides.push_back(std::move(*standIn));
+    state::ProviderContainer container(std::move(overrides));
+    const std::optional<Q40EepromImage> image = container.read(q40EepromSourceProvider).image();
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->crc, sim::kStandInEepromCrc);
 }
 
 } // namespace

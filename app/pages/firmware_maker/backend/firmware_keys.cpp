@@ -76,7 +76,7 @@ std::array<uint8_t, kFirmwareIvSize> legacyFirmwareIv(const PreferencesStore& st
 
 FirmwarePackageRequest firmwarePackageRequest(std::vector<uint8_t> bin, FirmwarePackageOptions options,
                                               const PreferencesStore& store) {
-    FirmwarePackageRequest request{std::move(bin), std::move(options), {}};
+    FirmwarePackageRequest request{std::move(bin), std::move(options), {}, {}};
     if (request.options.target != FirmwareTarget::zelvoQ40)
         request.cipher = {legacyFirmwareKey(store, request.options.target),
                           legacyFirmwareIv(store, request.options.target)};

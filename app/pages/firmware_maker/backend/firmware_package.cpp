@@ -137,13 +137,17 @@ FirmwarePackage buildLegacyPackage(const FirmwarePackageRequest& request) {
 }
 
 // The newer model's package around the program, whose own version must be the
-// one given for the package.
+// one given for the package, with the request's DSP image if it has one.
 FirmwarePackage buildQ40Package(const FirmwarePackageRequest& request) {
-    const Q40FirmwarePackage q40 = Q40FirmwarePackage::fromBin(request.bin);
+    const Q40FirmwarePackage q40 =
+        Q40FirmwarePackage::fromBin(request.bin, [&request] { return request.eeprom; });
     const std::string version = q40.versionText();
     if (request.options.version.toStdString() != version)
         throw formatFailure("Версия BIN: " + version + ". Укажите её при подготовке пакета.");
-    return {q40.bytes(), firmwareCrc32(request.bin), firmwareCrc32(q40.bytes()), request.options};
+    std::optional<uint32_t> eepromCrc;
+    if (q40.eepromSize() != 0)
+        eepromCrc = q40.eepromCrc();
+    return {q40.bytes(), firmwareCrc32(request.bin), firmwareCrc32(q40.bytes()), request.options, eepromCrc};
 }
 
 } // namespace

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "app/pages/top_bar/update/backend/firmware_failure.h"
+#include "app/pages/top_bar/update/backend/q40_firmware_package.h"
 
 #include <QString>
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -78,6 +80,9 @@ struct FirmwarePackageRequest {
     FirmwarePackageOptions options;
     // Used for the older line only.
     LegacyFirmwareCipher cipher;
+    // The newer model only: the DSP image the package carries; none, and the
+    // package carries the program only.
+    std::optional<Q40EepromImage> eeprom;
 };
 
 struct FirmwarePackage {
@@ -89,6 +94,9 @@ struct FirmwarePackage {
     // The CRC of `bytes`.
     uint32_t crcFile = 0;
     FirmwarePackageOptions options;
+    // The newer model's package: the CRC of the DSP image it carries; none for
+    // a program-only package (and for the older line).
+    std::optional<uint32_t> q40EepromCrc;
 };
 
 // Builds the update file (or the newer model's package). A pure function of

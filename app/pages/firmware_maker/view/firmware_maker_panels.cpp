@@ -5,6 +5,7 @@
 #include "app/components/widgets/tone_label.h"
 #include "app/pages/firmware_maker/backend/firmware_maker_form.h"
 #include "app/pages/top_bar/connection/view/tile_grid_layout.h"
+#include "app/pages/top_bar/update/backend/q40_eeprom_setting.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
@@ -31,15 +32,15 @@ constexpr int kDescriptionMaxLines = 7;
 
 const char* const kOlderLineHint = "Адрес и область стирания должны соответствовать сборке BIN. "
                                    "По умолчанию: 0x08020000, секторы 5–11.";
-const char* const kQ40Hint = "Q40: STM32 с адреса 0x08008000 и полная EEPROM ADAU1452 (128 КБ, образ от "
-                             "21.10.2026). Добавляется автоматически с упаковкой без потерь. Рекомендуется "
-                             "загрузчик Q40 6.00.";
+const char* const kQ40HintStart = "Q40: STM32 с адреса 0x08008000. ";
+const char* const kQ40HintEnd = " Рекомендуется загрузчик Q40 6.00.";
 // The older line's update file: a text header and the body enciphered block by block.
 const char* const kOlderLineNote = "Заголовок 256 байт · AES-256 CBC · блоки по 256 байт";
-// The newer model's package is not enciphered: a header of words, the program and the
-// packed EEPROM.
+// The newer model's package is not enciphered: a header of words, the program and, when
+// it has one, the packed EEPROM.
 const char* const kQ40Note =
     "Пакет Q40: заголовок 256 байт · программа STM32 · упакованная EEPROM · без шифрования";
+const char* const kQ40ProgramOnlyNote = "Пакет содержит только STM32 · заголовок 256 байт · без шифрования";
 constexpr const char* kOlderLineCrc = "CRC32 прошивки с дополнением FF";
 // The newer model's first CRC is of the program as picked, with nothing added.
 const char* const kQ40Crc = "CRC32 исходной прошивки";
@@ -237,7 +238,8 @@ void MakerParametersPanel::showTarget() {
         if (q40)
             _fields[number]->setError(std::nullopt);
     }
-    _hint->setText(QString::fromUtf8(q40 ? kQ40Hint : kOlderLineHint));
+    _hint->setText(q40 ? QString::fromUtf8(kQ40HintStart) + _q40Eeprom + QString::fromUtf8(kQ40HintEnd)
+                       : QString::fromUtf8(kOlderLineHint));
 }
 
 std::optional<QString> MakerParametersPanel::fieldError(Field field) const {
@@ -272,7 +274,11 @@ FirmwarePackageOptions MakerParametersPanel::options() const {
     return options;
 }
 
-void MakerParametersPanel::present(bool busy, bool hasSource) {
+void MakerParametersPanel::present(bool busy, bool hasSource, const QString& q40Eeprom) {
+    if (q40Eeprom != _q40Eeprom) {
+        _q40Eeprom = q40Eeprom;
+        showTarget();
+    }
     _target->setEnabled(!busy);
     for (MakerField* field : _fields)
         field->editor()->setEnabled(!busy);
@@ -306,6 +312,9 @@ MakerResultPanel::MakerResultPanel(QWidget* parent) : FirmwarePanel(parent) {
         _values[i] = new FirmwareValue(QString::fromUtf8(kLabels[i]), QString(), _built);
         grid->addWidget(_values[i]);
     }
+    _eeprom = new FirmwareValue(QStringLiteral("EEPROM DSP"), QString(), _built);
+    _eeprom->setObjectName(QStringLiteral("maker-eeprom"));
+    grid->addWidget(_eeprom);
     built->addLayout(grid);
     _name = new MakerField(QStringLiteral("Имя файла"), QStringLiteral("maker-name"), _built);
     built->addWidget(_name);
@@ -339,7 +348,11 @@ void MakerResultPanel::present(const std::optional<FirmwarePackage>& package, bo
     for (size_t i = 0; i < shown.size(); ++i)
         _values[i]->setValue(shown[i]);
     _values[6]->setLabel(QString::fromUtf8(q40 ? kQ40Crc : kOlderLineCrc));
-    _note->setText(QString::fromUtf8(q40 ? kQ40Note : kOlderLineNote));
+    const std::optional<uint32_t>& eeprom = package->q40EepromCrc;
+    _eeprom->setVisible(q40);
+    _eeprom->setValue(eeprom ? QStringLiteral("128 КБ · ") + QString::fromStdString(q40EepromCrcText(*eeprom))
+                             : QStringLiteral("Без изменений"));
+    _note->setText(QString::fromUtf8(!q40 ? kOlderLineNote : eeprom ? kQ40Note : kQ40ProgramOnlyNote));
 }
 
 MakerReleasePanel::MakerReleasePanel(QWidget* parent) : FirmwarePanel(parent) {

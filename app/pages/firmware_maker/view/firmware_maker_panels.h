@@ -92,7 +92,9 @@ public:
     // failure of a number that does not read.
     FirmwarePackageOptions options() const;
 
-    void present(bool busy, bool hasSource);
+    // `q40Eeprom`: what the newer model's package gets as its DSP image, shown
+    // in the hint while that target is chosen.
+    void present(bool busy, bool hasSource, const QString& q40Eeprom);
 
 signals:
     // A field's text or the target changed.
@@ -106,6 +108,7 @@ private:
     QComboBox* _target;
     std::array<MakerField*, kFieldCount> _fields{};
     ToneLabel* _hint;
+    QString _q40Eeprom;
     QPushButton* _build;
 };
 
@@ -124,6 +127,8 @@ private:
     QWidget* _empty;
     QWidget* _built;
     std::array<FirmwareValue*, 8> _values{};
+    // The newer model's DSP image: its CRC, or that the platform keeps its own.
+    FirmwareValue* _eeprom;
     MakerField* _name;
     QPushButton* _save;
     ToneLabel* _note;

@@ -11,6 +11,7 @@
 #include "app/pages/firmware_maker/backend/firmware_maker_form.h"
 #include "app/pages/firmware_maker/backend/firmware_release.h"
 #include "app/pages/firmware_maker/view/firmware_maker_panels.h"
+#include "app/pages/top_bar/update/backend/q40_eeprom_setting.h"
 #include "app/pages/top_bar/update/view/firmware_widgets.h"
 
 #include <QApplication>
@@ -47,7 +48,8 @@ constexpr double kResultTextSize = 14;
 FirmwareMakerView::FirmwareMakerView(QWidget* parent)
     : QWidget(parent), _files(state::ProviderScope::containerOf(this).read(firmwareFilesProvider)),
       _builder(state::ProviderScope::containerOf(this).read(firmwareBuilderProvider)),
-      _preferences(state::ProviderScope::containerOf(this).read(preferencesProvider)) {
+      _preferences(state::ProviderScope::containerOf(this).read(preferencesProvider)),
+      _eeprom(state::ProviderScope::containerOf(this).read(q40EepromSourceProvider)) {
     setObjectName(QStringLiteral("maker-view"));
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -208,7 +210,11 @@ void FirmwareMakerView::refresh() {
         bringIntoView(_scroll, _status);
     _statusShown = told;
     _sourcePanel->present(_state.source, busy);
-    _parameters->present(busy, _state.source.has_value());
+    // The image is looked at only while the newer model is the target: it is a file read anew each time.
+    const QString q40Eeprom = _parameters->target() == FirmwareTarget::zelvoQ40
+                                  ? QString::fromStdString(q40EepromNote(_eeprom).text)
+                                  : QString();
+    _parameters->present(busy, _state.source.has_value(), q40Eeprom);
     _result->present(_state.package, busy);
     _releasePanel->present(_state.catalog, busy, _state.package.has_value());
 }
@@ -338,6 +344,9 @@ void FirmwareMakerView::_build() {
         const FirmwarePackageOptions options = _parameters->options();
         options.validate(_state.source->bytes.size());
         request = firmwarePackageRequest(_state.source->bytes, options, _preferences);
+        // The DSP image as its file is now, checked again, whatever the hint showed before.
+        if (options.target == FirmwareTarget::zelvoQ40)
+            request.eeprom = _eeprom.image();
     } catch (...) {
         _failure(std::current_exception());
         endBusy();

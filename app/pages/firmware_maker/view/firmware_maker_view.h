@@ -29,6 +29,7 @@ class MakerReleasePanel;
 class MakerResultPanel;
 class MakerSourcePanel;
 class PreferencesStore;
+class Q40EepromSource;
 class ToneLabel;
 
 // What the packaging screen holds besides its fields' texts; gone with the screen.
@@ -106,6 +107,7 @@ private:
     FirmwareFiles& _files;
     FirmwareBuilder& _builder;
     PreferencesStore& _preferences;
+    Q40EepromSource& _eeprom;
     FirmwareMakerState _state;
     bool _twoColumns = false;
 

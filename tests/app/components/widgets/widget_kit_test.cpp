@@ -218,7 +218,8 @@ TEST(WidgetKitTest, ThemedIconsTakeTheColourTheirButtonCallsFor) {
         EXPECT_TRUE(testing::sameInk(testing::iconInk(filled->icon()), theme->palette.onAccent())) << light;
         EXPECT_TRUE(testing::sameInk(testing::iconInk(plain->icon()), theme->palette.accent())) << light;
         EXPECT_TRUE(testing::sameInk(testing::iconInk(lead->icon()), theme->palette.accent())) << light;
-        EXPECT_TRUE(testing::sameInk(testing::iconInk(clear->icon()), theme->palette.secondaryText())) << light;
+        EXPECT_TRUE(testing::sameInk(testing::iconInk(clear->icon()), theme->palette.secondaryText()))
+            << light;
         EXPECT_TRUE(testing::sameInk(testing::iconInk(tabs->tabIcon(0)), theme->palette.accent())) << light;
         EXPECT_EQ(picture->ink(), toneColor(theme->palette, TextTone::error)) << light;
     }

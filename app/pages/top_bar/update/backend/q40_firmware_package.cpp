@@ -2,17 +2,10 @@
 
 #include "app/pages/top_bar/update/backend/crc32.h"
 
-#include <QByteArray>
-#include <QFile>
 #include <QtEndian>
 
 #include <algorithm>
 #include <cstdio>
-
-// Qt's resource macro must stand outside every namespace.
-static void initQ40EepromResource() {
-    Q_INIT_RESOURCE(q40_eeprom);
-}
 
 namespace zelvo {
 
@@ -21,7 +14,7 @@ namespace {
 constexpr const char* kPackageDamaged = "Пакет Q40 повреждён или имеет неподдерживаемый формат.";
 constexpr const char* kProgramMismatch = "Не совпадает контрольная сумма или версия программы Q40.";
 constexpr const char* kEepromMismatch = "Не совпадает контрольная сумма EEPROM DSP.";
-constexpr const char* kBuiltInDamaged = "Повреждён встроенный образ EEPROM Q40.";
+constexpr const char* kEepromChanged = "Образ EEPROM DSP изменился после проверки.";
 constexpr const char* kBankOverflow = "STM32 и EEPROM не помещаются в банк обновления Q40 (256 КБ).";
 constexpr const char* kProgramSize = "Нужна программа Q40 размером до 224 КБ.";
 constexpr const char* kNotForBootloader =
@@ -36,8 +29,6 @@ constexpr const char* kNeedFullEeprom = "Нужна полная EEPROM 25AA1024
 constexpr const char* kIncompleteImage = "Неполный образ EEPROM.";
 constexpr const char* kIncompletePage = "Неполная страница EEPROM.";
 constexpr const char* kExtraEepromData = "Лишние данные EEPROM.";
-
-constexpr const char* kBuiltInEepromResource = ":/q40/q40_eeprom.b64";
 
 // Header words, by byte offset.
 enum HeaderWord : size_t {
@@ -131,13 +122,26 @@ uint32_t Q40FirmwarePackage::mcuCrc() const {
     return le32(*_bytes, programCrcWord);
 }
 
+uint32_t Q40FirmwarePackage::eepromCrc() const {
+    return le32(*_bytes, eepromCrcWord);
+}
+
+Q40EepromImage Q40EepromImage::checked(std::vector<uint8_t> image, std::string origin) {
+    if (image.size() != kQ40EepromSize)
+        fail(kNeedFullEeprom);
+    Q40FirmwarePackage::_validateEeprom(image);
+    const uint32_t crc = q40Crc(image);
+    return {std::move(image), std::move(origin), crc};
+}
+
 bool Q40FirmwarePackage::isPackageFile(std::span<const uint8_t> bytes) {
     return bytes.size() >= kQ40HeaderSize && startsWith(bytes, magicWord, kPackageMagic);
 }
 
-Q40FirmwarePackage Q40FirmwarePackage::read(std::span<const uint8_t> bytes) {
+Q40FirmwarePackage Q40FirmwarePackage::read(std::span<const uint8_t> bytes,
+                                            const Q40EepromSupply& eepromForBin) {
     if (!isPackageFile(bytes))
-        return fromBin(bytes);
+        return fromBin(bytes, eepromForBin);
     const auto word = [&](HeaderWord at) { return le32(bytes, at); };
 
     const uint32_t format = word(formatWord);
@@ -174,34 +178,44 @@ Q40FirmwarePackage Q40FirmwarePackage::read(std::span<const uint8_t> bytes) {
                               programLength, withEeprom ? kQ40EepromSize : 0);
 }
 
-Q40FirmwarePackage Q40FirmwarePackage::fromBin(std::span<const uint8_t> bin) {
+Q40FirmwarePackage Q40FirmwarePackage::fromBin(std::span<const uint8_t> bin, const Q40EepromSupply& eeprom) {
     _validateBin(bin);
-    const std::vector<uint8_t> image = q40BuiltInEepromImage();
-    const std::vector<uint8_t> packed = _pack(image);
-    if (kQ40HeaderSize + bin.size() + packed.size() > kQ40UpdateBankSize)
-        fail(kBankOverflow);
+    const std::optional<Q40EepromImage> image = eeprom ? eeprom() : std::nullopt;
+    std::vector<uint8_t> packed;
+    if (image) {
+        // What goes to the DSP is checked where it is packed, not only where it was read.
+        _validateEeprom(image->image);
+        if (q40Crc(image->image) != image->crc)
+            fail(kEepromChanged);
+        packed = _pack(image->image);
+        if (kQ40HeaderSize + bin.size() + packed.size() > kQ40UpdateBankSize)
+            fail(kBankOverflow);
+    }
 
     const uint32_t version = le32(bin, kDescriptorVersionWord);
     std::vector<uint8_t> file(kQ40HeaderSize + bin.size() + packed.size(), 0);
     std::copy(kPackageMagic, kPackageMagic + kMagicSize, file.begin());
-    putLe32(file, formatWord, kWithEepromFormat);
+    putLe32(file, formatWord, image ? kWithEepromFormat : kProgramOnlyFormat);
     putLe32(file, deviceWord, kQ40DeviceCode);
     putLe32(file, oneWordA, 1);
     putLe32(file, loadAddressWord, kQ40LoadAddress);
     putLe32(file, programLengthWord, static_cast<uint32_t>(bin.size()));
     putLe32(file, programCrcWord, q40Crc(bin));
-    putLe32(file, packedLengthWord, static_cast<uint32_t>(packed.size()));
-    putLe32(file, eepromCrcWord, q40Crc(image));
     putLe32(file, oneWordB, 1);
     putLe32(file, versionWord, version);
     putLe32(file, zeroWord, 0);
-    putLe32(file, eepromSizeWord, kQ40EepromSize);
-    putLe32(file, packedCrcWord, q40Crc(packed));
-    putLe32(file, eepromFlagWord, 1);
+    // A program-only package leaves every EEPROM word at 0.
+    if (image) {
+        putLe32(file, packedLengthWord, static_cast<uint32_t>(packed.size()));
+        putLe32(file, eepromCrcWord, image->crc);
+        putLe32(file, eepromSizeWord, kQ40EepromSize);
+        putLe32(file, packedCrcWord, q40Crc(packed));
+        putLe32(file, eepromFlagWord, 1);
+    }
     putLe32(file, headerCrcWord, q40Crc(std::span(file).first(kHeaderCrcSpan)));
     std::ranges::copy(bin, file.begin() + kQ40HeaderSize);
     std::ranges::copy(packed, file.begin() + kQ40HeaderSize + bin.size());
-    return Q40FirmwarePackage(std::move(file), version, bin.size(), kQ40EepromSize);
+    return Q40FirmwarePackage(std::move(file), version, bin.size(), image ? kQ40EepromSize : 0);
 }
 
 void Q40FirmwarePackage::_validateBin(std::span<const uint8_t> program) {
@@ -283,33 +297,6 @@ std::vector<uint8_t> Q40FirmwarePackage::_unpack(std::span<const uint8_t> packed
     }
     if (at != packed.size())
         fail(kExtraEepromData);
-    return image;
-}
-
-std::vector<uint8_t> q40BuiltInEepromImage() {
-    // The core library is static: its resources are registered on first use.
-    static const bool registered = (initQ40EepromResource(), true);
-    (void)registered;
-    QFile resource(kBuiltInEepromResource);
-    if (!resource.open(QIODevice::ReadOnly))
-        fail(kBuiltInDamaged);
-    // The text is wrapped in lines; base64 itself allows no other character.
-    QByteArray text = resource.readAll();
-    text.removeIf([](char c) { return c == '\n' || c == '\r'; });
-    const auto decoded = QByteArray::fromBase64Encoding(text, QByteArray::AbortOnBase64DecodingErrors);
-    if (!decoded)
-        fail(kBuiltInDamaged);
-    const auto packed = std::span(reinterpret_cast<const uint8_t*>(decoded.decoded.constData()),
-                                  static_cast<size_t>(decoded.decoded.size()));
-    std::vector<uint8_t> image;
-    try {
-        image = Q40FirmwarePackage::_unpack(packed);
-        Q40FirmwarePackage::_validateEeprom(image);
-    } catch (const FirmwareFailure&) {
-        fail(kBuiltInDamaged);
-    }
-    if (q40Crc(image) != kQ40BuiltInEepromCrc)
-        fail(kBuiltInDamaged);
     return image;
 }
 

@@ -4,7 +4,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -36,11 +38,26 @@ inline constexpr size_t kQ40PageMapSize = kQ40EepromPages / 8;
 // The DSP's boot chain holds at most this many blocks.
 inline constexpr int kQ40MaxBootBlocks = 512;
 
-// The CRC-32 of the unpacked EEPROM image the application carries.
-inline constexpr uint32_t kQ40BuiltInEepromCrc = 0xC00C'1DE1;
-
 // The CRC-32 of IEEE 802.3 over `bytes`: every checksum of the package.
 uint32_t q40Crc(std::span<const uint8_t> bytes);
+
+// A complete, unpacked EEPROM image for the DSP, checked against the rules of
+// its boot chain, with where it came from and its CRC-32: what a package built
+// from a bare program carries, and the figures shown for it.
+struct Q40EepromImage {
+    std::vector<uint8_t> image;
+    // Where it came from, as the user knows it (a file's path).
+    std::string origin;
+    uint32_t crc = 0;
+
+    // Throws the format failure of the first rule `image` breaks.
+    static Q40EepromImage checked(std::vector<uint8_t> image, std::string origin);
+};
+
+// Where the DSP image of a package built from a bare program comes from,
+// asked once the program has passed its rules. Nothing: the package carries
+// the program only, and the platform keeps the image its EEPROM holds.
+using Q40EepromSupply = std::function<std::optional<Q40EepromImage>()>;
 
 // An update package, validated in full. Immutable; copies share the bytes.
 // Every failure is a format failure (FirmwareFailure::Kind::format) whose
@@ -50,14 +67,15 @@ class Q40FirmwarePackage {
 public:
     // Reads a package file. Bytes that are not a package (shorter than the
     // header, or without "Q40U" in front) are taken as a bare program and
-    // wrapped with `fromBin`. Keeps a copy of the bytes.
-    static Q40FirmwarePackage read(std::span<const uint8_t> bytes);
+    // wrapped with `fromBin` and `eepromForBin`. Keeps a copy of the bytes.
+    static Q40FirmwarePackage read(std::span<const uint8_t> bytes, const Q40EepromSupply& eepromForBin = {});
     // True when the bytes are at least a header long and begin with "Q40U":
     // what `read` takes as a package rather than a bare program.
     static bool isPackageFile(std::span<const uint8_t> bytes);
-    // Wraps a bare program together with the built-in EEPROM image into a
-    // format-2 package.
-    static Q40FirmwarePackage fromBin(std::span<const uint8_t> bin);
+    // Wraps a bare program into a package: with the image `eeprom` supplies, a
+    // format-2 package; without one, a program-only package (format 1). The
+    // image is checked again here, its CRC included.
+    static Q40FirmwarePackage fromBin(std::span<const uint8_t> bin, const Q40EepromSupply& eeprom = {});
 
     // The complete file: header, program, packed EEPROM image if any.
     const std::vector<uint8_t>& bytes() const { return *_bytes; }
@@ -66,6 +84,8 @@ public:
     size_t programSize() const { return _programSize; }
     // kQ40EepromSize when the package carries an EEPROM image, else 0.
     size_t eepromSize() const { return _eepromSize; }
+    // The CRC-32 of the unpacked EEPROM image it carries; 0 without one.
+    uint32_t eepromCrc() const;
 
     // "6.012": the version with exactly three decimals.
     std::string versionText() const;
@@ -88,9 +108,5 @@ private:
     size_t _programSize = 0;
     size_t _eepromSize = 0;
 };
-
-// The built-in EEPROM image, unpacked and checked (its CRC included); a
-// damaged one fails with a format failure.
-std::vector<uint8_t> q40BuiltInEepromImage();
 
 } // namespace zelvo

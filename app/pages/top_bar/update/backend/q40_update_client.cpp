@@ -1,6 +1,7 @@
 #include "app/pages/top_bar/update/backend/q40_update_client.h"
 
 #include "app/driver/distributor.h"
+#include "app/driver/interface_connection.h"
 #include "app/driver/transmitter.h"
 
 #include <QCoreApplication>
@@ -105,6 +106,17 @@ std::chrono::milliseconds q40TimeLimit(Q40Command command) {
     }
 }
 
+bool q40EndsWithTheLink(Q40Command command) {
+    switch (command) {
+    case Q40Command::enterBootloader:
+    case Q40Command::returnToApplication:
+    case Q40Command::commit:
+        return false;
+    default:
+        return true;
+    }
+}
+
 std::optional<Q40UpdateReply> Q40UpdateReply::parse(std::string_view text) {
     std::vector<std::string_view> words;
     size_t at = 0;
@@ -150,9 +162,15 @@ struct Q40UpdateClient::Upload {
     bool started = false;
 };
 
-std::shared_ptr<Q40UpdateClient> Q40UpdateClient::create(Messages& messages, Send send,
-                                                         clock::UiClock& clock) {
-    return std::make_shared<Q40UpdateClient>(Passkey{}, messages, std::move(send), clock);
+std::shared_ptr<Q40UpdateClient> Q40UpdateClient::create(Messages& messages, Send send, clock::UiClock& clock,
+                                                         const LinkWatch& watchLink) {
+    auto client = std::make_shared<Q40UpdateClient>(Passkey{}, messages, std::move(send), clock);
+    if (watchLink)
+        client->_linkWatch = watchLink([weakClient = std::weak_ptr<Q40UpdateClient>(client)] {
+            if (const auto self = weakClient.lock())
+                self->linkLost();
+        });
+    return client;
 }
 
 Q40UpdateClient::Q40UpdateClient(Passkey, Messages& messages, Send send, clock::UiClock& clock)
@@ -247,6 +265,18 @@ void Q40UpdateClient::detach(const std::shared_ptr<Exchange>& exchange) {
     exchange->subscription.cancel();
     exchange->limit.cancel();
     std::erase(_exchanges, exchange);
+}
+
+void Q40UpdateClient::linkLost() {
+    // Ending an exchange takes it off the list.
+    const std::vector<std::shared_ptr<Exchange>> waiting = _exchanges;
+    for (const std::shared_ptr<Exchange>& exchange : waiting) {
+        if (!q40EndsWithTheLink(exchange->command))
+            continue;
+        detach(exchange);
+        // Told on the next turn: the link is still busy telling everyone it dropped.
+        later([done = exchange->done](Q40UpdateClient&) { done(stateFailure(kQ40LinkLost)); });
+    }
 }
 
 void Q40UpdateClient::later(std::function<void(Q40UpdateClient&)> step) {
@@ -386,13 +416,22 @@ void Q40UpdateClient::completeUpload(const std::shared_ptr<Upload>& upload, cons
 const state::Provider<Q40ClientFactory>
     q40ClientFactoryProvider("q40ClientFactoryProvider", [](state::ProviderContainer& container) {
         return std::make_shared<Q40ClientFactory>([&container]() {
-            const auto send = [](const std::vector<uint8_t>& frame) -> FirmwareOutcome {
-                if (transmitByte(frame) != WorkState::ok)
+            InterfaceConnectionNotifier& hid = container.read(usbHidProvider);
+            // A writer that is winding down still takes frames, which go nowhere.
+            const auto send = [&hid](const std::vector<uint8_t>& frame) -> FirmwareOutcome {
+                if (hid.state().status != WorkState::connected || transmitByte(frame) != WorkState::ok)
                     return stateFailure(kQ40LinkLost);
                 return std::nullopt;
             };
+            const auto watchLink = [&hid](std::function<void()> lost) {
+                return hid.select([](const InterfaceConnectionModel& m) { return m.status; },
+                                  [lost = std::move(lost)](WorkState now, WorkState before) {
+                                      if (before == WorkState::connected && now != WorkState::connected)
+                                          lost();
+                                  });
+            };
             return Q40UpdateClient::create(container.read(distributorProvider).rxController().stream(), send,
-                                           container.read(clock::uiClockProvider));
+                                           container.read(clock::uiClockProvider), watchLink);
         });
     });
 

@@ -3,6 +3,7 @@
 #include "app/components/clock/ui_clock.h"
 #include "app/components/state/broadcast_stream.h"
 #include "app/components/state/provider.h"
+#include "app/components/state/subscription.h"
 #include "app/driver/command_msg.h"
 #include "app/pages/top_bar/update/backend/firmware_failure.h"
 #include "app/pages/top_bar/update/backend/q40_firmware_package.h"
@@ -74,6 +75,12 @@ struct Q40UpdateReply {
     bool operator==(const Q40UpdateReply&) const = default;
 };
 
+// Whether a command's exchange ends as soon as the link drops. The platform
+// leaves the bus by itself in answer to a switch (enter bootloader, return to
+// application) and to the commit, and may do so before its answer is read:
+// those keep their time limits. Every other answer can no longer come.
+bool q40EndsWithTheLink(Q40Command command);
+
 // Speaks the update protocol of the newer model for one installation. Every
 // request is one raw frame; the replies come on the stream of received
 // messages and are taken only when they carry this client's run id. Runs on
@@ -87,9 +94,16 @@ public:
     using Send = std::function<FirmwareOutcome(const std::vector<uint8_t>& frame)>;
     using ReplyDone = std::function<void(const FirmwareResult<Q40UpdateReply>&)>;
     using Done = std::function<void(const FirmwareOutcome&)>;
+    // Registers `lost`, to be called whenever the link to the platform drops,
+    // for as long as the subscription lives.
+    using LinkWatch = std::function<state::Subscription(std::function<void()> lost)>;
 
-    // Draws the run id from the system's secure random source.
-    static std::shared_ptr<Q40UpdateClient> create(Messages& messages, Send send, clock::UiClock& clock);
+    // Draws the run id from the system's secure random source. With a link
+    // watch, an exchange that waits for an answer ends with
+    // "USB-соединение потеряно." the moment the link drops (see
+    // q40EndsWithTheLink) instead of waiting out its time limit.
+    static std::shared_ptr<Q40UpdateClient> create(Messages& messages, Send send, clock::UiClock& clock,
+                                                   const LinkWatch& watchLink = {});
     ~Q40UpdateClient();
     Q40UpdateClient(const Q40UpdateClient&) = delete;
     Q40UpdateClient& operator=(const Q40UpdateClient&) = delete;
@@ -137,6 +151,8 @@ private:
     void timedOut(const std::shared_ptr<Exchange>& exchange);
     // Ends an exchange: no more listening, no more tries.
     void detach(const std::shared_ptr<Exchange>& exchange);
+    // The link dropped: the exchanges whose answer can no longer come fail.
+    void linkLost();
     void later(std::function<void(Q40UpdateClient&)> step);
 
     void checkedStatus(const std::shared_ptr<Upload>& upload, const Q40UpdateReply& reply);
@@ -160,10 +176,12 @@ private:
     bool _cancelled = false;
     bool _committed = false;
     std::vector<std::shared_ptr<Exchange>> _exchanges;
+    state::Subscription _linkWatch;
 };
 
 // Makes the client of one installation, on the app-wide stream of received
-// messages, writing its frames with `transmitByte`.
+// messages, writing its frames with `transmitByte` while the USB HID link is up
+// and watching that link.
 using Q40ClientFactory = std::function<std::shared_ptr<Q40UpdateClient>()>;
 extern const state::Provider<Q40ClientFactory> q40ClientFactoryProvider;
 

@@ -3,6 +3,7 @@
 #include "app/driver/interface_connection.h"
 #include "app/driver/platform_away.h"
 #include "app/pages/firmware_maker/backend/firmware_maker_form.h"
+#include "app/pages/top_bar/update/backend/q40_eeprom_setting.h"
 
 #include <QUrl>
 
@@ -46,9 +47,10 @@ struct Q40UpdateController::Installation {
 Q40UpdateController::Q40UpdateController(std::shared_ptr<FirmwareFiles> files, Q40ClientFactory clients,
                                          ConnectionTest connected,
                                          std::shared_ptr<Q40FirmwareRepository> repository,
-                                         std::shared_ptr<clock::UiClock> clock)
+                                         std::shared_ptr<clock::UiClock> clock, Q40EepromSupply eeprom)
     : StateNotifier(Q40UpdateState{}), _files(std::move(files)), _clients(std::move(clients)),
-      _connected(std::move(connected)), _repository(std::move(repository)), _clock(std::move(clock)) {}
+      _connected(std::move(connected)), _repository(std::move(repository)), _clock(std::move(clock)),
+      _eeprom(std::move(eeprom)) {}
 
 Q40UpdateController::~Q40UpdateController() {
     dispose();
@@ -115,7 +117,7 @@ void Q40UpdateController::select() {
             return;
         try {
             Q40UpdateState next;
-            next.package = Q40FirmwarePackage::read(picked.value->bytes);
+            next.package = Q40FirmwarePackage::read(picked.value->bytes, _eeprom);
             next.fileName = picked.value->name.toStdString();
             next.message = next.package->eepromSize() == 0 ? kQ40ProgramOnly : kQ40WithEeprom;
             setState(std::move(next));
@@ -364,7 +366,8 @@ const state::Provider<Q40UpdateController>
         auto controller = std::make_shared<Q40UpdateController>(
             container.readShared(q40UpdateFilesProvider), container.read(q40ClientFactoryProvider),
             [&container] { return container.read(usbHidProvider).state().status == WorkState::connected; },
-            container.readShared(q40RepositoryProvider), container.readShared(clock::uiClockProvider));
+            container.readShared(q40RepositoryProvider), container.readShared(clock::uiClockProvider),
+            [&container] { return container.read(q40EepromSourceProvider).image(); });
         controller->reportPlatformAway(container.readShared(platformAwayProvider));
         return controller;
     });

@@ -89,13 +89,17 @@ public:
     // Whether the platform's USB HID link is up.
     using ConnectionTest = std::function<bool()>;
 
+    // `eeprom` gives the DSP image a picked bare program is packed with; none:
+    // such a pick becomes a program-only package.
     Q40UpdateController(std::shared_ptr<FirmwareFiles> files, Q40ClientFactory clients,
                         ConnectionTest connected, std::shared_ptr<Q40FirmwareRepository> repository,
-                        std::shared_ptr<clock::UiClock> clock);
+                        std::shared_ptr<clock::UiClock> clock, Q40EepromSupply eeprom = {});
     ~Q40UpdateController() override;
 
-    // Asks for an update file and reads it as a package. A damaged file is
-    // told, and the package picked before stays.
+    // Asks for an update file and reads it as a package; a bare program is
+    // packed with the DSP image `eeprom` gives at that moment. A damaged file,
+    // or an image that is refused, is told, and the package picked before
+    // stays.
     void select();
     // Installs the package; a failure ends in the state. `done` runs when the
     // installation has ended, or at once when none starts.
@@ -157,6 +161,7 @@ private:
     ConnectionTest _connected;
     std::shared_ptr<Q40FirmwareRepository> _repository;
     std::shared_ptr<clock::UiClock> _clock;
+    Q40EepromSupply _eeprom;
 
     bool _disposed = false;
     bool _cancelRequested = false;
@@ -169,8 +174,8 @@ private:
     std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
 };
 
-// The controller for the whole run, on the app's file channel, client factory
-// and repository; connected while the USB HID link is.
+// The controller for the whole run, on the app's file channel, client factory,
+// repository and DSP image setting; connected while the USB HID link is.
 extern const state::Provider<Q40UpdateController> q40UpdateProvider;
 // The file channel the controller picks update files with.
 extern const state::Provider<FirmwareFiles> q40UpdateFilesProvider;

@@ -9,6 +9,7 @@
 #include "app/components/widgets/tone_label.h"
 #include "app/driver/connection_state.h"
 #include "app/pages/top_bar/device_info/backend/version.h"
+#include "app/pages/top_bar/update/backend/q40_eeprom_setting.h"
 #include "app/pages/top_bar/update/backend/q40_firmware_repository.h"
 #include "app/pages/top_bar/update/backend/q40_update_controller.h"
 #include "app/pages/top_bar/update/view/firmware_widgets.h"
@@ -478,9 +479,12 @@ void Q40FirmwareUpdateView::buildFilePanel(QBoxLayout* column) {
     panel->setObjectName(QStringLiteral("q40-file"));
     QVBoxLayout* inner = panel->content();
     inner->addWidget(new FirmwareHeading(QStringLiteral("Установка из файла"), AppGlyph::receipt, panel));
-    inner->addWidget(wrapped(QStringLiteral("Можно выбрать готовый пакет Q40 или BIN. Для BIN автоматически "
-                                            "добавляется встроенный образ EEPROM DSP."),
-                             TextTone::secondary, kTextSize, panel));
+    // What a BIN would be packed with, as the named image's file is now.
+    const Q40EepromNote eeprom = q40EepromNote(_container.read(q40EepromSourceProvider));
+    auto* binNote = wrapped(QStringLiteral("Можно выбрать готовый пакет Q40 или BIN. ") + qs(eeprom.text),
+                            eeprom.refused ? TextTone::error : TextTone::secondary, kTextSize, panel);
+    binNote->setObjectName(QStringLiteral("q40-file-note"));
+    inner->addWidget(binNote);
     auto* open = firmwareButton(QStringLiteral("Выбрать файл прошивки"), QStringLiteral("q40-open-firmware"),
                                 false, AppGlyph::receipt, panel);
     connect(open, &QPushButton::clicked, this, [this] { _container.read(q40UpdateProvider).select(); });
@@ -497,8 +501,9 @@ void Q40FirmwareUpdateView::buildFilePanel(QBoxLayout* column) {
             {"q40-file-version", qs(package.versionText())},
             {"q40-file-stm32", QString::number(static_cast<double>(package.programSize()) / kKibi, 'f', 1) +
                                    QStringLiteral(" КБ")},
-            {"q40-file-eeprom",
-             package.eepromSize() == 0 ? QStringLiteral("Без изменений") : QStringLiteral("128 КБ")},
+            {"q40-file-eeprom", package.eepromSize() == 0 ? QStringLiteral("Без изменений")
+                                                          : QStringLiteral("128 КБ · ") +
+                                                                qs(q40EepromCrcText(package.eepromCrc()))},
         };
         const QString labels[] = {QStringLiteral("Версия"), QStringLiteral("STM32"),
                                   QStringLiteral("EEPROM DSP")};

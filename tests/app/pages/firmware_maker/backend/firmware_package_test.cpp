@@ -230,10 +230,17 @@ TEST(FirmwarePackage, NewerModelGetsItsOwnPackageWhenTheVersionsAgree) {
     FirmwarePackageOptions options = olderLineOptions();
     options.target = FirmwareTarget::zelvoQ40;
     options.version = "6.012";
+    // Without a DSP image in the request: the program only.
     const FirmwarePackage package = build(bin, options);
-    EXPECT_EQ(package.bytes, Q40FirmwarePackage::fromBin(bin).bytes());
+    EXPECT_EQ(package.bytes, zelvo::testing::q40ProgramOnlyPackage(bin));
+    EXPECT_FALSE(package.q40EepromCrc);
     EXPECT_EQ(package.crcPadded, crc32Ieee(bin));
     EXPECT_EQ(package.crcFile, crc32Ieee(package.bytes));
+    // With one, the package carries it.
+    FirmwarePackageRequest request{bin, options, {}, zelvo::testing::standInEeprom()};
+    const FirmwarePackage full = buildFirmwarePackage(request);
+    EXPECT_EQ(full.bytes, zelvo::testing::q40FullPackage(bin).bytes());
+    EXPECT_EQ(full.q40EepromCrc, request.eeprom->crc);
 
     struct Case {
         const char* version;

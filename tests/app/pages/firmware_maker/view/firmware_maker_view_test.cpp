@@ -7,7 +7,9 @@
 #include "app/dataBase/theme_definition.h"
 #include "app/pages/firmware_maker/view/firmware_maker_panels.h"
 #include "app/pages/firmware_maker/view/firmware_maker_view.h"
+#include "app/pages/top_bar/update/backend/q40_eeprom_setting.h"
 #include "runner/platform/firmware_files_channel.h"
+#include "tests/app/pages/top_bar/update/q40_test_packages.h"
 #include "tests/runner/platform/file_test_support.h"
 #include "tests/runner/platform/scripted_dialogs.h"
 #include "tests/support/event_loop.h"
@@ -275,6 +277,70 @@ TEST_F(FirmwareMakerViewTest, RefusedSourcesAndFieldsSayWhyAndBuildNothing) {
     build();
     EXPECT_FALSE(failure().isEmpty());
     EXPECT_FALSE(view->state().package);
+}
+
+// The newer model's package carries the DSP image named in the settings, read
+// and checked again at every build, or the program alone; the hint and the
+// result say which.
+TEST_F(FirmwareMakerViewTest, TheNewerModelsPackageCarriesTheNamedDspImageOrTheProgramOnly) {
+    show();
+    const std::vector<uint8_t> bin = zelvo::testing::q40Bin(3000, 6012);
+    const QString binPath = dir.filePath(QStringLiteral("q40_app.bin"));
+    writeTestFile(binPath, zelvo::testing::q40FileBytes(bin));
+    dialogs->choose(binPath);
+    ASSERT_TRUE(click("maker-open"));
+    ASSERT_TRUE(idle());
+    find<QComboBox>(QStringLiteral("maker-target"))->setCurrentIndex(2);
+    setField("maker-version", QStringLiteral("6.012"));
+    const auto hint = [&] { return find<QLabel>(QStringLiteral("maker-hint"))->text(); };
+    const auto eeprom = [&] { return find<FirmwareValue>(QStringLiteral("maker-eeprom"))->value(); };
+    EXPECT_EQ(hint(),
+              QStringLiteral("Q40: STM32 с адреса 0x08008000. Образ EEPROM DSP не задан (настройка "
+                             "firmware.q40EepromImageFile): пакет из BIN содержит только STM32, EEPROM "
+                             "DSP платформы не меняется. Рекомендуется загрузчик Q40 6.00."));
+    build();
+    ASSERT_TRUE(view->state().package) << failure().toStdString();
+    EXPECT_EQ(view->state().package->bytes, zelvo::testing::q40ProgramOnlyPackage(bin));
+    EXPECT_EQ(eeprom(), QStringLiteral("Без изменений"));
+    EXPECT_EQ(find<QLabel>(QStringLiteral("maker-note"))->text(),
+              QStringLiteral("Пакет содержит только STM32 · заголовок 256 байт · без шифрования"));
+    QApplication::processEvents();
+    zelvo::testing::keepScreenshot(*window, QStringLiteral("maker-q40-program-only"));
+
+    const std::vector<uint8_t> image = sim::standInEepromImage().image;
+    const QString imagePath = dir.filePath(QStringLiteral("dsp.bin"));
+    writeTestFile(imagePath, zelvo::testing::q40FileBytes(image));
+    preferences->setString(kQ40EepromImagePreference, imagePath.toStdString());
+    const QString crc = QString::fromStdString(q40EepromCrcText(q40Crc(image)));
+    setField("maker-revision", QStringLiteral("3")); // any change shows the setting anew
+    EXPECT_TRUE(hint().contains(QStringLiteral("из образа dsp.bin · 128 КБ · ") + crc))
+        << hint().toStdString();
+    build();
+    ASSERT_TRUE(view->state().package) << failure().toStdString();
+    const Q40FirmwarePackage full = Q40FirmwarePackage::read(view->state().package->bytes);
+    EXPECT_EQ(full.eepromSize(), kQ40EepromSize);
+    EXPECT_EQ(full.eepromCrc(), q40Crc(image));
+    EXPECT_EQ(eeprom(), QStringLiteral("128 КБ · ") + crc);
+    for (const int width : {1300, 400}) {
+        view->resize(width, 2400);
+        window->resize(width, 2400);
+        zelvo::testing::drainPostedEvents();
+        QApplication::processEvents();
+        EXPECT_EQ(zelvo::testing::widgetsCutSideways(*window), QStringList()) << width;
+        zelvo::testing::keepScreenshot(*window, QStringLiteral("maker-q40-with-eeprom-%1").arg(width));
+    }
+
+    // Changed on disk since: the build reads it again and refuses it.
+    std::vector<uint8_t> damaged = image;
+    damaged[0] = 0x55;
+    writeTestFile(imagePath, zelvo::testing::q40FileBytes(damaged));
+    build();
+    EXPECT_FALSE(view->state().package);
+    EXPECT_EQ(failure(), QStringLiteral("Образ EEPROM DSP \"") + imagePath +
+                             QStringLiteral("\" из настройки firmware.q40EepromImageFile не принят: "
+                                            "Некорректный selfboot-образ EEPROM."));
+    QApplication::processEvents();
+    zelvo::testing::keepScreenshot(*window, QStringLiteral("maker-q40-refused-eeprom"));
 }
 
 TEST_F(FirmwareMakerViewTest, PublishingAddsTheVersionOnceAndTheSecondTimeIsRefused) {

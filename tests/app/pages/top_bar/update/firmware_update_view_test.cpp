@@ -134,6 +134,21 @@ TEST_F(FirmwareUpdateViewTest, AnUpdateIsOfferedConfirmedInstalledAndCountedDown
         showsMessage(QStringLiteral("Прошивка загружена: Платформа перезапускается с новой версией.")))
         << messages().join(u'\n').toStdString();
     EXPECT_TRUE(find<QPushButton>(QStringLiteral("firmware-check")));
+
+    // It comes back running the new version, and the catalog finds it installed.
+    ASSERT_TRUE(waitFor([this] { return platform().isPlugged() && bothWorkersDown(); }));
+    connectByHand();
+    ASSERT_TRUE(waitFor([&] {
+        return textOf(QStringLiteral("firmware-installed")) == QStringLiteral("v1.000");
+    })) << textOf(QStringLiteral("firmware-installed")).toStdString();
+    EXPECT_TRUE(waitFor([&] {
+        return showsMessage(QStringLiteral("Прошивка загружена: Платформа перезапускается с новой версией."));
+    })) << messages().join(u'\n').toStdString();
+    keepScreenshot(*window, QStringLiteral("update-installed"));
+    ASSERT_TRUE(waitFor([&] { return click(QStringLiteral("firmware-check")); }));
+    ASSERT_TRUE(catalogShown());
+    EXPECT_EQ(textOf(QStringLiteral("firmware-install")), QStringLiteral("Переустановить"));
+    EXPECT_TRUE(showsMessage(QStringLiteral("Эта версия уже установлена")));
 }
 
 TEST_F(FirmwareUpdateViewTest, ARefusedInstallShowsWhyAboveTheCatalog) {
@@ -210,17 +225,15 @@ TEST_F(FirmwareUpdateViewTest, TheNewerModelGetsItsOwnScreenUntilAnotherPlatform
 }
 
 TEST_F(FirmwareUpdateViewTest, ANewerBootloaderIsOfferedFirstAndItsResultStaysShown) {
-    platformVersions([](sim::SimDeviceInformation& i) {
-        i.versions.bootloader = "1";
-        i.offeredBootloader = "2";
-    });
+    // The simulated run's switch (ZELVO_SIMULATOR_NEWER_BOOTLOADER).
+    platformVersions([](sim::SimDeviceInformation& i) { i.offerNewerBootloader(); });
     serveCatalog(serveFile(olderUpdateFile(300), "2.16"));
     connectByHand();
     show();
     ASSERT_TRUE(click(QStringLiteral("firmware-check")));
     ASSERT_TRUE(shownSoon(QStringLiteral("firmware-update-bootloader")));
     EXPECT_FALSE(find(QStringLiteral("firmware-install"))) << "only the bootloader panel";
-    EXPECT_TRUE(showsMessage(QStringLiteral("Доступен загрузчик v2")));
+    EXPECT_TRUE(showsMessage(QStringLiteral("Доступен загрузчик v1.3")));
     ASSERT_TRUE(click(QStringLiteral("firmware-update-bootloader")));
     EXPECT_EQ(textOf(QStringLiteral("firmware-update-status")), QStringLiteral("Обновляю загрузчик..."));
     ASSERT_TRUE(reaches(UpdateStatus::bootloaderUpdatedSucces));

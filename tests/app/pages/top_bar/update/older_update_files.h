@@ -2,6 +2,7 @@
 
 #include "app/components/preferences/preferences_store.h"
 #include "app/pages/firmware_maker/backend/firmware_keys.h"
+#include "sim/firmware_server/demo_programs.h"
 #include "tests/support/firmware_packaging.h"
 
 #include <cstdint>
@@ -9,12 +10,10 @@
 
 namespace zelvo::testing {
 
-// An older-line update file of a BIN of `binLength` bytes, built as the
-// packaging tool builds it.
+// An older-line update file of a BIN of `binLength` bytes that tells its
+// version (see sim::olderDemoProgram), built as the packaging tool builds it.
 inline std::vector<uint8_t> olderUpdateFile(size_t binLength, const char* version = "1.000") {
-    std::vector<uint8_t> bin(binLength);
-    for (size_t i = 0; i < binLength; ++i)
-        bin[i] = static_cast<uint8_t>(i * 7 + 3);
+    std::vector<uint8_t> bin = sim::olderDemoProgram(binLength, version);
     FirmwarePackageOptions options = olderLineOptions();
     options.version = version;
     return buildFirmwarePackage(firmwarePackageRequest(std::move(bin), options, MemoryPreferencesStore()))

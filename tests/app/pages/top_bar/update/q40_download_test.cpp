@@ -44,7 +44,7 @@ protected:
 };
 
 TEST_F(Q40DownloadTest, ACompletePackageOfTheEntrysVersionIsHandedOn) {
-    const Q40FirmwarePackage package = Q40FirmwarePackage::fromBin(q40Bin(40 * 1024, 6012));
+    const Q40FirmwarePackage package = q40FullPackage(q40Bin(40 * 1024, 6012));
     auto result = download(serveFile(package.bytes(), "6.012"));
     ASSERT_TRUE(result && result->ok()) << result->failure().message();
     EXPECT_EQ(result->value().bytes(), package.bytes());
@@ -54,7 +54,7 @@ TEST_F(Q40DownloadTest, ACompletePackageOfTheEntrysVersionIsHandedOn) {
 }
 
 TEST_F(Q40DownloadTest, OnlyTheVerifiedPackageOfTheEntryPasses) {
-    const std::vector<uint8_t> complete = Q40FirmwarePackage::fromBin(q40Bin(2048, 6012)).bytes();
+    const std::vector<uint8_t> complete = q40FullPackage(q40Bin(2048, 6012)).bytes();
     std::vector<uint8_t> damaged = complete;
     putQ40Word(damaged, 8, 2874); // another device, the header's own CRC no longer fits
     std::vector<uint8_t> bin = q40Bin(2048, 6012);
@@ -98,7 +98,7 @@ TEST_F(Q40DownloadTest, OnlyTheVerifiedPackageOfTheEntryPasses) {
 }
 
 TEST_F(Q40DownloadTest, ACancelDuringTheHeadEndsTheDownloadAtOnce) {
-    const std::vector<uint8_t> file = Q40FirmwarePackage::fromBin(q40Bin(2048)).bytes();
+    const std::vector<uint8_t> file = q40FullPackage(q40Bin(2048)).bytes();
     const FirmwareInfoModel entry = serveFile(file, "6.012", {.holdHead = true});
     auto cancellation = std::make_shared<Q40DownloadCancellation>();
     std::optional<Result> result;

@@ -92,7 +92,7 @@ TEST(Q40FirmwarePackage, AProgramOnlyPackageReadsAndEveryFlippedHeaderByteIsRefu
 TEST(Q40FirmwarePackage, PackageHeaderRules) {
     const std::vector<uint8_t> bin = q40Bin(600, 1500);
     const std::vector<uint8_t> programOnly = q40ProgramOnlyPackage(bin);
-    const std::vector<uint8_t> withEeprom = Q40FirmwarePackage::fromBin(bin).bytes();
+    const std::vector<uint8_t> withEeprom = q40FullPackage(bin).bytes();
     const auto resealed = [](std::vector<uint8_t> bytes, size_t word, uint32_t value) {
         putQ40Word(bytes, word, value);
         resealQ40Header(bytes);
@@ -188,15 +188,17 @@ TEST(Q40FirmwarePackage, ProgramRules) {
     }
 }
 
-TEST(Q40FirmwarePackage, FromBinWrapsTheBuiltInImageAndReadsBack) {
+TEST(Q40FirmwarePackage, FromBinWrapsTheSuppliedImageAndReadsBack) {
     const std::vector<uint8_t> bin = q40Bin(98'765, 7);
-    const Q40FirmwarePackage package = Q40FirmwarePackage::fromBin(bin);
+    const Q40EepromImage image = sim::standInEepromImage();
+    const Q40FirmwarePackage package = Q40FirmwarePackage::fromBin(bin, [&image] { return image; });
     const std::vector<uint8_t>& bytes = package.bytes();
     EXPECT_EQ(q40Word(bytes, 4), 2u);
     EXPECT_EQ(q40Word(bytes, 56), 1u);
     EXPECT_EQ(package.version(), 7u);
     EXPECT_EQ(package.versionText(), "0.007");
     EXPECT_EQ(package.eepromSize(), kQ40EepromSize);
+    EXPECT_EQ(package.eepromCrc(), image.crc);
     std::vector<uint8_t> program;
     EXPECT_EQ(programOf(package, program), bin);
     EXPECT_TRUE(
@@ -204,9 +206,8 @@ TEST(Q40FirmwarePackage, FromBinWrapsTheBuiltInImageAndReadsBack) {
 
     const auto packed = std::span(bytes).subspan(kQ40HeaderSize + bin.size());
     const std::vector<uint8_t> eeprom = Q40FirmwarePackage::_unpack(packed);
-    EXPECT_EQ(eeprom, q40BuiltInEepromImage());
-    EXPECT_EQ(q40Word(bytes, 32), kQ40BuiltInEepromCrc);
-    EXPECT_EQ(q40Crc(eeprom), kQ40BuiltInEepromCrc);
+    EXPECT_EQ(eeprom, image.image);
+    EXPECT_EQ(q40Word(bytes, 32), sim::kStandInEepromCrc);
 
     const Q40FirmwarePackage again = Q40FirmwarePackage::read(bytes);
     EXPECT_EQ(again.version(), package.version());
@@ -214,7 +215,64 @@ TEST(Q40FirmwarePackage, FromBinWrapsTheBuiltInImageAndReadsBack) {
     EXPECT_EQ(again.eepromSize(), package.eepromSize());
     EXPECT_EQ(again.mcuCrc(), q40Crc(bin));
     // The largest program still fits beside the image.
-    EXPECT_EQ(Q40FirmwarePackage::fromBin(q40Bin(kQ40MaxProgramSize)).programSize(), kQ40MaxProgramSize);
+    EXPECT_EQ(q40FullPackage(q40Bin(kQ40MaxProgramSize)).programSize(), kQ40MaxProgramSize);
+}
+
+// Without a DSP image a bare program becomes a program-only package: the
+// platform keeps the image its EEPROM holds. An image is checked again where
+// it is packed: one that breaks a rule, or whose bytes no longer have the CRC
+// they were checked with, is refused.
+TEST(Q40FirmwarePackage, FromBinWithoutAnImageCarriesTheProgramOnly) {
+    const std::vector<uint8_t> bin = q40Bin(3000, 6012);
+    for (const Q40EepromSupply& none :
+         {Q40EepromSupply(), Q40EepromSupply([] { return std::optional<Q40EepromImage>(); })}) {
+        const Q40FirmwarePackage package = Q40FirmwarePackage::fromBin(bin, none);
+        EXPECT_EQ(package.bytes(), q40ProgramOnlyPackage(bin));
+        EXPECT_EQ(package.eepromSize(), 0u);
+        EXPECT_EQ(package.eepromCrc(), 0u);
+        EXPECT_EQ(Q40FirmwarePackage::read(package.bytes()).eepromSize(), 0u);
+        EXPECT_EQ(Q40FirmwarePackage::read(bin).bytes(), package.bytes()) << "read takes a BIN the same way";
+    }
+
+    Q40EepromImage changed = sim::standInEepromImage();
+    changed.image[24] ^= 1; // a word of the first block, under the boot chain's sum
+    EXPECT_EQ(failureOf([&] { Q40FirmwarePackage::fromBin(bin, [&] { return changed; }); }),
+              "Ошибка контрольной суммы selfboot.");
+    changed = sim::standInEepromImage();
+    changed.crc ^= 1;
+    EXPECT_EQ(failureOf([&] { Q40FirmwarePackage::fromBin(bin, [&] { return changed; }); }),
+              "Образ EEPROM DSP изменился после проверки.");
+    // A program that breaks its rules is refused before any image is asked for.
+    bool asked = false;
+    EXPECT_EQ(failureOf([&] {
+                  Q40FirmwarePackage::fromBin(q40Bin(543), [&] {
+                      asked = true;
+                      return standInEeprom();
+                  });
+              }),
+              kProgramSize);
+    EXPECT_FALSE(asked);
+}
+
+// An image taken for a package: the whole EEPROM, and a boot chain that keeps
+// its rules.
+TEST(Q40FirmwarePackage, AnImageIsCheckedWhenTaken) {
+    const std::vector<uint8_t> good = sim::standInEepromImage().image;
+    const Q40EepromImage taken = Q40EepromImage::checked(good, "dsp.bin");
+    EXPECT_EQ(taken.crc, q40Crc(good));
+    EXPECT_EQ(taken.origin, "dsp.bin");
+    std::vector<uint8_t> shorter(good.begin(), good.end() - 1);
+    std::vector<uint8_t> longer = good;
+    longer.push_back(0xFF);
+    std::vector<uint8_t> noMarker = good;
+    noMarker[0] = 0xAB;
+    const std::vector<std::pair<std::vector<uint8_t>, const char*>> refused = {
+        {shorter, "Нужна полная EEPROM 25AA1024, 128 КБ."},
+        {longer, "Нужна полная EEPROM 25AA1024, 128 КБ."},
+        {noMarker, "Некорректный selfboot-образ EEPROM."},
+    };
+    for (const auto& c : refused)
+        EXPECT_EQ(failureOf([&] { Q40EepromImage::checked(c.first, "dsp.bin"); }), c.second);
 }
 
 TEST(Q40FirmwarePackage, VersionText) {

@@ -2,6 +2,8 @@
 // platform and the demo catalog server.
 #include "app/pages/top_bar/update/view/q40_firmware_update_view.h"
 
+#include "app/pages/top_bar/update/backend/q40_eeprom_setting.h"
+
 #include "app/components/navigation/navigator.h"
 #include "app/components/navigation/sidebar_connection_status.h"
 #include "app/components/theme/app_theme_scope.h"
@@ -141,6 +143,68 @@ TEST_F(Q40FirmwareUpdateViewTest, WithoutAConnectionOnlyTheFileChoiceWorks) {
     EXPECT_EQ(text("q40-file-eeprom"), QStringLiteral("Без изменений"));
     EXPECT_FALSE(enabled("q40-install-firmware"));
     keep(QStringLiteral("unplugged-file"));
+}
+
+// The file panel says what a BIN is packed with, as the named image's file is
+// now, and a picked BIN shows what its package carries.
+TEST_F(Q40FirmwareUpdateViewTest, TheFilePanelSaysWhichDspImageABinGets) {
+    const std::vector<uint8_t> image = sim::standInEepromImage().image;
+    std::vector<uint8_t> broken = image;
+    broken[24] ^= 1;
+    const QString imagePath = dir.filePath(QStringLiteral("dsp_образ_от_производителя.bin"));
+    const QString brokenPath = dir.filePath(QStringLiteral("broken.bin"));
+    zelvo::testing::writeTestFile(imagePath, zelvo::testing::q40FileBytes(image));
+    zelvo::testing::writeTestFile(brokenPath, zelvo::testing::q40FileBytes(broken));
+    const QString crc = QString::fromStdString(q40EepromCrcText(q40Crc(image)));
+    struct Case {
+        const char* name;
+        QString setting;
+        QString note;
+        QString eeprom; // of a picked BIN; empty: the BIN is refused
+    };
+    const Case cases[] = {
+        {"none", QString(),
+         QStringLiteral("Можно выбрать готовый пакет Q40 или BIN. Образ EEPROM DSP не задан (настройка "
+                        "firmware.q40EepromImageFile): пакет из BIN содержит только STM32, EEPROM DSP "
+                        "платформы не меняется."),
+         QStringLiteral("Без изменений")},
+        {"named", imagePath,
+         QStringLiteral(
+             "Можно выбрать готовый пакет Q40 или BIN. В пакет из BIN входит полная EEPROM ADAU1452 "
+             "из образа dsp_образ_от_производителя.bin · 128 КБ · ") +
+             crc + QStringLiteral("."),
+         QStringLiteral("128 КБ · ") + crc},
+        {"broken", brokenPath,
+         QStringLiteral("Можно выбрать готовый пакет Q40 или BIN. Образ EEPROM DSP \"") + brokenPath +
+             QStringLiteral("\" из настройки firmware.q40EepromImageFile не принят: Ошибка контрольной "
+                            "суммы selfboot. Пакет из BIN не собирается, пока настройка не исправлена."),
+         QString()},
+    };
+    const QString binPath = dir.filePath(QStringLiteral("app.bin"));
+    zelvo::testing::writeTestFile(binPath, zelvo::testing::q40FileBytes(q40Bin(3000, 6012)));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        preferences->setString(kQ40EepromImagePreference, c.setting.toStdString());
+        window.reset();
+        show();
+        EXPECT_EQ(text("q40-file-note"), c.note);
+        const QString before = text("q40-message");
+        dialogs->choose(binPath);
+        ASSERT_TRUE(click("q40-open-firmware"));
+        ASSERT_TRUE(waitFor([&] { return text("q40-message") != before; }));
+        if (c.eeprom.isEmpty())
+            EXPECT_TRUE(text("q40-message")
+                            .startsWith(QStringLiteral(
+                                "Обновление не завершено | FormatException: Образ EEPROM DSP")))
+                << text("q40-message").toStdString();
+        else
+            EXPECT_EQ(text("q40-file-eeprom"), c.eeprom);
+        keep(QStringLiteral("eeprom-") + QString::fromLatin1(c.name));
+        // The file panel whole at the narrowest width.
+        show(400, 1500);
+        EXPECT_EQ(zelvo::testing::widgetsCutSideways(*window), QStringList());
+        zelvo::testing::keepScreenshot(*window, QStringLiteral("q40-eeprom-%1-400-whole").arg(c.name));
+    }
 }
 
 // The catalog is fetched on request; a failed fetch offers a retry that

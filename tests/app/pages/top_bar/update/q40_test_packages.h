@@ -2,14 +2,22 @@
 
 #include "app/pages/top_bar/update/backend/q40_firmware_package.h"
 #include "sim/firmware_server/demo_programs.h"
+#include "sim/firmware_server/stand_in_eeprom.h"
 
+#include <QByteArray>
 #include <QtEndian>
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
 namespace zelvo::testing {
+
+// The bytes of a file as the tests write it.
+inline QByteArray q40FileBytes(const std::vector<uint8_t>& bytes) {
+    return QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
+}
 
 inline uint32_t q40Word(std::span<const uint8_t> bytes, size_t at) {
     return qFromLittleEndian<uint32_t>(bytes.data() + at);
@@ -45,6 +53,16 @@ inline std::vector<uint8_t> q40ProgramOnlyPackage(const std::vector<uint8_t>& bi
     resealQ40Header(package);
     package.insert(package.end(), bin.begin(), bin.end());
     return package;
+}
+
+// The simulated platform's stand-in DSP image, as `fromBin` asks for one.
+inline std::optional<Q40EepromImage> standInEeprom() {
+    return sim::standInEepromImage();
+}
+
+// A complete package (format 2) around `bin`, with the stand-in DSP image.
+inline Q40FirmwarePackage q40FullPackage(const std::vector<uint8_t>& bin) {
+    return Q40FirmwarePackage::fromBin(bin, standInEeprom);
 }
 
 } // namespace zelvo::testing

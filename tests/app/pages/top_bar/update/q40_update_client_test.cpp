@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
@@ -244,6 +245,54 @@ TEST_F(Q40UpdateClientTest, AFailedSendEndsTheExchangeAtOnce) {
     EXPECT_EQ(outcome.failure->kind(), FirmwareFailure::Kind::state);
     EXPECT_EQ(outcome.failure->message(), "USB-соединение потеряно.");
     EXPECT_EQ(clock.pendingTimers(), 0) << "no further tries";
+}
+
+// A dropped link ends at once every exchange whose answer can no longer come.
+// The platform leaves the bus by itself after a switch or the commit, possibly
+// before its answer is read: those keep their time limits.
+TEST_F(Q40UpdateClientTest, ADroppedLinkEndsTheExchangesThatCanNoLongerBeAnswered) {
+    std::function<void()> dropLink;
+    auto watched = Q40UpdateClient::create(
+        messages, [](const std::vector<uint8_t>&) { return FirmwareOutcome(); }, clock,
+        [&dropLink](std::function<void()> lost) {
+            dropLink = std::move(lost);
+            return state::Subscription([&dropLink] { dropLink = nullptr; });
+        });
+    const std::vector<std::pair<Q40Command, bool>> endsAtOnce = {
+        {Q40Command::status, true},
+        {Q40Command::begin, true},
+        {Q40Command::data, true},
+        {Q40Command::finish, true},
+        {Q40Command::abort, true},
+        {Q40Command::commit, false},
+        {Q40Command::enterBootloader, false},
+        {Q40Command::returnToApplication, false},
+    };
+    std::vector<Outcome> outcomes(endsAtOnce.size());
+    for (size_t i = 0; i < endsAtOnce.size(); ++i)
+        watched->_exchange(endsAtOnce[i].first, 0, {}, std::nullopt, into(outcomes[i]));
+    ASSERT_TRUE(dropLink);
+    dropLink();
+    EXPECT_TRUE(std::all_of(outcomes.begin(), outcomes.end(), [](const Outcome& o) { return o.calls == 0; }))
+        << "never inside the link's own notice";
+    drainPostedEvents();
+    for (size_t i = 0; i < endsAtOnce.size(); ++i) {
+        SCOPED_TRACE(static_cast<int>(endsAtOnce[i].first));
+        if (!endsAtOnce[i].second) {
+            EXPECT_EQ(outcomes[i].calls, 0);
+            continue;
+        }
+        ASSERT_EQ(outcomes[i].calls, 1);
+        ASSERT_TRUE(outcomes[i].failure);
+        EXPECT_EQ(outcomes[i].failure->kind(), FirmwareFailure::Kind::state);
+        EXPECT_EQ(outcomes[i].failure->message(), "USB-соединение потеряно.");
+    }
+    // The rest still wait: an answer still ends them.
+    answer(static_cast<uint32_t>(Q40Command::commit), 0, 0, 0, 0, watched->runId());
+    EXPECT_EQ(outcomes[5].calls, 1);
+    EXPECT_TRUE(outcomes[5].reply);
+    watched.reset();
+    EXPECT_FALSE(dropLink) << "the client stops watching when it goes";
 }
 
 TEST_F(Q40UpdateClientTest, AClientThatIsGoneDeliversNothing) {

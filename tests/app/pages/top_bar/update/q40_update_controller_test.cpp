@@ -15,6 +15,7 @@ using namespace std::chrono_literals;
 using sim::SimQ40Update;
 using zelvo::testing::drainPostedEvents;
 using zelvo::testing::q40Bin;
+using zelvo::testing::q40FullPackage;
 using zelvo::testing::q40ProgramOnlyPackage;
 using zelvo::testing::waitFor;
 
@@ -67,7 +68,7 @@ TEST_F(Q40UpdateControllerTest, AProgramOnlyPackageInstallsWithoutTheBootloader)
 // waits for it, installs from there and confirms the restart.
 TEST_F(Q40UpdateControllerTest, AFullPackageGoesThroughTheBootloader) {
     connectByHand();
-    pick(Q40FirmwarePackage::fromBin(q40Bin(2000, 6100)).bytes(), QStringLiteral("full.bin"));
+    pick(q40FullPackage(q40Bin(2000, 6100)).bytes(), QStringLiteral("full.bin"));
     EXPECT_EQ(now().message, kQ40WithEeprom);
     controller().install();
     EXPECT_EQ(now().message, kQ40Switching);
@@ -144,12 +145,34 @@ TEST_F(Q40UpdateControllerTest, FailuresEndWithTheirTextAndKeepThePackage) {
     onPlatform([](SimQ40Update& p) { p.pending = 0; });
 }
 
+// Pulled out during the transfer, the platform cannot answer the chunk under
+// way: the link knows at once, and so does the installation, without waiting
+// out the chunk's 20 s.
+TEST_F(Q40UpdateControllerTest, AnUnplugDuringTheTransferEndsItAtOnce) {
+    connectByHand();
+    pick(q40ProgramOnlyPackage(q40Bin(3000, 6012)));
+    onPlatform([](SimQ40Update& p) { p.frames.clear(); });
+    auto unplugMidway = controller().listen([this](const Q40UpdateState& s) {
+        if (s.message == kQ40Transferring && platform().isPlugged())
+            platform().unplug();
+    });
+    controller().install();
+    ASSERT_TRUE(waitFor([&] { return idle(); })) << "the clock never moves";
+    EXPECT_EQ(now().message, "Bad state: USB-соединение потеряно.");
+    EXPECT_TRUE(now().error);
+    EXPECT_FALSE(now().committed);
+    EXPECT_TRUE(now().package) << "kept for another try";
+    EXPECT_EQ(manualClock->pendingTimers(), 0) << "nothing waits on";
+    EXPECT_GE(sent(Q40Command::data), 1u);
+    EXPECT_EQ(sent(Q40Command::finish), 0u);
+}
+
 // A cancel during the bootloader wait shows only once the bootloader answers:
 // the platform is sent back to its program. Without an answer the wait's own
 // failure wins.
 TEST_F(Q40UpdateControllerTest, ACancelDuringTheBootloaderWaitReturnsToTheProgram) {
     connectByHand();
-    pick(Q40FirmwarePackage::fromBin(q40Bin(1500, 6101)).bytes());
+    pick(q40FullPackage(q40Bin(1500, 6101)).bytes());
     controller().install();
     ASSERT_TRUE(waitFor([&] { return sent(Q40Command::enterBootloader) == 1; }));
     controller().cancel();

@@ -24,10 +24,6 @@ namespace zelvo::testing {
 
 using sim::SimQ40Update;
 
-inline QByteArray q40FileBytes(const std::vector<uint8_t>& bytes) {
-    return QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
-}
-
 // The app's update controller on the simulated newer-model platform, its file
 // channel with scripted dialogs in a temporary folder, and a local HTTPS server
 // with the demo catalogs.

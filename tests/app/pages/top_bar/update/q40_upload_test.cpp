@@ -13,6 +13,7 @@ using namespace std::chrono_literals;
 using sim::SimQ40Update;
 using zelvo::testing::drainPostedEvents;
 using zelvo::testing::q40Bin;
+using zelvo::testing::q40FullPackage;
 using zelvo::testing::q40ProgramOnlyPackage;
 using zelvo::testing::waitFor;
 
@@ -153,7 +154,7 @@ TEST_F(Q40UploadTest, ThePackageGoesOutInChunksOf49Bytes) {
 // package, and the platform comes back running the new program.
 TEST_F(Q40UploadTest, AnUpdateThroughTheBootloader) {
     connectByHand();
-    const Q40FirmwarePackage package = Q40FirmwarePackage::fromBin(q40Bin(2000, 6100));
+    const Q40FirmwarePackage package = q40FullPackage(q40Bin(2000, 6100));
     std::optional<FirmwareResult<Q40UpdateReply>> entered;
     const auto client = newClient();
     client->enterBootloader([&](const FirmwareResult<Q40UpdateReply>& r) { entered = r; });

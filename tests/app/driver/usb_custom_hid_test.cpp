@@ -56,8 +56,11 @@ protected:
     // refuses one. Returns how many it took.
     size_t fillTheWritersQueue(std::chrono::milliseconds writeDelay) {
         platform().setWriteDelay(writeDelay);
+        const size_t attempts = platform().writeAttempts();
         transmitter(kSentinel);
-        EXPECT_TRUE(waitFor([this] { return platform().waitingWrites() == 1; }));
+        // The writer has taken the first one; a short write may be over by
+        // the time this looks, so the write in progress is not what it waits for.
+        EXPECT_TRUE(waitFor([&] { return platform().writeAttempts() > attempts; }));
         size_t taken = 1;
         while (transmitter(kSentinel) == WorkState::ok && taken <= 2 * kHidWriterQueueLimit)
             ++taken;

@@ -121,12 +121,12 @@ std::optional<double> parseNumber(std::string_view word) {
     return value;
 }
 
-std::string quoted(std::string_view name) {
+std::string inGuillemets(std::string_view name) {
     return "«" + std::string(name) + "»";
 }
 
 std::string missingFieldNote(std::string_view name) {
-    return "Отсутствует поле " + quoted(name) + ".";
+    return "Отсутствует поле " + inGuillemets(name) + ".";
 }
 
 } // namespace
@@ -167,7 +167,7 @@ std::optional<std::string> PacketReader::token(std::string_view name, bool heade
     for (size_t i = start; i < _offset; ++i)
         ascii = ascii && b[i] >= 33 && b[i] <= 126;
     if (!ascii) {
-        error("Поле " + quoted(name) + " не является ASCII-полем.");
+        error("Поле " + inGuillemets(name) + " не является ASCII-полем.");
         return std::nullopt;
     }
     return std::string(b.begin() + static_cast<std::ptrdiff_t>(start),
@@ -201,7 +201,7 @@ bool PacketReader::header() {
         _operator = std::string(1, static_cast<char>(b[_offset]));
         ++_offset;
         if (!_snapshot.sent)
-            error("В принятом сообщении обнаружен оператор " + quoted(_operator) + " исходящей команды.");
+            error("В принятом сообщении обнаружен оператор " + inGuillemets(_operator) + " исходящей команды.");
     }
     return true;
 }
@@ -222,7 +222,7 @@ std::optional<int64_t> PacketReader::integer(std::string_view name, std::optiona
     std::string range;
     if (min)
         range = " в диапазоне " + std::to_string(*min) + "…" + (max ? std::to_string(*max) : "…");
-    error("Поле " + quoted(name) + ": ожидалось целое число" + range + ", получено " + quoted(*word) + ".");
+    error("Поле " + inGuillemets(name) + ": ожидалось целое число" + range + ", получено " + inGuillemets(*word) + ".");
     return std::nullopt;
 }
 
@@ -240,14 +240,14 @@ std::optional<double> PacketReader::number(std::string_view name, std::optional<
     }
     field(std::string(name), *word, "Недопустимое значение");
     const std::string unitPart = unit.empty() ? "" : " (" + std::string(unit) + ")";
-    error("Поле " + quoted(name) + ": неверное числовое значение " + quoted(*word) + unitPart + ".");
+    error("Поле " + inGuillemets(name) + ": неверное числовое значение " + inGuillemets(*word) + unitPart + ".");
     return std::nullopt;
 }
 
 std::optional<std::vector<uint8_t>> PacketReader::bytes(int64_t length, std::string_view name) {
     const auto left = static_cast<int64_t>(remaining());
     if (length < 0 || length > left) {
-        error("Поле " + quoted(name) + ": требуется " + std::to_string(length) + " байт, осталось " +
+        error("Поле " + inGuillemets(name) + ": требуется " + std::to_string(length) + " байт, осталось " +
               std::to_string(left) + ".");
         return std::nullopt;
     }
@@ -264,13 +264,13 @@ std::optional<std::string> PacketReader::text(int64_t length, std::string_view n
         return std::nullopt;
     const Utf8Check check = checkUtf8(run->data(), run->size());
     if (!check.valid) {
-        error("Поле " + quoted(name) + " содержит некорректный UTF-8 или обрезанный символ.");
+        error("Поле " + inGuillemets(name) + " содержит некорректный UTF-8 или обрезанный символ.");
         return std::nullopt;
     }
     std::string value(run->begin(), run->end());
     field(std::string(name), value.empty() ? "—" : value, std::to_string(length) + " байт UTF-8");
     if (check.hasNul || (maxCharacters && check.codePoints > *maxCharacters))
-        error("Поле " + quoted(name) + ": нулевой символ или превышена допустимая длина текста.");
+        error("Поле " + inGuillemets(name) + ": нулевой символ или превышена допустимая длина текста.");
     return value;
 }
 

@@ -201,7 +201,8 @@ bool PacketReader::header() {
         _operator = std::string(1, static_cast<char>(b[_offset]));
         ++_offset;
         if (!_snapshot.sent)
-            error("В принятом сообщении обнаружен оператор " + inGuillemets(_operator) + " исходящей команды.");
+            error("В принятом сообщении обнаружен оператор " + inGuillemets(_operator) +
+                  " исходящей команды.");
     }
     return true;
 }
@@ -222,7 +223,8 @@ std::optional<int64_t> PacketReader::integer(std::string_view name, std::optiona
     std::string range;
     if (min)
         range = " в диапазоне " + std::to_string(*min) + "…" + (max ? std::to_string(*max) : "…");
-    error("Поле " + inGuillemets(name) + ": ожидалось целое число" + range + ", получено " + inGuillemets(*word) + ".");
+    error("Поле " + inGuillemets(name) + ": ожидалось целое число" + range + ", получено " +
+          inGuillemets(*word) + ".");
     return std::nullopt;
 }
 
@@ -240,7 +242,8 @@ std::optional<double> PacketReader::number(std::string_view name, std::optional<
     }
     field(std::string(name), *word, "Недопустимое значение");
     const std::string unitPart = unit.empty() ? "" : " (" + std::string(unit) + ")";
-    error("Поле " + inGuillemets(name) + ": неверное числовое значение " + inGuillemets(*word) + unitPart + ".");
+    error("Поле " + inGuillemets(name) + ": неверное числовое значение " + inGuillemets(*word) + unitPart +
+          ".");
     return std::nullopt;
 }
 

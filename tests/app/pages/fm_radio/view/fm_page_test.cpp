@@ -193,9 +193,11 @@ TEST_F(FmPageTest, ListeningToAMeasuredChannelWaitsForTheScanToStop) {
     // The chart grows point by point.
     ASSERT_TRUE(until([&] { return scan().state().count == 15; }));
     EXPECT_EQ(counts, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}));
+    // The screen follows the scan on a capped refresh, up to its interval of
+    // the clock behind: the tap below is on a point the chart already shows.
+    ASSERT_TRUE(
+        until([&] { return text(view, "fm-scan-status") == QString::fromUtf8("Проход 1 · 15/206"); }));
     EXPECT_TRUE(waitFor([&] { return chart->paintCount() > paintedBefore; }));
-    EXPECT_TRUE(text(view, "fm-scan-status").startsWith(QString::fromUtf8("Проход 1 · ")));
-    EXPECT_TRUE(text(view, "fm-scan-status").endsWith("/206"));
 
     // Tap 88.70 MHz, channel 12, early in the pass.
     const double x = fmChartX(12, 206, chart->width());

@@ -265,6 +265,7 @@ TEST_F(Q40FirmwareUpdateViewTest, TheCatalogShowsTheChosenVersion) {
 // through the bootloader; the progress view follows and after the commit
 // offers no cancel.
 TEST_F(Q40FirmwareUpdateViewTest, AnOnlineInstallationFromTheScreen) {
+    const std::string file = "/Zelvo/Firmware/Zelvo_q40/Stable/zelvo_q40_1.025.zfw";
     connectByHand();
     show();
     checkCatalog();
@@ -272,7 +273,7 @@ TEST_F(Q40FirmwareUpdateViewTest, AnOnlineInstallationFromTheScreen) {
     confirm(false);
     EXPECT_FALSE(now().busy);
     // The download waits for the test.
-    server.setOptions("/Zelvo/Firmware/Zelvo_q40/Stable/zelvo_q40_1.025.zfw", {.holdHead = true});
+    server.setOptions(file, {.holdHead = true});
     ASSERT_TRUE(click("q40-firmware-online-install"));
     confirm(true);
     EXPECT_TRUE(now().busy);
@@ -280,6 +281,9 @@ TEST_F(Q40FirmwareUpdateViewTest, AnOnlineInstallationFromTheScreen) {
     EXPECT_TRUE(shown("q40-cancel"));
     EXPECT_EQ(text("q40-percent"), QStringLiteral("0 %"));
     keep(QStringLiteral("downloading"));
+    // Only a request the server holds is let go: one that arrives after the
+    // release would wait for good.
+    ASSERT_TRUE(waitFor([&] { return server.requests(file) == 1; }));
     server.releaseHeads();
 
     ASSERT_TRUE(waitFor([&] { return sent(Q40Command::enterBootloader) == 1; }));

@@ -4,12 +4,19 @@
 
 namespace zelvo {
 
-std::optional<HidReport> hidOutputReport(std::span<const uint8_t> message) {
+bool writeHidOutputReport(std::span<const uint8_t> message, HidReport& report) {
     if (message.size() > kHidMaxOutputMessage)
-        return std::nullopt;
-    HidReport report{};
+        return false;
     report[0] = kHidOutputReportId;
-    std::ranges::copy(message, report.begin() + 1);
+    const auto end = std::ranges::copy(message, report.begin() + 1).out;
+    std::fill(end, report.end(), uint8_t{0});
+    return true;
+}
+
+std::optional<HidReport> hidOutputReport(std::span<const uint8_t> message) {
+    HidReport report;
+    if (!writeHidOutputReport(message, report))
+        return std::nullopt;
     return report;
 }
 

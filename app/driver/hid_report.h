@@ -27,8 +27,11 @@ inline constexpr uint8_t kHidPacketLast = ',';
 
 using HidReport = std::array<uint8_t, kHidReportSize>;
 
-// The output report for one message; none when the message does not fit, so
-// that it is never written cut short or blank.
+// The output report for one message, written over `report` whatever it held;
+// false, and `report` untouched, when the message does not fit, so that it is
+// never written cut short or blank.
+bool writeHidOutputReport(std::span<const uint8_t> message, HidReport& report);
+// The same as a new report; none when the message does not fit.
 std::optional<HidReport> hidOutputReport(std::span<const uint8_t> message);
 std::optional<HidReport> hidOutputReport(std::string_view text);
 

@@ -14,18 +14,17 @@
 namespace zelvo {
 
 bool HidWorkerMailbox::post(const HidOutgoing& message, HidWriteKind kind) {
-    if (message.bytes.size() > kHidMaxOutputMessage)
-        return false;
     const size_t room = kind == HidWriteKind::notice ? _writes.size() : kHidWriterQueueLimit;
     {
         std::lock_guard lock(_mutex);
         // After a stop nothing more would be written.
         if (_stop || _count >= room)
             return false;
+        // The report is made in its place in the ring; a message that does not
+        // fit leaves the slot free.
         Write& slot = _writes[(_first + _count) % _writes.size()];
-        slot.report.fill(0);
-        slot.report[0] = kHidOutputReportId;
-        std::copy(message.bytes.begin(), message.bytes.end(), slot.report.begin() + 1);
+        if (!writeHidOutputReport(message.bytes, slot.report))
+            return false;
         slot.masked = message.loggedAs != nullptr;
         if (slot.masked)
             slot.loggedAs = *message.loggedAs;
@@ -160,8 +159,12 @@ private:
                 return HidStopReason::requested;
             std::optional<std::span<const uint8_t>> message =
                 receiver.receive(std::span<const uint8_t>(input).first(length));
-            // The message's record is made here, off the UI thread; it is
-            // the one allocation a message costs on its way.
+            // The message's record is made here, off the UI thread, and its
+            // allocations with it: the shared record, its bytes, its text when
+            // longer than a short string holds (15 bytes), its word list as
+            // it grows (1 + ⌈log2 words⌉) and any word longer than 15 bytes —
+            // 5 for "4 3 0 30", 10 for 94 bytes in 35 words. The report queue
+            // on the way to the UI thread adds none.
             if (message)
                 report(WorkState::ok, HidStopReason::requested,
                        std::make_shared<const CommandMsg>(

@@ -21,6 +21,13 @@ private:
 };
 } // namespace detail
 
+// Keeps `subscription` until `owner` is destroyed. For a screen that builds
+// itself once from several sources after it has subscribed to them, and so
+// takes only their later changes; `bind` and `bindRecord` keep theirs so.
+inline void keepWith(QObject* owner, Subscription subscription) {
+    new detail::SubscriptionHolder(owner, std::move(subscription));
+}
+
 // The one way a screen follows state: applies the selected part of the
 // notifier's model to `owner` at once, and again whenever the selection
 // changes (compared with `equal`, == by default — identity for a selected
@@ -32,7 +39,7 @@ void bind(QObject* owner, StateNotifier<Model>& notifier, Selector selector, App
     auto subscription = notifier.select(
         std::move(selector), [apply = std::move(apply)](const auto& next, const auto&) { apply(next); },
         std::move(equal));
-    new detail::SubscriptionHolder(owner, std::move(subscription));
+    keepWith(owner, std::move(subscription));
 }
 
 // Applies the whole record to `owner` at once and whenever it is replaced,
@@ -41,7 +48,7 @@ template <class Model, class Apply>
 void bindRecord(QObject* owner, StateNotifier<Model>& notifier, Apply apply) {
     auto subscription =
         notifier.listen([apply = std::move(apply)](const Model& model) { apply(model); }, true);
-    new detail::SubscriptionHolder(owner, std::move(subscription));
+    keepWith(owner, std::move(subscription));
 }
 
 } // namespace zelvo::state

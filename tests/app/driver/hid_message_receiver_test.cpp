@@ -147,4 +147,15 @@ TEST(HidOutputReport, CarriesUpTo64BytesAndRefusesLonger) {
     EXPECT_FALSE(hidOutputReport(std::string(65, 'z')));
     std::vector<uint8_t> bytes = {0x00, 0xFF, 0x10};
     EXPECT_EQ((*hidOutputReport(bytes))[2], 0xFF);
+
+    // Written over a report in use (the writer's ring reuses its slots),
+    // nothing of the longer message before it is left behind; one that does
+    // not fit leaves the report as it was.
+    HidReport reused = *exact;
+    ASSERT_TRUE(writeHidOutputReport(bytes, reused));
+    EXPECT_EQ(reused, *hidOutputReport(bytes));
+    const std::string tooLong(65, 'y');
+    EXPECT_FALSE(
+        writeHidOutputReport(std::span(reinterpret_cast<const uint8_t*>(tooLong.data()), 65), reused));
+    EXPECT_EQ(reused, *hidOutputReport(bytes));
 }

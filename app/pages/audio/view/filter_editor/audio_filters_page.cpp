@@ -2,6 +2,7 @@
 
 #include "app/components/controls/toggle_switch.h"
 #include "app/components/glyphs/app_glyphs.h"
+#include "app/components/state/bind.h"
 #include "app/components/state/view/provider_scope.h"
 #include "app/components/theme/app_theme_scope.h"
 #include "app/components/theme/text_styles.h"
@@ -87,22 +88,23 @@ AudioFiltersPage::AudioFiltersPage(QWidget* parent)
     _transition->setOnReveal([this] { buildNow(); });
     layout->addWidget(_transition);
 
-    // Watches: each ends in one build of the page, after the change.
+    // Watches: each ends in one build of the page, after the change; the
+    // page is built once below from all of them.
     auto rebuild = [this](const auto&...) { requestBuild(); };
     auto& out = _container.read(audioOutPdr);
-    _subscriptions.push_back(_container.read(dspPresetLoadProvider).listen(rebuild));
-    _subscriptions.push_back(_container.read(availableOutputChannelsProvider).listen(rebuild));
-    _subscriptions.push_back(out.select([](const AudioOutModel& m) { return m.channelNames; }, rebuild));
-    _subscriptions.push_back(out.select([](const AudioOutModel& m) { return m.groupNames; }, rebuild));
-    _subscriptions.push_back(out.select([](const AudioOutModel& m) { return m.group; },
-                                        [this](const std::vector<int>&, const std::vector<int>&) {
-                                            synchronizeGroups();
-                                            requestBuild();
-                                        }));
+    state::keepWith(this, _container.read(dspPresetLoadProvider).listen(rebuild));
+    state::keepWith(this, _container.read(availableOutputChannelsProvider).listen(rebuild));
+    state::keepWith(this, out.select([](const AudioOutModel& m) { return m.channelNames; }, rebuild));
+    state::keepWith(this, out.select([](const AudioOutModel& m) { return m.groupNames; }, rebuild));
+    state::keepWith(this, out.select([](const AudioOutModel& m) { return m.group; },
+                                     [this](const std::vector<int>&, const std::vector<int>&) {
+                                         synchronizeGroups();
+                                         requestBuild();
+                                     }));
     // Keeps the filter platform (its write queue and refreshes) alive.
     _container.read(audioFiltersPlatformProvider);
     for (const auto& provider : soundEqProvider)
-        _subscriptions.push_back(_container.read(provider).listen(rebuild));
+        state::keepWith(this, _container.read(provider).listen(rebuild));
 
     synchronizeGroups();
     _narrow = width() < kNarrowBelow;

@@ -2,7 +2,6 @@
 
 #include "app/components/clock/ui_clock.h"
 #include "app/components/state/provider.h"
-#include "app/components/state/subscription.h"
 #include "app/pages/audio/backend/audio_out_model.h"
 #include "app/pages/audio/backend/dsp_filter.h"
 #include "app/pages/audio/backend/filter_preview_model.h"
@@ -196,7 +195,6 @@ private:
     bool _narrow = false;
     int _graphBuilds = 0;
     int _builds = 0;
-    std::vector<state::Subscription> _subscriptions;
 
     // The edits of the active output, shared by every control of the page.
     std::unique_ptr<FilterEditActions> _actions;

@@ -3,12 +3,12 @@
 #include "app/components/state/bind.h"
 #include "app/components/state/view/provider_scope.h"
 #include "app/components/theme/app_theme_scope.h"
+#include "app/components/widgets/framed_panel.h"
 #include "app/components/widgets/tone_label.h"
 #include "app/pages/connection/backend/connection_actions.h"
 #include "app/pages/top_bar/connection/view/tile_grid_layout.h"
 
 #include <QBoxLayout>
-#include <QPainter>
 
 namespace zelvo {
 
@@ -26,27 +26,16 @@ size_t slotOf(ExchangeInterface interface) {
     return connectionInterfaces.size();
 }
 
-// A note on an accent tint.
-class ExampleBox : public QWidget {
-public:
-    ExampleBox(const QString& text, QWidget* parent) : QWidget(parent) {
-        auto* layout = new QVBoxLayout(this);
-        layout->setContentsMargins(kExamplePadding, kExamplePadding, kExamplePadding, kExamplePadding);
-        auto* label = new ToneLabel(text, TextTone::primary, 12, QFont::Normal, this);
-        label->setWordWrap(true);
-        layout->addWidget(label);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        const QColor accent = appColors(this).accent();
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(withOpacity(accent, kExampleBorderOpacity), 1.0));
-        p.setBrush(withOpacity(accent, kExampleTintOpacity));
-        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kExampleRadius, kExampleRadius);
-    }
-};
+// The example's note on an accent tint.
+PanelStyle routingExampleStyle() {
+    return [](const AppPalette& colors, bool) {
+        PanelLook look;
+        look.radius = kExampleRadius;
+        look.border = withOpacity(colors.accent(), kExampleBorderOpacity);
+        look.fill = withOpacity(colors.accent(), kExampleTintOpacity);
+        return look;
+    };
+}
 
 } // namespace
 
@@ -81,13 +70,18 @@ InterfaceChoices::InterfaceChoices(Routing direction, QWidget* parent)
     column->addLayout(_grid);
 
     if (direction == Routing::mirror) {
-        auto* example = new ExampleBox(
+        auto* example = new FramedPanel(
+            routingExampleStyle(),
+            QMargins(kExamplePadding, kExamplePadding, kExamplePadding, kExamplePadding), 0, this);
+        example->setObjectName(QStringLiteral("connection-sync-example"));
+        auto* note = new ToneLabel(
             QStringLiteral(
                 "Например, планшет регулирует громкость по USB, а смартфон подключён по Bluetooth. "
                 "Включите здесь Bluetooth — смартфон будет получать новые значения громкости и "
                 "отображать изменения вместе с планшетом."),
-            this);
-        example->setObjectName(QStringLiteral("connection-sync-example"));
+            TextTone::primary, 12, QFont::Normal, example);
+        note->setWordWrap(true);
+        example->content()->addWidget(note);
         column->addSpacing(6);
         column->addWidget(example);
     }

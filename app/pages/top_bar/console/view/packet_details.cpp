@@ -9,6 +9,7 @@
 #include "app/components/utilities/responsive.h"
 #include "app/components/widgets/card.h"
 #include "app/components/widgets/flow_layout.h"
+#include "app/components/widgets/framed_panel.h"
 #include "app/components/widgets/selectable_text.h"
 #include "app/components/widgets/tone_label.h"
 #include "app/protocol/inspection/packet_inspector.h"
@@ -29,6 +30,7 @@ constexpr int kBodyPadding = 20;
 constexpr int kBodyGap = 14;
 constexpr int kBoxRadius = 10;
 constexpr int kBoxPadding = 12;
+constexpr double kBoxOutlineOpacity = 0.6;
 constexpr int kDetailsBadgeRadius = 8;
 constexpr int kDetailsBadgePaddingH = 10;
 constexpr int kDetailsBadgePaddingV = 4;
@@ -51,27 +53,19 @@ QString fromUtf8(const std::string& text) {
     return QString::fromStdString(text);
 }
 
-// A framed box: fill and frame colours by role, re-read on every paint.
-class FramedBox : public QFrame {
-public:
-    enum class Frame { outline, error };
-    FramedBox(bool filled, Frame frame, QWidget* parent) : QFrame(parent), _filled(filled), _frame(frame) {}
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        const AppPalette colors = appColors(this);
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const QColor frame = _frame == Frame::error ? errorColor(colors) : withOpacity(colors.outline(), 0.6);
-        p.setPen(QPen(frame, 1.0));
-        p.setBrush(_filled ? colors.pageBackground() : QColor(Qt::transparent));
-        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kBoxRadius, kBoxRadius);
-    }
-
-private:
-    bool _filled;
-    Frame _frame;
-};
+// The outlined boxes of the details: the source on the page background, the
+// notes see-through, outlined in the error colour for a message that is not
+// valid.
+PanelStyle packetBoxStyle(bool filled, bool error) {
+    return [filled, error](const AppPalette& colors, bool) {
+        PanelLook look;
+        look.radius = kBoxRadius;
+        look.border = error ? errorColor(colors) : withOpacity(colors.outline(), kBoxOutlineOpacity);
+        if (filled)
+            look.fill = colors.pageBackground();
+        return look;
+    };
+}
 
 // A badge: a short text in a colour role on the page background.
 class PacketBadge : public QWidget {
@@ -240,15 +234,14 @@ PacketDetails::PacketDetails(PacketSnapshot snapshot, PacketDescription descript
     body->setSpacing(kBodyGap);
 
     // 1. The source text.
-    auto* raw = new FramedBox(true, FramedBox::Frame::outline, _bodyContent);
+    const QMargins boxPadding(kBoxPadding, kBoxPadding - 2, kBoxPadding, kBoxPadding - 2);
+    auto* raw = new FramedPanel(packetBoxStyle(true, false), boxPadding, 0, _bodyContent);
     raw->setObjectName(QStringLiteral("packet-raw"));
-    auto* rawLayout = new QVBoxLayout(raw);
-    rawLayout->setContentsMargins(kBoxPadding, kBoxPadding - 2, kBoxPadding, kBoxPadding - 2);
     const std::string source = _snapshot.text();
     auto* sourceText = new SelectableText(source.empty() ? QStringLiteral("—") : fromUtf8(source),
                                           protocolFont(13), TextTone::primary, kSourceLineHeight, raw);
     sourceText->setObjectName(QStringLiteral("packet-source-text"));
-    rawLayout->addWidget(sourceText);
+    raw->content()->addWidget(sourceText);
     body->addWidget(raw);
 
     // 2. Badges.
@@ -272,11 +265,8 @@ PacketDetails::PacketDetails(PacketSnapshot snapshot, PacketDescription descript
     // 4. Notes.
     if (!_description.notes.empty()) {
         const bool invalid = _description.status == PacketDecodeStatus::invalid;
-        auto* notes =
-            new FramedBox(false, invalid ? FramedBox::Frame::error : FramedBox::Frame::outline, _bodyContent);
+        auto* notes = new FramedPanel(packetBoxStyle(false, invalid), boxPadding, 0, _bodyContent);
         notes->setObjectName(QStringLiteral("packet-notes"));
-        auto* notesLayout = new QVBoxLayout(notes);
-        notesLayout->setContentsMargins(kBoxPadding, kBoxPadding - 2, kBoxPadding, kBoxPadding - 2);
         QStringList lines;
         for (const std::string& note : _description.notes)
             lines << fromUtf8(note);
@@ -284,7 +274,7 @@ PacketDetails::PacketDetails(PacketSnapshot snapshot, PacketDescription descript
             new SelectableText(lines.join(QLatin1Char('\n')), detailsFont(12),
                                invalid ? TextTone::error : TextTone::secondary, kNotesLineHeight, notes);
         text->setObjectName(QStringLiteral("packet-notes-text"));
-        notesLayout->addWidget(text);
+        notes->content()->addWidget(text);
         body->addWidget(notes);
     }
 

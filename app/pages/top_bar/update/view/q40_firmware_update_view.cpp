@@ -1,5 +1,6 @@
 #include "app/pages/top_bar/update/view/q40_firmware_update_view.h"
 
+#include "app/components/state/bind.h"
 #include "app/components/state/view/provider_scope.h"
 #include "app/components/theme/text_styles.h"
 #include "app/components/widgets/card.h"
@@ -118,16 +119,16 @@ Q40FirmwareUpdateView::Q40FirmwareUpdateView(QWidget* parent)
     centre->addWidget(_content, kContentShare);
     centre->addStretch(1);
 
-    auto& controller = _container.read(q40UpdateProvider);
-    _updateWatch = controller.listen([this](const Q40UpdateState&) {
+    // Built once below from all of these; each then rebuilds on a change.
+    state::keepWith(this, _container.read(q40UpdateProvider).listen([this](const Q40UpdateState&) {
         if (!updateBusy())
             rebuild();
-    });
-    _versionWatch =
-        _container.read(deviceVersionPrdr).listen([this](const DeviceVersionModel&) { rebuild(); });
-    _connectionWatch = _container.read(connectionState)
-                           .select([](const ConnectionModel& m) { return m.generalStatus; },
-                                   [this](WorkState, WorkState) { rebuild(); });
+    }));
+    state::keepWith(
+        this, _container.read(deviceVersionPrdr).listen([this](const DeviceVersionModel&) { rebuild(); }));
+    state::keepWith(this, _container.read(connectionState)
+                              .select([](const ConnectionModel& m) { return m.generalStatus; },
+                                      [this](WorkState, WorkState) { rebuild(); }));
     _sideBySide = width() >= kSideBySideWidth;
     rebuild();
 }

@@ -84,9 +84,6 @@ private:
     };
     std::optional<Busy> _busy;
 
-    state::Subscription _updateWatch;
-    state::Subscription _versionWatch;
-    state::Subscription _connectionWatch;
     state::Subscription _catalogWatch;
 };
 

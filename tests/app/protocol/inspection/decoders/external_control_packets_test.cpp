@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+
 using namespace zelvo;
 using namespace zelvo::testing;
 
@@ -9,57 +11,46 @@ namespace {
 const std::string kConfigured = "Внешнее управление → Настроенная кнопка";
 const std::string kNew = "Внешнее управление → Новая кнопка";
 
-// A configured button's report with its fifteen values 1, 2, ... 15 and
-// the fields they give, the last `missing` of them left out.
-std::string configuredReport(int missing) {
-    std::string text = "6 3";
-    for (int v = 1; v <= 15 - missing; ++v)
-        text += " " + std::to_string(v);
-    return text;
-}
-Lines configuredFields(int missing) {
-    static const char* const kNames[] = {
-        "Вход / канал",
-        "ID кнопки · АЦП",
-        "Допуск АЦП",
-        "Клик · действие 1",
-        "Удержание · действие 1",
-        "Двойной клик · действие 1",
-        "Время удержания",
-        "Время двойного клика",
-        "Клик · действие 2",
-        "Удержание · действие 2",
-        "Двойной клик · действие 2",
-        "Параметр 1",
-        "Параметр 2",
-        "Параметр 3",
-        "Параметр 4",
-    };
-    Lines lines;
-    for (int i = 0; i < 15 - missing; ++i)
-        lines.push_back(std::string(kNames[i]) + " | " + std::to_string(i + 1) + " | Целое число");
-    return lines;
-}
+// A configured button's report with the values 1 to 15, so that a label put
+// on the wrong value shows as well as a wrong label.
+const std::string kConfiguredReport = "6 3 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15";
+const Lines kConfiguredLines = {
+    "Вход / канал | 1 | Целое число",
+    "ID кнопки · АЦП | 2 | Целое число",
+    "Допуск АЦП | 3 | Целое число",
+    "Клик · действие 1 | 4 | Целое число",
+    "Удержание · действие 1 | 5 | Целое число",
+    "Двойной клик · действие 1 | 6 | Целое число",
+    "Время удержания | 7 | Целое число",
+    "Время двойного клика | 8 | Целое число",
+    "Клик · действие 2 | 9 | Целое число",
+    "Удержание · действие 2 | 10 | Целое число",
+    "Двойной клик · действие 2 | 11 | Целое число",
+    "Параметр 1 | 12 | Целое число",
+    "Параметр 2 | 13 | Целое число",
+    "Параметр 3 | 14 | Целое число",
+    "Параметр 4 | 15 | Целое число",
+};
 } // namespace
 
 TEST(ExternalControlPackets, Table) {
     const std::vector<InspectionCase> cases = {
         {"configured button",
          false,
-         configuredReport(0),
+         kConfiguredReport,
          kConfigured,
          "Настроенная кнопка",
          decoded,
          {},
-         configuredFields(0)},
+         kConfiguredLines},
         {"configured button without its last parameter",
          false,
-         configuredReport(1),
+         kConfiguredReport.substr(0, kConfiguredReport.rfind(' ')),
          kConfigured,
          "Настроенная кнопка",
          invalid,
          {"Отсутствует поле «Параметр 4»."},
-         configuredFields(1)},
+         Lines(kConfiguredLines.begin(), std::prev(kConfiguredLines.end()))},
         {"new button with ADC 4096",
          false,
          "6 4 2 4096",
@@ -85,14 +76,6 @@ TEST(ExternalControlPackets, Table) {
          {"Поле «Допуск АЦП»: ожидалось целое число в диапазоне 0……, получено «-1»."},
          std::nullopt},
         {"sent form", true, "6 3=1 2", kConfigured, "Настроенная кнопка", partial, {kDefaultNote}, Lines{}},
-        {"button name",
-         false,
-         "6 5 1 Руль",
-         "Внешнее управление → Название кнопки",
-         "Название кнопки",
-         partial,
-         {kDefaultNote},
-         Lines{}},
         {"command missing from the table",
          false,
          "6 9",
@@ -104,4 +87,28 @@ TEST(ExternalControlPackets, Table) {
     };
     for (const auto& c : cases)
         expectInspection(c);
+}
+
+// Every command of the section by its own name, in the title and as the
+// summary; the decoder explains none of these forms further.
+TEST(ExternalControlPackets, NamesEveryCommand) {
+    struct Named {
+        bool sent;
+        const char* text;
+        const char* name;
+    };
+    const Named names[] = {
+        {false, "6 0 1", "Сообщение"},   {false, "6 1 1", "Уведомление"},
+        {false, "6 2 1", "Настройки"},   {true, "6 3", "Настроенная кнопка"},
+        {true, "6 4=1", "Новая кнопка"}, {false, "6 5 1 Руль", "Название кнопки"},
+    };
+    for (const Named& n : names)
+        expectInspection({n.text,
+                          n.sent,
+                          n.text,
+                          std::string("Внешнее управление → ") + n.name,
+                          n.name,
+                          partial,
+                          {kDefaultNote},
+                          Lines{}});
 }

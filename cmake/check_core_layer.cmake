@@ -5,13 +5,15 @@
 #   (the module-qualified form `<QtGui/QColor>`, which the Qt include root would
 #   resolve; its include path already refuses `<QWidget>`), or a project
 #   header of the interface: a `view/` folder, the shared widgets, controls,
-#   navigation, theme, glyphs, translation and utilities, the theme table, or
+#   navigation, theme (with its table), glyphs, translation and utilities, or
 #   the composition (the headers at the top of app/);
 # - a source of a layer below the pages (protocol, link and USB access, device
 #   tables, generated tables, engine, shared components) names a page's header
 #   or the composition. The simulated platform stands beside the pages: it may
 #   use a page's backend (the device side of a file format it must check as the
-#   platform does), never its view.
+#   platform does), never its view;
+# - a device table (app/dataBase/) names a project header other than the
+#   tables': they are the floor every layer stands on.
 # A project header is read in either spelling, "app/…" or <app/…> (and the
 # same for sim/ and runner/); other angle-bracket names are the system's.
 #
@@ -32,10 +34,10 @@ cmake_minimum_required(VERSION 3.25)
 set(interface_headers
     "(^|/)view/"
     "^app/components/(widgets|controls|navigation|theme|glyphs|translation|utilities)/"
-    "^app/dataBase/theme_definition\\.h$"
     "^app/[^/]+\\.h$")
 set(below_pages "^app/(protocol|driver|brimlet|dataBase|generated|engine|components)/")
 set(above_lower_layers "^app/pages/" "^app/[^/]+\\.h$")
+set(device_tables "^app/dataBase/")
 
 # The page a project path belongs to, or empty outside the pages.
 function(zelvo_page_of path out)
@@ -80,6 +82,10 @@ foreach(source ${sources})
                 break()
             endif()
         endforeach()
+        if(path MATCHES "${device_tables}" AND header MATCHES "^(app|sim|runner)/"
+           AND NOT header MATCHES "${device_tables}")
+            string(APPEND found "\n  ${path}: ${line} (the device tables stand on no other header)")
+        endif()
         if(PAGE_CYCLES AND page)
             zelvo_page_of("${header}" used)
             if(used AND NOT used STREQUAL page)

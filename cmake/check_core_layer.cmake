@@ -13,7 +13,10 @@
 #   use a page's backend (the device side of a file format it must check as the
 #   platform does), never its view;
 # - a device table (app/dataBase/) names a project header other than the
-#   tables': they are the floor every layer stands on.
+#   tables': they are the floor every layer stands on;
+# - the widget kit (the shared widgets, controls, navigation, theme, glyphs,
+#   translation and utilities) names a header of the link, its dispatch or
+#   its USB access: what the kit shows of the link is handed to it from above.
 # A project header is read in either spelling, "app/…" or <app/…> (and the
 # same for sim/ and runner/); other angle-bracket names are the system's.
 #
@@ -38,6 +41,8 @@ set(interface_headers
 set(below_pages "^app/(protocol|driver|brimlet|dataBase|generated|engine|components)/")
 set(above_lower_layers "^app/pages/" "^app/[^/]+\\.h$")
 set(device_tables "^app/dataBase/")
+set(kit "^app/components/(widgets|controls|navigation|theme|glyphs|translation|utilities)/")
+set(link "^app/(driver|dispatch|brimlet)/")
 
 # The page a project path belongs to, or empty outside the pages.
 function(zelvo_page_of path out)
@@ -85,6 +90,9 @@ foreach(source ${sources})
         if(path MATCHES "${device_tables}" AND header MATCHES "^(app|sim|runner)/"
            AND NOT header MATCHES "${device_tables}")
             string(APPEND found "\n  ${path}: ${line} (the device tables stand on no other header)")
+        endif()
+        if(path MATCHES "${kit}" AND header MATCHES "${link}")
+            string(APPEND found "\n  ${path}: ${line} (the link, which the kit is handed from above)")
         endif()
         if(PAGE_CYCLES AND page)
             zelvo_page_of("${header}" used)

@@ -8,8 +8,6 @@
 #include "app/components/state/view/provider_scope.h"
 #include "app/components/theme/app_theme_scope.h"
 #include "app/components/widgets/text_tone.h"
-#include "app/driver/connection_state.h"
-#include "app/driver/platform_away.h"
 
 #include <QPainter>
 
@@ -137,25 +135,8 @@ SidebarConnectionStatus::SidebarConnectionStatus(bool compact, LogoPainter logo,
         dot->setGeometry(0, (kFullHeight - kFullDot) / 2, kFullDot, kFullDot);
     }
     connect(this, &QAbstractButton::clicked, this, &SidebarConnectionStatus::tapped);
-    // Only the general state and the two interfaces matter here, and whether
-    // the platform is away on purpose.
-    state::ProviderContainer& container = state::ProviderScope::containerOf(this);
-    ConnectionNotifier& connection = container.read(connectionState);
-    PlatformAwayNotifier& away = container.read(platformAwayProvider);
-    auto watched = [](const ConnectionModel& m) {
-        return SidebarConnectionFields{m.generalStatus, m.txInterface, m.rxinterface};
-    };
-    state::bind(this, connection, watched, [this](SidebarConnectionFields now) {
-        now.platformAway = _fields.platformAway;
-        setFields(now);
-    });
-    state::bind(
-        this, away, [](bool a) { return a; },
-        [this](bool a) {
-            SidebarConnectionFields now = _fields;
-            now.platformAway = a;
-            setFields(now);
-        });
+    state::bindRecord(this, state::ProviderScope::containerOf(this).read(sidebarConnectionProvider),
+                      [this](const SidebarConnectionFields& fields) { setFields(fields); });
 }
 
 SidebarConnectionStatus::~SidebarConnectionStatus() = default;

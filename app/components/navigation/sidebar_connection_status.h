@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/components/state/provider.h"
+#include "app/components/state/state_notifier.h"
 #include "app/dataBase/device_constants.h"
 
 #include <QAbstractButton>
@@ -22,6 +24,12 @@ struct SidebarConnectionFields {
     bool operator==(const SidebarConnectionFields&) const = default;
 };
 
+// What the menu header shows of the link. The kit does not reach the link:
+// the shell makes this provider and keeps it up to date
+// (app/sidebar_connection_feed.cpp).
+using SidebarConnectionNotifier = state::StateNotifier<SidebarConnectionFields>;
+extern const state::Provider<SidebarConnectionNotifier> sidebarConnectionProvider;
+
 // "USB HID", "USB CDC", "Bluetooth" for the interface in use (the sending
 // one, else the receiving one), empty for none.
 QString sidebarInterfaceLabel(const SidebarConnectionFields& fields);
@@ -37,8 +45,8 @@ QColor sidebarStatusColor(WorkState generalStatus, bool light);
 QColor sidebarStatusColor(const SidebarConnectionFields& fields, bool light);
 
 // The link status in the menu header: a dot and the status text, or, in the
-// compact form, a logo with the dot at its lower right corner. It follows the
-// app-wide connection state and whether the platform is away on purpose.
+// compact form, a logo with the dot at its lower right corner. It follows
+// `sidebarConnectionProvider`.
 class SidebarConnectionStatus : public QAbstractButton {
     Q_OBJECT
 public:

@@ -3,7 +3,7 @@
 #include "app/components/state/subscription.h"
 #include "app/components/theme/app_palette.h"
 #include "app/components/theme/interface_theme.h"
-#include "app/dataBase/theme_definition.h"
+#include "app/components/theme/theme_definition.h"
 
 #include <QObject>
 

@@ -1,7 +1,7 @@
 #include "app/components/widgets/fit_to_box.h"
 
 #include "app/components/theme/app_theme_scope.h"
-#include "app/dataBase/theme_definition.h"
+#include "app/components/theme/theme_definition.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>

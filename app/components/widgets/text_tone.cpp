@@ -1,7 +1,7 @@
 #include "app/components/widgets/text_tone.h"
 
 #include "app/components/theme/app_theme_scope.h"
-#include "app/dataBase/theme_definition.h"
+#include "app/components/theme/theme_definition.h"
 
 #include <QEvent>
 #include <QWidget>

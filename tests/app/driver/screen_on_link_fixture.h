@@ -2,7 +2,7 @@
 
 #include "app/components/navigation/navigator.h"
 #include "app/components/theme/app_theme_scope.h"
-#include "app/dataBase/theme_definition.h"
+#include "app/components/theme/theme_definition.h"
 #include "tests/app/driver/usb_link_fixture.h"
 
 #include <QApplication>

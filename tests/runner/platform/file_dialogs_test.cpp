@@ -2,8 +2,8 @@
 #include "runner/platform/file_dialogs.h"
 
 #include "app/components/theme/app_theme_scope.h"
+#include "app/components/theme/theme_definition.h"
 #include "app/components/translation/app_translations.h"
-#include "app/dataBase/theme_definition.h"
 #include "tests/support/event_loop.h"
 #include "tests/support/layout_checks.h"
 

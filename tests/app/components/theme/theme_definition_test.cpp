@@ -1,6 +1,6 @@
 #include "app/components/theme/app_theme_scope.h"
+#include "app/components/theme/theme_definition.h"
 #include "app/components/theme/tonal_scheme.h"
-#include "app/dataBase/theme_definition.h"
 #include "tests/support/screenshot.h"
 
 #include <QAbstractItemView>

@@ -1,8 +1,8 @@
 #include "app/components/navigation/modal_dialog.h"
 #include "app/components/navigation/navigator.h"
 #include "app/components/theme/app_theme_scope.h"
+#include "app/components/theme/theme_definition.h"
 #include "app/components/widgets/value_input_dialog.h"
-#include "app/dataBase/theme_definition.h"
 #include "tests/support/screenshot.h"
 
 #include <QApplication>

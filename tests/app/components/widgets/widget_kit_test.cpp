@@ -1,12 +1,12 @@
 #include "app/components/glyphs/glyph_button.h"
 #include "app/components/theme/app_theme_scope.h"
+#include "app/components/theme/theme_definition.h"
 #include "app/components/widgets/chip.h"
 #include "app/components/widgets/disclosure.h"
 #include "app/components/widgets/focus_ring.h"
 #include "app/components/widgets/framed_panel.h"
 #include "app/components/widgets/themed_icon.h"
 #include "app/components/widgets/tone_label.h"
-#include "app/dataBase/theme_definition.h"
 #include "tests/support/icon_ink.h"
 
 #include <QAbstractButton>

@@ -1,6 +1,6 @@
 #include "app/components/theme/app_theme_scope.h"
+#include "app/components/theme/theme_definition.h"
 #include "app/components/widgets/disclosure.h"
-#include "app/dataBase/theme_definition.h"
 #include "app/pages/button/view/button_presentation.h"
 #include "app/pages/button/view/button_settings_overlay.h"
 #include "app/pages/button/view/control_widgets.h"

@@ -1,5 +1,5 @@
 #include "app/components/theme/app_theme_scope.h"
-#include "app/dataBase/theme_definition.h"
+#include "app/components/theme/theme_definition.h"
 #include "app/pages/can_bus/view/can_frame_details.h"
 #include "app/pages/can_bus/view/can_frame_list.h"
 #include "app/pages/can_bus/view/can_frame_style.h"

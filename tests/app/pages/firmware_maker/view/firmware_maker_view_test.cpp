@@ -4,7 +4,7 @@
 #include "app/components/preferences/preferences_provider.h"
 #include "app/components/state/view/provider_scope.h"
 #include "app/components/theme/app_theme_scope.h"
-#include "app/dataBase/theme_definition.h"
+#include "app/components/theme/theme_definition.h"
 #include "app/pages/firmware_maker/view/firmware_maker_panels.h"
 #include "app/pages/firmware_maker/view/firmware_maker_view.h"
 #include "app/pages/top_bar/update/backend/q40_eeprom_setting.h"

@@ -2,7 +2,7 @@
 #include "app/components/state/bind.h"
 #include "app/components/state/view/provider_scope.h"
 #include "app/components/theme/app_theme_scope.h"
-#include "app/dataBase/theme_definition.h"
+#include "app/components/theme/theme_definition.h"
 #include "app/driver/connection_state.h"
 #include "app/pages/fm_radio/backend/radio_provider.h"
 #include "app/pages/fm_radio/backend/scan_cache.h"

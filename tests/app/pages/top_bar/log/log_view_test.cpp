@@ -1,6 +1,6 @@
 #include "app/components/theme/app_theme_scope.h"
+#include "app/components/theme/theme_definition.h"
 #include "app/components/utilities/responsive.h"
-#include "app/dataBase/theme_definition.h"
 #include "app/pages/top_bar/connection/view/connection_blocks.h"
 #include "app/pages/top_bar/log/backend/log_repository.h"
 #include "app/pages/top_bar/log/view/device_log.h"

@@ -1,6 +1,6 @@
 #include "app/components/theme/app_theme_scope.h"
+#include "app/components/theme/theme_definition.h"
 #include "app/components/widgets/busy_arc.h"
-#include "app/dataBase/theme_definition.h"
 #include "app/pages/top_bar/register/view/register.h"
 #include "app/pages/top_bar/register/view/register_widgets.h"
 #include "sim/features/registers.h"

@@ -1,6 +1,6 @@
 // The older line's update screen on the app's link to a simulated older-line
 // platform, with a local firmware server.
-#include "app/dataBase/theme_definition.h"
+#include "app/components/theme/theme_definition.h"
 #include "app/pages/top_bar/device_info/backend/version.h"
 #include "app/pages/top_bar/update/backend/older_update_protocol.h"
 #include "app/pages/top_bar/update/view/firmware_progress.h"

@@ -2,7 +2,7 @@
 #include "app/components/state/app_ref.h"
 #include "app/components/state/view/provider_scope.h"
 #include "app/components/theme/app_theme_scope.h"
-#include "app/dataBase/theme_definition.h"
+#include "app/components/theme/theme_definition.h"
 #include "app/pages/audio/view/filter_editor/filter_band_card.h"
 #include "app/pages/audio/view/filter_editor/filter_control_widgets.h"
 #include "app/pages/audio/view/filter_editor/filter_response_geometry.h"

@@ -1,4 +1,4 @@
-#include "app/dataBase/theme_definition.h"
+#include "app/components/theme/theme_definition.h"
 
 #include "app/components/widgets/text_tone.h"
 

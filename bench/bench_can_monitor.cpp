@@ -68,15 +68,16 @@ struct MonitorAtTheCeiling {
             can.identifiers = kIdentifiers;
             can.framesPerSecond = sim::SimCanBus::kLinkCeilingFramesPerSecond;
         });
-        transmitter("3 3=2");
-        transmitter("3 2=4 1");
+        const DeviceCommandSender& send = container.read(deviceCommandSenderProvider);
+        send("3 3=2");
+        send("3 2=4 1");
         monitor = new CanMonitor;
         monitor->resize(1300, 800);
         monitor->show();
         runFor(500ms);
     }
     ~MonitorAtTheCeiling() {
-        transmitter("3 2=4 0");
+        container.read(deviceCommandSenderProvider)("3 2=4 0");
         delete monitor;
         runFor(100ms);
         usbHid().shutdown();

@@ -102,8 +102,9 @@ void BM_UiThreadShareAtTheLinkCeiling(benchmark::State& state) {
         can.identifiers = kIdentifiers;
         can.framesPerSecond = sim::SimCanBus::kLinkCeilingFramesPerSecond;
     });
-    transmitter("3 3=2");
-    transmitter("3 2=4 1");
+    const DeviceCommandSender& send = appRef.read(deviceCommandSenderProvider);
+    send("3 3=2");
+    send("3 2=4 1");
     Bench::runFor(300ms);
     CanModelNotifier& counter = appRef.read(canFramePrdr);
     for (auto _ : state) {
@@ -117,7 +118,7 @@ void BM_UiThreadShareAtTheLinkCeiling(benchmark::State& state) {
         state.counters["frames_per_s"] = static_cast<double>(counter.state().counter - before) / wall;
         state.counters["ui_cpu_percent"] = 100.0 * cpu / wall;
     }
-    transmitter("3 2=4 0");
+    send("3 2=4 0");
     Bench::runFor(100ms);
 }
 BENCHMARK(BM_UiThreadShareAtTheLinkCeiling)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);

@@ -111,10 +111,11 @@ void BM_RoundTripThroughTheLink(benchmark::State& state) {
     bench::noteMachineState(state);
     Bench& b = bench(static_cast<int>(state.range(1)));
     const int64_t batch = state.range(0);
+    const DeviceCommandSender& send = appRef.read(deviceCommandSenderProvider);
     for (auto _ : state) {
         const int64_t target = Bench::hid().succesIn + batch;
         for (int64_t i = 0; i < batch; ++i)
-            transmitter("0 5");
+            send("0 5");
         b.runUntil([target] { return Bench::hid().succesIn >= target; });
         if (Bench::hid().succesIn < target) {
             state.SkipWithError("answers went missing");

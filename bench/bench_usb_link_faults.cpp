@@ -143,10 +143,11 @@ void BM_QuitWhileThePlatformTakesNoOutput(benchmark::State& state) {
             }
             rig.platform().stallWrites(true);
             if (round >= 2) {
-                transmitter("1 4");
+                const DeviceCommandSender& send = appRef.read(deviceCommandSenderProvider);
+                send("1 4");
                 runUntil([&rig] { return rig.platform().waitingWrites() == 1; });
                 for (int i = 0; i < 20; ++i)
-                    transmitter("1 4");
+                    send("1 4");
                 runFor(std::chrono::milliseconds(40 * (round - 2)));
             }
             figures.quit(rig);
@@ -159,16 +160,18 @@ BENCHMARK(BM_QuitWhileThePlatformTakesNoOutput)->Iterations(1)->UseRealTime()->U
 // A sender that posts `perTick` commands every millisecond-ish tick to a
 // platform that takes one report every `writeDelay`.
 struct Flood {
-    Flood(Rig& rig, std::chrono::milliseconds writeDelay, int perTick) : perTick(perTick) {
+    Flood(Rig& rig, std::chrono::milliseconds writeDelay, int perTick)
+        : send(appRef.read(deviceCommandSenderProvider)), perTick(perTick) {
         rig.platform().setWriteDelay(writeDelay);
     }
     void tick() {
         for (int i = 0; i < perTick; ++i) {
-            if (transmitter("1 4") != WorkState::ok)
+            if (send("1 4") != WorkState::ok)
                 ++refused;
             ++sent;
         }
     }
+    const DeviceCommandSender& send;
     int perTick;
     int64_t sent = 0, refused = 0;
 };

@@ -59,7 +59,8 @@ WorkState send(std::span<const uint8_t> message, const SendRecord& record) {
         std::fprintf(stderr, "sent while the providers are destroyed: %s\n", command.c_str());
         std::abort();
     }
-    return sendCommand(message, record);
+    static const DeviceCommandSender link = DeviceCommandSender::link();
+    return link(message, record);
 }
 
 class Run {

@@ -36,13 +36,13 @@ void listenForResponse(std::function<bool(const CommandMsg&)> accept, const std:
                        std::function<void(bool complete)> finish);
 } // namespace detail
 
-// Sends `command` (recorded in the console) and collects its replies through
-// `filter`. The list starts with `standard` when one is given. `done` is
+// Sends `command` through `send` (recorded as sent) and collects its replies
+// through `filter`. The list starts with `standard` when one is given. `done` is
 // called exactly once: with the list when the filter completes, or with what
 // was collected when the listening limit passes. The listening starts before
 // the command goes out, so a fast reply is not missed.
 template <class T>
-void deviceResponse(ResponseFilter<T> filter, std::string command,
+void deviceResponse(const DeviceCommandSender& send, ResponseFilter<T> filter, std::string command,
                     std::function<void(DeviceResponseResult<T>)> done,
                     std::optional<T> standard = std::nullopt) {
     auto list = std::make_shared<std::vector<T>>();
@@ -52,7 +52,7 @@ void deviceResponse(ResponseFilter<T> filter, std::string command,
         [filter = std::move(filter), list](const CommandMsg& msg) {
             return filter(msg, *list) == WorkState::complete;
         },
-        [&command]() { transmitter(command); },
+        [&send, &command]() { send(command); },
         [list, done = std::move(done)](bool complete) {
             done(DeviceResponseResult<T>{std::move(*list), complete});
         });

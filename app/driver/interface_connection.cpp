@@ -4,7 +4,6 @@
 #include "app/components/state/copy_with.h"
 #include "app/driver/connection_state.h"
 #include "app/driver/distributor.h"
-#include "app/driver/transmitter.h"
 
 #include <array>
 #include <memory>
@@ -17,8 +16,8 @@ namespace {
 constexpr const char* kDeviceInformationRequest = "0 3";
 constexpr const char* kGeneralRequest = "1 4";
 
-std::shared_ptr<InterfaceConnectionNotifier> makeInterface(state::ProviderContainer&) {
-    return std::make_shared<InterfaceConnectionNotifier>();
+std::shared_ptr<InterfaceConnectionNotifier> makeInterface(state::ProviderContainer& c) {
+    return std::make_shared<InterfaceConnectionNotifier>(c.read(deviceCommandSenderProvider));
 }
 
 } // namespace
@@ -38,7 +37,7 @@ InterfaceConnectionModel InterfaceConnectionNotifier::_copyWith(const Change& ch
 
 void InterfaceConnectionNotifier::setStatus(WorkState status) {
     _copyWith({.status = status});
-    generalConnectionCheck();
+    generalConnectionCheck(_send);
 }
 
 void InterfaceConnectionNotifier::incrementSuccesIn() {
@@ -101,7 +100,7 @@ void InterfaceConnectionInfo::setConnectionInfo(InterfaceState figure, WorkState
 
 const InterfaceConnectionInfo usbHidConnectionInfo(usbHidProvider);
 
-void generalConnectionCheck() {
+void generalConnectionCheck(const DeviceCommandSender& send) {
     const WorkState hid = appRef.read(usbHidProvider).state().status;
     const WorkState cdc = appRef.read(usbCdcProvider).state().status;
     const WorkState bluetooth = appRef.read(bluetoothSppProvider).state().status;
@@ -125,8 +124,8 @@ void generalConnectionCheck() {
     }
     if (connection.state().generalStatus != WorkState::connected) {
         distributor().setDefault();
-        transmitter(kDeviceInformationRequest);
-        transmitter(kGeneralRequest);
+        send(kDeviceInformationRequest);
+        send(kGeneralRequest);
     }
     connection.copyWith({
         .generalStatus = WorkState::connected,

@@ -3,9 +3,11 @@
 #include "app/components/state/provider.h"
 #include "app/components/state/state_notifier.h"
 #include "app/dataBase/device_constants.h"
+#include "app/driver/transmitter.h"
 
 #include <cstdint>
 #include <optional>
+#include <utility>
 
 namespace zelvo {
 
@@ -29,7 +31,9 @@ class InterfaceConnectionInfo;
 
 class InterfaceConnectionNotifier : public state::StateNotifier<InterfaceConnectionModel> {
 public:
-    InterfaceConnectionNotifier() : StateNotifier(InterfaceConnectionModel{}) {}
+    // `send` carries the first requests of a new connection.
+    explicit InterfaceConnectionNotifier(DeviceCommandSender send)
+        : StateNotifier(InterfaceConnectionModel{}), _send(std::move(send)) {}
 
     // Sets the overall state, then derives the connection state from all
     // interfaces (`generalConnectionCheck`). Setting `statusIn` or
@@ -55,6 +59,8 @@ private:
         std::optional<int64_t> errorOut{};
     };
     InterfaceConnectionModel _copyWith(const Change& change);
+
+    DeviceCommandSender _send;
 };
 
 extern const state::Provider<InterfaceConnectionNotifier> usbHidProvider;
@@ -83,7 +89,7 @@ extern const InterfaceConnectionInfo usbHidConnectionInfo;
 // first connected one, in the order USB HID, USB CDC, Bluetooth SPP, is the
 // interface in use in both directions; when the state was not connected yet,
 // the section models are reset and "0 3" (device information) and "1 4" go
-// out first.
-void generalConnectionCheck();
+// out through `send` first.
+void generalConnectionCheck(const DeviceCommandSender& send);
 
 } // namespace zelvo

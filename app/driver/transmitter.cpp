@@ -20,21 +20,7 @@ std::span<const uint8_t> asBytes(std::string_view text) {
     return {reinterpret_cast<const uint8_t*>(text.data()), text.size()};
 }
 
-} // namespace
-
-SendRecord SendRecord::asSent(ExchangeInterface interface) {
-    return {Mode::asSent, {}, interface};
-}
-
-SendRecord SendRecord::masked(std::string mask, ExchangeInterface interface) {
-    return {Mode::masked, std::move(mask), interface};
-}
-
-SendRecord SendRecord::none() {
-    return {Mode::none, {}, ExchangeInterface::usbHid};
-}
-
-WorkState sendCommand(std::span<const uint8_t> message, const SendRecord& record) {
+WorkState sendOverLink(std::span<const uint8_t> message, const SendRecord& record) {
     HidOutgoing outgoing{message, nullptr};
     CommandMsgRef recorded;
     switch (record.mode) {
@@ -58,22 +44,22 @@ WorkState sendCommand(std::span<const uint8_t> message, const SendRecord& record
     return result;
 }
 
-WorkState sendCommand(std::string_view text, const SendRecord& record) {
-    return sendCommand(asBytes(text), record);
+} // namespace
+
+SendRecord SendRecord::asSent(ExchangeInterface interface) {
+    return {Mode::asSent, {}, interface};
 }
 
-WorkState transmitter(std::string_view text, ExchangeInterface interface) {
-    return sendCommand(text, SendRecord::asSent(interface));
+SendRecord SendRecord::masked(std::string mask, ExchangeInterface interface) {
+    return {Mode::masked, std::move(mask), interface};
 }
 
-WorkState transmitByte(std::span<const uint8_t> bytes) {
-    return sendCommand(bytes, SendRecord::none());
+SendRecord SendRecord::none() {
+    return {Mode::none, {}, ExchangeInterface::usbHid};
 }
 
 DeviceCommandSender DeviceCommandSender::link() {
-    return DeviceCommandSender([](std::span<const uint8_t> message, const SendRecord& record) {
-        return sendCommand(message, record);
-    });
+    return DeviceCommandSender(sendOverLink);
 }
 
 DeviceCommandSender::DeviceCommandSender(Send send) : _send(std::move(send)) {

@@ -32,29 +32,21 @@ struct SendRecord {
     static SendRecord none();
 };
 
-// The tool's one road to the platform, on the UI thread. Records the message
-// as `record` says, then posts it whole to the USB HID link's writer. `ok`
-// when the writer took it; `error` when nothing was sent (no writer runs, or
-// it refused the message: longer than one report, or its queue is full). A
-// console record of a message that was not sent stays, marked as not sent
-// (`DataConsole::isNotSent`).
-WorkState sendCommand(std::span<const uint8_t> message, const SendRecord& record);
-// A text goes as its UTF-8 bytes, byte for byte (a trailing blank included).
-WorkState sendCommand(std::string_view text, const SendRecord& record = SendRecord::asSent());
-
-// `sendCommand` of a text recorded as sent, labelled with `interface`.
-WorkState transmitter(std::string_view text, ExchangeInterface interface = ExchangeInterface::usbHid);
-// `sendCommand` of a raw frame (firmware upload), never recorded.
-WorkState transmitByte(std::span<const uint8_t> bytes);
-
-// The sender pages and notifiers hold, read from `deviceCommandSenderProvider`:
-// the link's `sendCommand`, or what a test put in the provider's place. It is
-// never empty, so a command is never dropped for want of a sender.
+// The one way to the platform. Everything that sends holds one, read from
+// `deviceCommandSenderProvider` when it is made: the link's own send, or what
+// a test put in the provider's place. It is never empty, so a command is
+// never dropped for want of a sender. A text goes as its UTF-8 bytes, byte for
+// byte (a trailing blank included).
 class DeviceCommandSender {
 public:
     using Send = std::function<WorkState(std::span<const uint8_t> message, const SendRecord& record)>;
 
-    // `sendCommand`.
+    // The USB HID link, on the UI thread. Records the message as `record`
+    // says, then posts it whole to the link's writer. `ok` when the writer
+    // took it; `error` when nothing was sent (no writer runs, or it refused
+    // the message: longer than one report, or its queue is full). A console
+    // record of a message that was not sent stays, marked as not sent
+    // (`DataConsole::isNotSent`).
     static DeviceCommandSender link();
     // Any other road; an empty function is refused (std::invalid_argument).
     explicit DeviceCommandSender(Send send);

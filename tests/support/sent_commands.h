@@ -1,10 +1,12 @@
 #pragma once
 
+#include "app/components/state/app_ref.h"
 #include "app/components/state/provider.h"
 #include "app/driver/transmitter.h"
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace zelvo::testing {
@@ -26,6 +28,11 @@ inline DeviceCommandSender idleSender() {
 inline state::Override senderOverride(DeviceCommandSender sender) {
     return state::overrideWithValue(deviceCommandSenderProvider,
                                     std::make_shared<DeviceCommandSender>(std::move(sender)));
+}
+
+// Sends `text` as a page does: through the sender of the app-wide container.
+inline WorkState sendAsPage(std::string_view text, const SendRecord& record = SendRecord::asSent()) {
+    return appRef.read(deviceCommandSenderProvider)(text, record);
 }
 
 } // namespace zelvo::testing

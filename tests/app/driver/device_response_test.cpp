@@ -54,7 +54,8 @@ TEST_F(DeviceResponseTest, ARepliedRequestCompletesWithTheStandardFirst) {
         distributor().receiver(received("1 8 1 7"));
         distributor().receiver(received("1 8 1 9"));
     });
-    deviceResponse<int64_t>(logFilter(), "1 8 0", keepResult(), int64_t{42});
+    deviceResponse<int64_t>(appRef.read(deviceCommandSenderProvider), logFilter(), "1 8 0", keepResult(),
+                            int64_t{42});
     EXPECT_EQ(doneCalls, 0) << "completed inside the call";
     drainPostedEvents();
     ASSERT_EQ(doneCalls, 1);
@@ -71,7 +72,8 @@ TEST_F(DeviceResponseTest, ARepliedRequestCompletesWithTheStandardFirst) {
 
 TEST_F(DeviceResponseTest, SilenceEndsAtTheListeningLimitWithWhatWasCollected) {
     attachWriter();
-    deviceResponse<int64_t>(logFilter(), "1 8 0", keepResult(), int64_t{42});
+    deviceResponse<int64_t>(appRef.read(deviceCommandSenderProvider), logFilter(), "1 8 0", keepResult(),
+                            int64_t{42});
     distributor().receiver(received("1 8 0 5"));
     drainPostedEvents();
     time->advance(kDeviceResponseListenLimit - std::chrono::milliseconds(1));
@@ -89,7 +91,7 @@ TEST_F(DeviceResponseTest, SilenceEndsAtTheListeningLimitWithWhatWasCollected) {
 }
 
 TEST_F(DeviceResponseTest, ARequestWithoutAWriterStillEnds) {
-    deviceResponse<int64_t>(logFilter(), "1 8 0", keepResult());
+    deviceResponse<int64_t>(appRef.read(deviceCommandSenderProvider), logFilter(), "1 8 0", keepResult());
     time->advance(kDeviceResponseListenLimit);
     EXPECT_EQ(doneCalls, 1);
     EXPECT_FALSE(result.complete);

@@ -2,10 +2,10 @@
 
 #include "app/components/clock/ui_clock.h"
 #include "app/driver/hid_writer_port.h"
-#include "app/driver/transmitter.h"
 #include "sim/simulated_platform.h"
 #include "tests/support/event_loop.h"
 #include "tests/support/exchange_log.h"
+#include "tests/support/sent_commands.h"
 
 #include <algorithm>
 #include <chrono>
@@ -32,7 +32,7 @@ struct SettledLink {
     // The sentinel counts as one more successful write.
     bool passSentinel() const {
         const size_t before = platformReceivedIn(logPath).size();
-        if (transmitter(kSentinel) != WorkState::ok)
+        if (sendAsPage(kSentinel) != WorkState::ok)
             return false;
         return waitFor([&] {
             const auto received = platformReceivedIn(logPath);

@@ -11,6 +11,12 @@ using TransmitterTest = DriverFixture;
 
 namespace {
 const std::vector<uint8_t> kFrame = {0x01, 0x00, 0xFF, 0x20, 0x80};
+
+// The sender of the pages, which goes to the link unless a test put another
+// in its place.
+const DeviceCommandSender& pages() {
+    return appRef.read(deviceCommandSenderProvider);
+}
 } // namespace
 
 TEST_F(TransmitterTest, EachRecordModeWritesTheWholeMessageAndRecordsWhatItSays) {
@@ -26,25 +32,23 @@ TEST_F(TransmitterTest, EachRecordModeWritesTheWholeMessageAndRecordsWhatItSays)
         std::optional<std::string> loggedAs = std::nullopt;
     };
     const std::vector<Case> cases = {
-        {"text", [] { return transmitter("0 3"); }, bytesOf("0 3"), Record{"0 3", ExchangeInterface::usbHid}},
-        {"trailing blank kept", [] { return transmitter("1 11 "); }, bytesOf("1 11 "),
+        {"text", [] { return pages()("0 3"); }, bytesOf("0 3"), Record{"0 3", ExchangeInterface::usbHid}},
+        {"trailing blank kept", [] { return pages()("1 11 "); }, bytesOf("1 11 "),
          Record{"1 11 ", ExchangeInterface::usbHid}},
         {"other interface labels the record only",
-         [] { return transmitter("0 5=2", ExchangeInterface::bluetoothSpp); }, bytesOf("0 5=2"),
-         Record{"0 5=2", ExchangeInterface::bluetoothSpp}},
-        {"UTF-8 text", [] { return transmitter("1 2 тест"); }, bytesOf("1 2 тест"),
+         [] { return pages()("0 5=2", SendRecord::asSent(ExchangeInterface::bluetoothSpp)); },
+         bytesOf("0 5=2"), Record{"0 5=2", ExchangeInterface::bluetoothSpp}},
+        {"UTF-8 text", [] { return pages()("1 2 тест"); }, bytesOf("1 2 тест"),
          Record{"1 2 тест", ExchangeInterface::usbHid}},
-        {"masked", [] { return sendCommand("0 4 123456", SendRecord::masked("0 4 ******")); },
+        {"masked", [] { return pages()("0 4 123456", SendRecord::masked("0 4 ******")); },
          bytesOf("0 4 123456"), Record{"0 4 ******", ExchangeInterface::usbHid}, "0 4 ******"},
-        {"raw frame", [] { return transmitByte(kFrame); }, kFrame, std::nullopt},
-        {"not recorded text", [] { return sendCommand("0 17 0", SendRecord::none()); }, bytesOf("0 17 0"),
+        {"raw frame", [] { return pages()(kFrame, SendRecord::none()); }, kFrame, std::nullopt},
+        {"not recorded text", [] { return pages()("0 17 0", SendRecord::none()); }, bytesOf("0 17 0"),
          std::nullopt},
-        {"sender of the pages", [] { return appRef.read(deviceCommandSenderProvider)("1 4"); },
-         bytesOf("1 4"), Record{"1 4", ExchangeInterface::usbHid}},
-        {"sender of the pages, masked",
-         [] {
-             return appRef.read(deviceCommandSenderProvider)("0 4 654321", SendRecord::masked("0 4 ******"));
-         },
+        {"the link itself", [] { return DeviceCommandSender::link()("1 4"); }, bytesOf("1 4"),
+         Record{"1 4", ExchangeInterface::usbHid}},
+        {"the link itself, masked",
+         [] { return DeviceCommandSender::link()("0 4 654321", SendRecord::masked("0 4 ******")); },
          bytesOf("0 4 654321"), Record{"0 4 ******", ExchangeInterface::usbHid}, "0 4 ******"},
     };
     attachWriter();
@@ -74,10 +78,10 @@ TEST_F(TransmitterTest, NothingSentAnswersAnErrorAndARecordStaysMarkedNotSent) {
         std::optional<std::string> recorded;
     };
     const std::vector<Send> sends = {
-        {"text", [] { return transmitter("1 5"); }, "1 5"},
-        {"masked", [] { return sendCommand("0 4 123456", SendRecord::masked("0 4 ******")); }, "0 4 ******"},
-        {"raw frame", [] { return transmitByte(kFrame); }, std::nullopt},
-        {"sender of the pages", [] { return appRef.read(deviceCommandSenderProvider)("1 5"); }, "1 5"},
+        {"text", [] { return pages()("1 5"); }, "1 5"},
+        {"masked", [] { return pages()("0 4 123456", SendRecord::masked("0 4 ******")); }, "0 4 ******"},
+        {"raw frame", [] { return pages()(kFrame, SendRecord::none()); }, std::nullopt},
+        {"the link itself", [] { return DeviceCommandSender::link()("1 5"); }, "1 5"},
     };
     for (Writer writer : {Writer::none, Writer::refusing, Writer::accepting}) {
         detachHidWriterPort();

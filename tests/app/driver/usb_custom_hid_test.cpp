@@ -4,11 +4,11 @@
 #include "app/driver/app_lifecycle_observer.h"
 #include "app/driver/data_console.h"
 #include "app/driver/distributor.h"
-#include "app/driver/transmitter.h"
 #include "app/pages/connection/backend/connection_actions.h"
 #include "sim/features/routing.h"
 #include "sim/sim_descriptors.h"
 #include "tests/app/driver/usb_link_fixture.h"
+#include "tests/support/sent_commands.h"
 
 #include <QCoreApplication>
 
@@ -57,12 +57,12 @@ protected:
     size_t fillTheWritersQueue(std::chrono::milliseconds writeDelay) {
         platform().setWriteDelay(writeDelay);
         const size_t attempts = platform().writeAttempts();
-        transmitter(kSentinel);
+        sendAsPage(kSentinel);
         // The writer has taken the first one; a short write may be over by
         // the time this looks, so the write in progress is not what it waits for.
         EXPECT_TRUE(waitFor([&] { return platform().writeAttempts() > attempts; }));
         size_t taken = 1;
-        while (transmitter(kSentinel) == WorkState::ok && taken <= 2 * kHidWriterQueueLimit)
+        while (sendAsPage(kSentinel) == WorkState::ok && taken <= 2 * kHidWriterQueueLimit)
             ++taken;
         return taken;
     }
@@ -183,7 +183,7 @@ TEST_F(UsbLinkTest, AConnectInsideTheStopDelayKeepsTheLinkUp) {
     manualClock->advance(2 * kStopDelay);
     // A stopped writer would refuse at once.
     const int64_t written = hid().succesOut;
-    EXPECT_EQ(transmitter("1 4"), WorkState::ok);
+    EXPECT_EQ(sendAsPage("1 4"), WorkState::ok);
     ASSERT_TRUE(waitFor([this, written] { return hid().succesOut == written + 2; }))
         << "the notice and the command were written";
     EXPECT_TRUE(connected());
@@ -196,9 +196,9 @@ TEST_F(UsbLinkTest, AStopRequestOvertakesQueuedWrites) {
     platform().setWriteDelay(300ms);
     const size_t before = platformReceived().size();
     for (int i = 0; i < 10; ++i)
-        ASSERT_EQ(transmitter("1 4"), WorkState::ok);
+        ASSERT_EQ(sendAsPage("1 4"), WorkState::ok);
     link().stopUsb();
-    EXPECT_EQ(transmitter("1 4"), WorkState::error) << "a stopping writer takes nothing more";
+    EXPECT_EQ(sendAsPage("1 4"), WorkState::error) << "a stopping writer takes nothing more";
     ASSERT_TRUE(waitFor([this] { return bothWorkersDown(); }));
     EXPECT_LE(platformReceived().size() - before, 1u) << "only the write under way when the stop came";
 }
@@ -207,12 +207,12 @@ TEST_F(UsbLinkTest, CommandsBeyondTheWritersQueueAreNotSentAndCounted) {
     connectByHand();
     platform().stallWrites(true);
     ::testing::internal::CaptureStdout();
-    ASSERT_EQ(transmitter("1 4"), WorkState::ok);
+    ASSERT_EQ(sendAsPage("1 4"), WorkState::ok);
     ASSERT_TRUE(waitFor([this] { return platform().waitingWrites() == 1; }));
     for (size_t i = 0; i < kHidWriterQueueLimit; ++i)
-        ASSERT_EQ(transmitter("1 4"), WorkState::ok) << i;
+        ASSERT_EQ(sendAsPage("1 4"), WorkState::ok) << i;
     const int64_t errors = hid().errorOut;
-    EXPECT_EQ(transmitter("1 2 14 1"), WorkState::error);
+    EXPECT_EQ(sendAsPage("1 2 14 1"), WorkState::error);
     EXPECT_EQ(hid().errorOut, errors + 1);
     const CommandMsgRef refused = dataConsole().exchangeData().back();
     EXPECT_EQ(refused->text, "1 2 14 1");
@@ -225,10 +225,10 @@ TEST_F(UsbLinkTest, QuitOnAStalledPlatformEndsAtTheFirstFailedWrite) {
     connectByHand();
     platform().stallWrites(true);
     ::testing::internal::CaptureStdout();
-    transmitter("1 4");
+    sendAsPage("1 4");
     ASSERT_TRUE(waitFor([this] { return platform().waitingWrites() == 1; }));
     for (int i = 0; i < 5; ++i)
-        transmitter("1 4");
+        sendAsPage("1 4");
     const size_t attempts = platform().writeAttempts();
     quitTheApplication();
     ::testing::internal::GetCapturedStdout();
@@ -376,9 +376,10 @@ TEST_F(UsbLinkTest, MessagesLongerThanOneReportAreRefusedAndCountedAsFailedWrite
     connectByHand();
     const std::string fits(64, '7');
     const std::string tooLong(65, '7');
-    EXPECT_EQ(transmitter(fits), WorkState::ok);
-    EXPECT_EQ(transmitter(tooLong), WorkState::error);
-    EXPECT_EQ(transmitByte(std::vector<uint8_t>(65, 0x31)), WorkState::error);
+    EXPECT_EQ(sendAsPage(fits), WorkState::ok);
+    EXPECT_EQ(sendAsPage(tooLong), WorkState::error);
+    EXPECT_EQ(appRef.read(deviceCommandSenderProvider)(std::vector<uint8_t>(65, 0x31), SendRecord::none()),
+              WorkState::error);
     EXPECT_EQ(hid().errorOut, 2);
     passSentinel();
     const auto received = platformReceived();
@@ -406,7 +407,7 @@ TEST_F(UsbLinkTest, AMaskedCommandReachesThePlatformWholeWhileTheConsoleAndTheLo
     connectByHand();
     platform().addFeature(std::make_unique<SecretTaker>());
     dataConsole().clearAll();
-    EXPECT_EQ(sendCommand("9 42 123456", SendRecord::masked("9 42 ******")), WorkState::ok);
+    EXPECT_EQ(sendAsPage("9 42 123456", SendRecord::masked("9 42 ******")), WorkState::ok);
     passSentinel();
 
     std::vector<std::string> taken;
@@ -428,20 +429,20 @@ TEST_F(UsbLinkTest, FailedWritesCountAsErrorsAndThreeInARowEndTheLink) {
     ::testing::internal::CaptureStdout();
     platform().failWrites(UsbError::io, kHidWriteFailureLimit - 1);
     for (int i = 0; i < kHidWriteFailureLimit; ++i)
-        transmitter("1 4");
+        sendAsPage("1 4");
     ASSERT_TRUE(waitFor([this] { return hid().succesOut == 3; }));
     EXPECT_EQ(hid().errorOut, kHidWriteFailureLimit - 1);
     EXPECT_TRUE(connected()) << "a success in between keeps the link";
 
     platform().failWrites(UsbError::io);
     for (int i = 0; i < kHidWriteFailureLimit; ++i)
-        transmitter("1 4");
+        sendAsPage("1 4");
     ASSERT_TRUE(waitFor([this] { return bothWorkersDown(); }));
     ::testing::internal::GetCapturedStdout();
     EXPECT_EQ(hid().errorOut, 2 * kHidWriteFailureLimit - 1);
     EXPECT_EQ(hid().status, WorkState::disconnected);
     EXPECT_EQ(connection().generalStatus, WorkState::disconnected);
-    EXPECT_EQ(transmitter("1 4"), WorkState::error) << "nothing is taken once the writer is gone";
+    EXPECT_EQ(sendAsPage("1 4"), WorkState::error) << "nothing is taken once the writer is gone";
 }
 
 TEST_F(UsbLinkTest, WorkersStopWithinHalfASecondAndCanStartAgain) {
@@ -481,7 +482,7 @@ TEST_F(UsbLinkTest, ConnectWhileBothWorkersAreStillStoppingBringsTheLinkBackUp) 
     EXPECT_TRUE(waitFor([] { return linkThreadCount() == 2; }));
     // The link carries traffic again.
     const int written = hid().succesOut;
-    transmitter("1 4");
+    sendAsPage("1 4");
     ASSERT_TRUE(waitFor([this, written] { return hid().succesOut > written; }));
 }
 

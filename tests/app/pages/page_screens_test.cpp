@@ -7,7 +7,6 @@
 #include "app/components/widgets/text_tone.h"
 #include "app/driver/connection_state.h"
 #include "app/driver/distributor.h"
-#include "app/driver/transmitter.h"
 #include "app/driver/usb_custom_hid.h"
 #include "app/pages/fm_radio/view/fm_dashboard.h"
 #include "app/pages/home/view/home_dashboard.h"
@@ -15,6 +14,7 @@
 #include "tests/app/components/navigation/shell_fixture.h"
 #include "tests/sim/sim_link.h"
 #include "tests/support/layout_checks.h"
+#include "tests/support/sent_commands.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -172,7 +172,7 @@ protected:
     // every earlier one has been dispatched.
     void quiesce() {
         const int before = _markers;
-        ASSERT_EQ(transmitter(kMarker), WorkState::ok);
+        ASSERT_EQ(sendAsPage(kMarker), WorkState::ok);
         ASSERT_TRUE(waitFor([&] { return _markers > before; }));
         settle();
     }

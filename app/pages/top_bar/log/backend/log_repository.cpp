@@ -11,8 +11,9 @@ namespace {
 // One request with its own time-out: the answer, or the time-out, whichever
 // comes first, calls back; the other is dropped.
 template <class T, class Result>
-void request(clock::UiClock& clock, ResponseFilter<T> filter, std::string command, std::optional<T> standard,
-             std::function<Result(std::vector<T>&)> take, std::function<void(std::optional<Result>)> done) {
+void request(const DeviceCommandSender& send, clock::UiClock& clock, ResponseFilter<T> filter,
+             std::string command, std::optional<T> standard, std::function<Result(std::vector<T>&)> take,
+             std::function<void(std::optional<Result>)> done) {
     struct Pending {
         bool finished = false;
         clock::Timer timeout;
@@ -27,7 +28,7 @@ void request(clock::UiClock& clock, ResponseFilter<T> filter, std::string comman
         done(std::nullopt);
     });
     deviceResponse<T>(
-        std::move(filter), std::move(command),
+        send, std::move(filter), std::move(command),
         [pending, take = std::move(take)](DeviceResponseResult<T> result) {
             // An incomplete exchange leaves the answer to the time-out.
             if (!result.complete || std::exchange(pending->finished, true))
@@ -43,19 +44,20 @@ void request(clock::UiClock& clock, ResponseFilter<T> filter, std::string comman
 
 void PlatformLogRepository::totals(std::function<void(std::optional<ExchangeTotalLogModel>)> done) {
     request<ExchangeTotalLogModel, ExchangeTotalLogModel>(
-        _clock, totalLogFilter, "1 8 0", totalLogDefault(),
+        _send, _clock, totalLogFilter, "1 8 0", totalLogDefault(),
         [](std::vector<ExchangeTotalLogModel>& list) { return list.front(); }, std::move(done));
 }
 
 void PlatformLogRepository::details(std::function<void(std::optional<Rows>)> done) {
     request<ExchangeDetailLogModel, Rows>(
-        _clock, deatiledLogFilter, "1 8 1", std::nullopt, [](Rows& list) { return std::move(list); },
+        _send, _clock, deatiledLogFilter, "1 8 1", std::nullopt, [](Rows& list) { return std::move(list); },
         std::move(done));
 }
 
 const state::Provider<PlatformLogRepository>
     platformLogRepositoryProvider("platformLogRepositoryProvider", [](state::ProviderContainer& c) {
-        return std::make_shared<PlatformLogRepository>(c.read(clock::uiClockProvider));
+        return std::make_shared<PlatformLogRepository>(c.read(deviceCommandSenderProvider),
+                                                       c.read(clock::uiClockProvider));
     });
 
 bool logCountPositive(const std::string& text) {

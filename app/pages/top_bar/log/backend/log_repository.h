@@ -2,11 +2,13 @@
 
 #include "app/components/clock/ui_clock.h"
 #include "app/components/state/provider.h"
+#include "app/driver/transmitter.h"
 #include "app/pages/top_bar/log/backend/log_snapshot.h"
 
 #include <chrono>
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace zelvo {
@@ -22,7 +24,8 @@ class PlatformLogRepository {
 public:
     using Rows = std::vector<ExchangeDetailLogModel>;
 
-    explicit PlatformLogRepository(clock::UiClock& clock) : _clock(clock) {}
+    PlatformLogRepository(DeviceCommandSender send, clock::UiClock& clock)
+        : _send(std::move(send)), _clock(clock) {}
 
     // "1 8 0".
     void totals(std::function<void(std::optional<ExchangeTotalLogModel>)> done);
@@ -30,6 +33,7 @@ public:
     void details(std::function<void(std::optional<Rows>)> done);
 
 private:
+    DeviceCommandSender _send;
     clock::UiClock& _clock;
 };
 

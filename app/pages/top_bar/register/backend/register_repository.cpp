@@ -28,7 +28,8 @@ struct RegisterRepository::Pending {
     }
 };
 
-RegisterRepository::RegisterRepository(clock::UiClock& clock) : _clock(clock) {
+RegisterRepository::RegisterRepository(DeviceCommandSender send, clock::UiClock& clock)
+    : _send(std::move(send)), _clock(clock) {
     // Answers that arrive while no read listens can still be late ones.
     _messages = distributor().rxController().stream().listen([this](const CommandMsgRef& msg) {
         if (msg && !(_outstanding && _outstanding->listening && !_outstanding->finished))
@@ -96,7 +97,7 @@ void RegisterRepository::read(ControlDevice chip, int64_t address,
             return state == WorkState::complete ? state : WorkState::notComplete;
         };
     deviceResponse<NumberSystemsModel>(
-        std::move(match), registerControlCmd(chip.index(), address),
+        _send, std::move(match), registerControlCmd(chip.index(), address),
         [this, pending](DeviceResponseResult<NumberSystemsModel> result) {
             pending->listening = false;
             // An incomplete exchange leaves the answer to the time-out.
@@ -110,7 +111,8 @@ void RegisterRepository::read(ControlDevice chip, int64_t address,
 
 const state::Provider<RegisterRepository>
     registerRepositoryProvider("registerRepositoryProvider", [](state::ProviderContainer& c) {
-        return std::make_shared<RegisterRepository>(c.read(clock::uiClockProvider));
+        return std::make_shared<RegisterRepository>(c.read(deviceCommandSenderProvider),
+                                                    c.read(clock::uiClockProvider));
     });
 
 std::string registerWriteCommand(ControlDevice chip, int64_t address, int64_t value) {

@@ -4,6 +4,7 @@
 #include "app/components/state/provider.h"
 #include "app/components/state/subscription.h"
 #include "app/driver/command_msg.h"
+#include "app/driver/transmitter.h"
 #include "app/pages/top_bar/register/backend/register_model.h"
 
 #include <chrono>
@@ -36,7 +37,7 @@ struct RegisterReadResult {
 // asks for the same address of another chip.
 class RegisterRepository {
 public:
-    explicit RegisterRepository(clock::UiClock& clock);
+    RegisterRepository(DeviceCommandSender send, clock::UiClock& clock);
     ~RegisterRepository();
 
     // Sends "1 9 chip address" and calls back once, on the UI thread.
@@ -54,6 +55,7 @@ private:
     bool takeLateAnswer(const CommandMsg& msg);
     void ended(const Pending& pending);
 
+    DeviceCommandSender _send;
     clock::UiClock& _clock;
     std::shared_ptr<Pending> _outstanding;
     std::deque<Unanswered> _unanswered;

@@ -78,10 +78,12 @@ void FirmwareInstall::upload(std::vector<uint8_t> file, std::string unlockCode) 
                 if (auto v = view.lock())
                     v->update({.progress = progress});
             },
-        .frame = [send](std::vector<uint8_t> bytes) { send(bytes, SendRecord::none()); },
+        .frame =
+            [send](std::vector<uint8_t> bytes) { return send(bytes, SendRecord::none()) == WorkState::ok; },
         .unlock =
             [send, unlockCode] {
-                send(unlockCommand(unlockCode), SendRecord::masked(std::string(olderUpdate::kUnlockMask)));
+                return send(unlockCommand(unlockCode),
+                            SendRecord::masked(std::string(olderUpdate::kUnlockMask))) == WorkState::ok;
             },
     };
     _worker = std::make_unique<OlderUploadThread>(std::move(file), _container.read(olderUploadClockProvider),

@@ -81,6 +81,19 @@ void OlderUploadSession::notice(int64_t code) {
     }
 }
 
+void OlderUploadSession::refused() {
+    switch (_phase) {
+    case Phase::unlocking:
+    case Phase::preparing:
+    case Phase::transferring:
+    case Phase::checking:
+        fail(_unanswered);
+        break;
+    default:
+        break;
+    }
+}
+
 void OlderUploadSession::prepare() {
     const std::span<const uint8_t> body = std::span(_file).subspan(kHeaderSize);
     _out.status(UpdateStatus::appPreparation);
@@ -156,6 +169,7 @@ void OlderUploadSession::sendText(std::string_view text) {
 
 void OlderUploadSession::await(Phase phase, clock::Duration limit, UpdateStatus onTimeout) {
     _phase = phase;
+    _unanswered = onTimeout;
     _deadline = _clock.singleShot(limit, [this, onTimeout] { fail(onTimeout); });
 }
 

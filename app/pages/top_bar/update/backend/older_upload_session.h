@@ -16,8 +16,8 @@ namespace zelvo {
 // the body in data frames, each after the platform acknowledged the one
 // before, asks for the check and restarts the platform after a countdown.
 // Every wait for the platform has a time limit on `clock`; a refusal, a
-// delivery failure or a time limit passed ends the upload with its status,
-// after locking the update system again. It owns no device: what it sends
+// delivery failure, a time limit passed or a message the link did not send
+// ends the upload with its status, after locking the update system again. It owns no device: what it sends
 // and reports goes out through `Output`, in order. It runs on the thread that
 // owns `clock`.
 class OlderUploadSession {
@@ -38,6 +38,10 @@ public:
     void start();
     // A platform notice (its code), or 8 for the user's cancel.
     void notice(int64_t code);
+    // The link did not send one of its messages: the answer it waits for
+    // cannot come, so the wait ends now with the status its time limit would
+    // give. Nothing while no wait runs.
+    void refused();
     bool ended() const { return _phase == Phase::ended; }
 
 private:
@@ -62,6 +66,8 @@ private:
     std::optional<OlderUpdateHeader> _header;
     std::optional<OlderDataFrames> _frames;
     clock::Timer _deadline;
+    // What the current wait ends with when its answer does not come.
+    UpdateStatus _unanswered = UpdateStatus::uploadError;
     clock::Timer _countdown;
     int _countdownStep = 0;
 };

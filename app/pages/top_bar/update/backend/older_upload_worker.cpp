@@ -52,6 +52,11 @@ void OlderUploadWorker::notice(qint64 code) {
         _session->notice(code);
 }
 
+void OlderUploadWorker::refused() {
+    if (_session)
+        _session->refused();
+}
+
 namespace {
 
 // A callback that does nothing once its handle is stopped.
@@ -75,8 +80,18 @@ OlderUploadThread::OlderUploadThread(std::vector<uint8_t> file, const OlderUploa
     QObject::connect(_thread, &QThread::finished, _worker, &QObject::deleteLater);
     const auto status = guarded(_active, std::move(callbacks.status));
     const auto progress = guarded(_active, std::move(callbacks.progress));
-    const auto frame = guarded(_active, std::move(callbacks.frame));
-    const auto unlock = guarded(_active, std::move(callbacks.unlock));
+    // A message the link did not take is reported back to the worker.
+    const auto sent = [worker = _worker](bool taken) {
+        if (!taken)
+            QMetaObject::invokeMethod(worker, &OlderUploadWorker::refused, Qt::QueuedConnection);
+    };
+    const auto frame =
+        guarded(_active, std::function<void(std::vector<uint8_t>)>(
+                             [sent, send = std::move(callbacks.frame)](std::vector<uint8_t> bytes) {
+                                 sent(send(std::move(bytes)));
+                             }));
+    const auto unlock =
+        guarded(_active, std::function<void()>([sent, send = std::move(callbacks.unlock)] { sent(send()); }));
     QObject::connect(_worker, &OlderUploadWorker::statusReported, _receiver, status, Qt::QueuedConnection);
     QObject::connect(_worker, &OlderUploadWorker::progressReported, _receiver, progress,
                      Qt::QueuedConnection);

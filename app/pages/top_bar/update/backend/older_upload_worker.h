@@ -46,6 +46,7 @@ signals:
 public slots:
     void begin(QByteArray file);
     void notice(qint64 code);
+    void refused();
 
 private:
     OlderUploadClock _makeClock;
@@ -55,14 +56,16 @@ private:
 
 // The UI side's handle on one running worker and its thread. Each handle
 // starts one upload; what the worker reports reaches the callbacks on the UI
-// thread, and nothing reaches them once the handle is stopped.
+// thread, and nothing reaches them once the handle is stopped. `frame` and
+// `unlock` send, and answer whether the link took the message; the worker
+// hears of one it did not take.
 class OlderUploadThread {
 public:
     struct Callbacks {
         std::function<void(int status)> status;
         std::function<void(double)> progress;
-        std::function<void(std::vector<uint8_t>)> frame;
-        std::function<void()> unlock;
+        std::function<bool(std::vector<uint8_t>)> frame;
+        std::function<bool()> unlock;
     };
 
     OlderUploadThread(std::vector<uint8_t> file, const OlderUploadClock& clock, Callbacks callbacks);

@@ -415,24 +415,26 @@ void Q40UpdateClient::completeUpload(const std::shared_ptr<Upload>& upload, cons
 
 const state::Provider<Q40ClientFactory>
     q40ClientFactoryProvider("q40ClientFactoryProvider", [](state::ProviderContainer& container) {
-        return std::make_shared<Q40ClientFactory>([&container]() {
-            InterfaceConnectionNotifier& hid = container.read(usbHidProvider);
-            // A writer that is winding down still takes frames, which go nowhere.
-            const auto send = [&hid](const std::vector<uint8_t>& frame) -> FirmwareOutcome {
-                if (hid.state().status != WorkState::connected || transmitByte(frame) != WorkState::ok)
-                    return stateFailure(kQ40LinkLost);
-                return std::nullopt;
-            };
-            const auto watchLink = [&hid](std::function<void()> lost) {
-                return hid.select([](const InterfaceConnectionModel& m) { return m.status; },
-                                  [lost = std::move(lost)](WorkState now, WorkState before) {
-                                      if (before == WorkState::connected && now != WorkState::connected)
-                                          lost();
-                                  });
-            };
-            return Q40UpdateClient::create(container.read(distributorProvider).rxController().stream(), send,
-                                           container.read(clock::uiClockProvider), watchLink);
-        });
+        return std::make_shared<Q40ClientFactory>(
+            [&container, link = container.read(deviceCommandSenderProvider)]() {
+                InterfaceConnectionNotifier& hid = container.read(usbHidProvider);
+                // A writer that is winding down still takes frames, which go nowhere.
+                const auto send = [&hid, link](const std::vector<uint8_t>& frame) -> FirmwareOutcome {
+                    if (hid.state().status != WorkState::connected ||
+                        link(frame, SendRecord::none()) != WorkState::ok)
+                        return stateFailure(kQ40LinkLost);
+                    return std::nullopt;
+                };
+                const auto watchLink = [&hid](std::function<void()> lost) {
+                    return hid.select([](const InterfaceConnectionModel& m) { return m.status; },
+                                      [lost = std::move(lost)](WorkState now, WorkState before) {
+                                          if (before == WorkState::connected && now != WorkState::connected)
+                                              lost();
+                                      });
+                };
+                return Q40UpdateClient::create(container.read(distributorProvider).rxController().stream(),
+                                               send, container.read(clock::uiClockProvider), watchLink);
+            });
     });
 
 } // namespace zelvo

@@ -180,8 +180,9 @@ private:
 };
 
 // Makes the client of one installation, on the app-wide stream of received
-// messages, writing its frames with `transmitByte` while the USB HID link is up
-// and watching that link.
+// messages, writing its frames unrecorded through the sender of
+// `deviceCommandSenderProvider` while the USB HID link is up and watching that
+// link.
 using Q40ClientFactory = std::function<std::shared_ptr<Q40UpdateClient>()>;
 extern const state::Provider<Q40ClientFactory> q40ClientFactoryProvider;
 

@@ -285,12 +285,12 @@ TEST_F(FmPageTest, TeardownInTheMiddleOfAPassSendsNothing) {
     bool tearingDown = false;
     std::vector<std::string> lateSends;
     auto sender = std::make_shared<DeviceCommandSender>(
-        [&](std::span<const uint8_t> message, const SendRecord& record) {
+        [&, link = DeviceCommandSender::link()](std::span<const uint8_t> message, const SendRecord& record) {
             if (tearingDown) {
                 lateSends.emplace_back(message.begin(), message.end());
                 throw std::runtime_error("the link is gone");
             }
-            return sendCommand(message, record);
+            return link(message, record);
         });
     FmRadioControls* controls =
         open(1300, 800, "dark", {state::overrideWithValue(deviceCommandSenderProvider, sender)});

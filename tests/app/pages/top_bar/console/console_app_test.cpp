@@ -2,11 +2,11 @@
 #include "app/components/theme/interface_theme.h"
 #include "app/driver/data_console.h"
 #include "app/driver/distributor.h"
-#include "app/driver/transmitter.h"
 #include "app/pages/top_bar/console/backend/console_feed.h"
 #include "app/pages/top_bar/console/view/console_view.h"
 #include "tests/app/components/navigation/shell_fixture.h"
 #include "tests/support/event_loop.h"
+#include "tests/support/sent_commands.h"
 
 #include <QDir>
 
@@ -16,6 +16,7 @@
 #include <algorithm>
 
 using namespace zelvo;
+using zelvo::testing::sendAsPage;
 using zelvo::testing::ShellTest;
 
 namespace {
@@ -40,14 +41,14 @@ protected:
     void fill() {
         Distributor& dispatcher = distributor();
         dispatcher.receiver(received("0 3 1 2 5 7"));
-        transmitter("1 4");
+        sendAsPage("1 4");
         dispatcher.receiver(received("4 3 0 30"));
         dispatcher.receiver(received("1 2 3 14 1"));
         dispatcher.receiver(received(std::string_view("7 9 \x1b[0m\0tail", 13)));
-        transmitter("4 3=0 45");
+        sendAsPage("4 3=0 45");
         dispatcher.receiver(received(
             "4 44 255 0 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20 21 22 23 24 25 26 27 28 29"));
-        transmitter("1 5");
+        sendAsPage("1 5");
     }
 };
 

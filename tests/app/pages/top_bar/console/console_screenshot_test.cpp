@@ -1,6 +1,6 @@
 #include "tests/app/pages/top_bar/console/console_fixture.h"
 
-#include "app/driver/transmitter.h"
+#include "tests/support/sent_commands.h"
 
 #include <QDir>
 #include <QImage>
@@ -8,6 +8,7 @@
 using namespace zelvo;
 using zelvo::testing::ConsoleFixture;
 using zelvo::testing::drainPostedEvents;
+using zelvo::testing::sendAsPage;
 
 namespace {
 
@@ -27,15 +28,15 @@ protected:
     void fill() {
         attachWriter();
         receive("0 3 1 2 5 7");
-        transmitter("1 4");
+        sendAsPage("1 4");
         receive("4 3 0 30");
         receive("1 2 3 14 1");
         receive(std::string("7 9 \x1b[0m\0tail", 13));
-        transmitter("4 3=0 45");
+        sendAsPage("4 3=0 45");
         receive(
             "4 44 255 0 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20 21 22 23 24 25 26 27 28 29 30 31");
         detachHidWriterPort();
-        transmitter("1 5");
+        sendAsPage("1 5");
         attachWriter();
     }
 };

@@ -2,8 +2,8 @@
 
 #include "app/components/glyphs/glyph_button.h"
 #include "app/components/theme/console_style.h"
-#include "app/driver/transmitter.h"
 #include "app/pages/top_bar/console/view/console_widgets.h"
+#include "tests/support/sent_commands.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -17,6 +17,7 @@
 using namespace zelvo;
 using zelvo::testing::ConsoleFixture;
 using zelvo::testing::drainPostedEvents;
+using zelvo::testing::sendAsPage;
 using zelvo::testing::waitFor;
 
 namespace {
@@ -167,9 +168,9 @@ TEST_F(ConsoleViewTest, TheDirectionFilterAndTheSearchNarrowTheRows) {
     attachWriter();
     open();
     receive("4 3 0 30");
-    transmitter("4 3=0 45");
+    sendAsPage("4 3=0 45");
     receive(std::string("7 9 a\0b", 7));
-    transmitter("1 4");
+    sendAsPage("1 4");
     settle();
     ASSERT_EQ(rows().rowCount(), 4);
 
@@ -242,7 +243,7 @@ TEST_F(ConsoleViewTest, CanFramesAreNeverListedButSentCommandZeroIs) {
     const std::string frame = std::string("3 0 0 ") + std::string("\x01\x02\xff\x00", 4);
     receive(frame);
     receive("4 x 5");
-    transmitter("4 0");
+    sendAsPage("4 0");
     settle();
     ASSERT_EQ(rows().rowCount(), 1);
     EXPECT_EQ(rowText(0), QStringLiteral("4 0"));
@@ -452,9 +453,9 @@ TEST_F(ConsoleViewTest, RowTooltipsNameTheDirectionTheCopyAndTheUnsent) {
     attachWriter();
     open({1100, 700});
     receive("4 3 0 30");
-    transmitter("1 4");
+    sendAsPage("1 4");
     detachHidWriterPort();
-    transmitter("1 5");
+    sendAsPage("1 5");
     settle();
     ConsoleMessageList* list = view->messageList();
     const auto tipAt = [&](QPoint at) {

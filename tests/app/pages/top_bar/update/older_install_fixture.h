@@ -10,14 +10,17 @@
 #include "tests/app/driver/usb_link_fixture.h"
 #include "tests/app/pages/top_bar/update/firmware_server_fixture.h"
 #include "tests/app/pages/top_bar/update/older_update_files.h"
+#include "tests/support/sent_commands.h"
 
 #include <mutex>
+#include <string_view>
 
 namespace zelvo::testing {
 
 // An older-line platform (product 6) on the app's link, a local firmware
 // server that serves an update file, and the upload worker's time on a manual
-// clock of its own that the test moves on the worker's thread.
+// clock of its own that the test moves on the worker's thread. The pages'
+// sender is the link's, but refuses what `refuse` picks.
 class OlderInstallFixture : public UsbLinkFixture {
 protected:
     void SetUp() override {
@@ -34,6 +37,14 @@ protected:
     std::vector<state::Override> overrides() override {
         auto all = UsbLinkFixture::overrides();
         all.push_back(state::overrideWithValue<PreferencesStore>(preferencesProvider, preferences));
+        all.push_back(senderOverride(
+            DeviceCommandSender([this, link = DeviceCommandSender::link()](std::span<const uint8_t> message,
+                                                                           const SendRecord& record) {
+                const std::string_view text(reinterpret_cast<const char*>(message.data()), message.size());
+                if (refuse && refuse(text))
+                    return WorkState::error;
+                return link(message, record);
+            })));
         all.push_back(state::overrideWithValue(
             firmwareServerProvider,
             std::make_shared<FirmwareServer>(server.authority(),
@@ -90,6 +101,9 @@ protected:
         platform().inspect<sim::SimOlderUpdate>(use);
     }
 
+    // Picks the messages the sender refuses, as a writer that is gone or whose
+    // queue is full does: nothing is sent and the answer is `error`.
+    std::function<bool(std::string_view message)> refuse;
     std::shared_ptr<MemoryPreferencesStore> preferences = std::make_shared<MemoryPreferencesStore>();
     sim::FirmwareWebServer server{testAuthority().issueLocalServer()};
 

@@ -123,6 +123,46 @@ TEST_F(OlderInstallTest, APlatformThatRefusesOrStopsAcknowledgingEndsTheUploadLo
     }
 }
 
+// The link refuses one of the upload's messages, so the answer it asks for
+// can never come: the upload ends at once, with the status its wait would have
+// ended with, while the worker's clock stands still.
+TEST_F(OlderInstallTest, AMessageTheLinkRefusesEndsTheUploadAtOnceLockedAgain) {
+    struct Case {
+        const char* name;
+        std::function<bool(std::string_view)> refuse;
+        UpdateStatus status;
+    };
+    const std::string unlock = std::string("0 4 ") + kDefaultUnlockCode;
+    int dataFrames = 0;
+    const std::vector<Case> cases = {
+        {"unlock", [&](std::string_view m) { return m == unlock; }, UpdateStatus::notReadyForUpdate},
+        {"preparation", [](std::string_view m) { return m.starts_with("0 8 "); },
+         UpdateStatus::errorWhilePreparingUpdate},
+        {"third data frame", [&](std::string_view m) { return m.starts_with("0 7 ") && ++dataFrames == 3; },
+         UpdateStatus::errorDelivery},
+        {"check", [](std::string_view m) { return m == "0 10"; }, UpdateStatus::uploadError},
+    };
+    connectByHand();
+    const FirmwareInfoModel entry = serveFile(olderUpdateFile(1000));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dataFrames = 0;
+        refuse = c.refuse;
+        updateState().update({.status = UpdateStatus::appNoUpdateRequired});
+        install(entry);
+        ASSERT_TRUE(reaches(c.status));
+        EXPECT_FALSE(appRef.read(firmwareInstallProvider).uploading());
+        refuse = nullptr;
+        passSentinel();
+        const auto got = platformReceived();
+        ASSERT_GE(got.size(), 2u);
+        EXPECT_EQ(got[got.size() - 2], "0 4") << "locked again";
+        bool unlocked = true;
+        onPlatform([&](sim::SimOlderUpdate& p) { unlocked = p.unlocked; });
+        EXPECT_FALSE(unlocked);
+    }
+}
+
 TEST_F(OlderInstallTest, TheNewerModelABrokenUnlockSettingOrACancelledDownloadStartNoUpload) {
     connectByHand();
     const FirmwareInfoModel entry = serveFile(olderUpdateFile(300));

@@ -231,6 +231,30 @@ TEST_F(OlderUploadSessionTest, RefusalsSilenceAndDeliveryFailuresEndWithTheirSta
              t.clock.advance(10s);
          },
          UpdateStatus::uploadError},
+        // The link did not send what the wait is for: it ends at once.
+        {"unlock not sent", [](auto& t) { t.session->refused(); }, UpdateStatus::notReadyForUpdate},
+        {"preparation not sent",
+         [&](auto& t) {
+             afterUnlock(t);
+             t.session->refused();
+         },
+         UpdateStatus::errorWhilePreparingUpdate},
+        {"data frame not sent",
+         [](auto& t) {
+             t.session->notice(9);
+             t.session->notice(0);
+             t.session->notice(16);
+             t.session->refused();
+         },
+         UpdateStatus::errorDelivery},
+        {"check not sent",
+         [](auto& t) {
+             t.session->notice(9);
+             t.session->notice(0);
+             t.acknowledgeAll();
+             t.session->refused();
+         },
+         UpdateStatus::uploadError},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -242,6 +266,7 @@ TEST_F(OlderUploadSessionTest, RefusalsSilenceAndDeliveryFailuresEndWithTheirSta
         const size_t count = events.size();
         session->notice(9);
         session->notice(16);
+        session->refused();
         clock.advance(60s);
         EXPECT_EQ(events.size(), count) << "an ended upload does nothing more";
     }

@@ -1,9 +1,9 @@
 #include "app/components/preferences/preferences_provider.h"
-#include "app/driver/transmitter.h"
 #include "app/pages/connection/backend/connection_actions.h"
 #include "sim/features/routing.h"
 #include "tests/app/driver/usb_link_fixture.h"
 #include "tests/app/pages/top_bar/connection/view/connection_screen_fixture.h"
+#include "tests/support/sent_commands.h"
 
 using namespace zelvo;
 using namespace zelvo::testing;
@@ -178,12 +178,12 @@ TEST_F(ConnectionScreenSimTest, CountersMoveWithTheTraffic) {
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(counter(i).valueColor(), accent) << i;
 
-    transmitter("0 3");
+    sendAsPage("0 3");
     ASSERT_TRUE(waitFor([this] { return counter(0).value() == kFirstAnswers + 5; }));
     EXPECT_EQ(counter(1).value(), 3);
 
     // A command longer than one report is not written: a failed send.
-    transmitter(std::string(65, '7'));
+    sendAsPage(std::string(65, '7'));
     EXPECT_EQ(counter(3).value(), 1);
     EXPECT_EQ(counter(3).valueColor(), QColor(0xFFFF6B7D));
     EXPECT_EQ(counter(2).valueColor(), accent);

@@ -8,8 +8,8 @@
 #   navigation, theme, glyphs, translation and utilities, the theme table, or
 #   the composition (the headers at the top of app/);
 # - a source of a layer below the pages (protocol, link and USB access, device
-#   tables, generated tables, engine, shared components) names a page's header
-#   or the composition. The simulated platform stands beside the pages: it may
+#   tables, generated tables, engine, the firmware records and files, shared
+#   components) names a page's header or the composition. The simulated platform stands beside the pages: it may
 #   use a page's backend (the device side of a file format it must check as the
 #   platform does), never its view.
 # Arguments: SOURCES_FILE (one absolute path a line), ROOT (the folder the
@@ -20,7 +20,7 @@ set(interface_headers
     "^app/components/(widgets|controls|navigation|theme|glyphs|translation|utilities)/"
     "^app/dataBase/theme_definition\\.h$"
     "^app/[^/]+\\.h$")
-set(below_pages "^app/(protocol|driver|brimlet|dataBase|generated|engine|components)/")
+set(below_pages "^app/(protocol|driver|brimlet|dataBase|generated|engine|firmware|components)/")
 set(above_lower_layers "^app/pages/" "^app/[^/]+\\.h$")
 
 file(STRINGS "${SOURCES_FILE}" sources)

@@ -5,14 +5,15 @@
 #include "app/components/state/view/provider_scope.h"
 #include "app/components/theme/text_styles.h"
 #include "app/components/widgets/card.h"
+#include "app/components/widgets/firmware_widgets.h"
 #include "app/components/widgets/selectable_text.h"
 #include "app/components/widgets/tone_label.h"
+#include "app/firmware/firmware_failure_text.h"
+#include "app/firmware/firmware_release.h"
+#include "app/firmware/q40_eeprom_setting.h"
 #include "app/pages/firmware_maker/backend/firmware_keys.h"
 #include "app/pages/firmware_maker/backend/firmware_maker_form.h"
-#include "app/pages/firmware_maker/backend/firmware_release.h"
 #include "app/pages/firmware_maker/view/firmware_maker_panels.h"
-#include "app/pages/top_bar/update/backend/q40_eeprom_setting.h"
-#include "app/pages/top_bar/update/view/firmware_widgets.h"
 
 #include <QApplication>
 #include <QBoxLayout>
@@ -286,12 +287,12 @@ void FirmwareMakerView::releaseFocus() {
 }
 
 QString FirmwareMakerView::_failure(const FirmwareFilesError& error) {
-    _state.failure = firmwareMakerFailure(error);
+    _state.failure = firmwareFailureText(error);
     return *_state.failure;
 }
 
 QString FirmwareMakerView::_failure(const std::exception_ptr& error) {
-    _state.failure = firmwareMakerFailure(error);
+    _state.failure = firmwareFailureText(error);
     return *_state.failure;
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "app/firmware/firmware_catalog.h"
+#include "app/firmware/firmware_files.h"
+#include "app/firmware/firmware_package.h"
 #include "app/pages/firmware_maker/backend/firmware_builder.h"
-#include "app/pages/firmware_maker/backend/firmware_catalog.h"
-#include "app/pages/firmware_maker/backend/firmware_files.h"
-#include "app/pages/firmware_maker/backend/firmware_package.h"
 
 #include <QPointer>
 #include <QString>

@@ -30,8 +30,12 @@ const QByteArray kMakerEmptyCatalog = "{\"Device\": \"Zelvo-r\", \"Type\": \"PLA
 
 FirmwarePackageOptions makerOptions() {
     FirmwarePackageOptions options;
+    options.revision = QStringLiteral("2.2");
     options.version = QStringLiteral("1.000");
     options.date = QStringLiteral("05.03.2027 09:07:02");
+    options.address = 0x08020000;
+    options.firstSector = 5;
+    options.sectorCount = 7;
     return options;
 }
 
@@ -242,8 +246,11 @@ TEST_F(FirmwareMakerControllerTest, RepliesAfterTheControllerHasGoneAreDropped) 
     controller->chooseCatalog();
     ASSERT_TRUE(idle());
     controller->setReleaseUrl(QStringLiteral("https://fw.example.com/zelvo"));
+    controller->setReleaseDescription(QStringLiteral("Новое"));
     dialogs->choose(dir.path());
     controller->publish([&](const FirmwareMakerNotice&) { told = true; });
+    // Checked and under way: the folder is asked for, and the answer comes later.
+    ASSERT_TRUE(state().busy);
     controller.reset();
     zelvo::testing::drainPostedEvents();
     QCoreApplication::processEvents();

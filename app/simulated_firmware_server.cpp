@@ -1,7 +1,7 @@
 #include "app/simulated_firmware_server.h"
 
+#include "app/firmware/q40_eeprom_setting.h"
 #include "app/pages/top_bar/update/backend/firmware_server.h"
-#include "app/pages/top_bar/update/backend/q40_eeprom_setting.h"
 #include "app/usb_backend_choice.h"
 #include "sim/firmware_server/demo_firmware.h"
 #include "sim/firmware_server/stand_in_eeprom.h"

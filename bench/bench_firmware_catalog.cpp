@@ -4,8 +4,8 @@
 // every address parsed, newest first), the older line's, and the JSON parse
 // they share on the most values a catalog can hold.
 #include "app/engine/file_channels.h"
-#include "app/pages/top_bar/update/backend/catalog_json.h"
-#include "app/pages/top_bar/update/backend/firmware_model.h"
+#include "app/firmware/catalog_json.h"
+#include "app/firmware/firmware_model.h"
 #include "app/pages/top_bar/update/backend/q40_firmware_repository.h"
 
 #include <benchmark/benchmark.h>

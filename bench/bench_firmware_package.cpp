@@ -2,8 +2,8 @@
 // (1 MiB less the bootloader's 32 KiB): filling, the CRCs, the header and the
 // AES-256-CBC body.
 #include "app/components/preferences/preferences_store.h"
+#include "app/firmware/firmware_package.h"
 #include "app/pages/firmware_maker/backend/firmware_keys.h"
-#include "app/pages/firmware_maker/backend/firmware_package.h"
 
 #include <benchmark/benchmark.h>
 

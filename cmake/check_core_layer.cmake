@@ -8,8 +8,8 @@
 #   navigation, theme (with its table), glyphs, translation and utilities, or
 #   the composition (the headers at the top of app/);
 # - a source of a layer below the pages (protocol, link and USB access, device
-#   tables, generated tables, engine, shared components) names a page's header
-#   or the composition. The simulated platform stands beside the pages: it may
+#   tables, generated tables, engine, the firmware records and files, shared
+#   components) names a page's header or the composition. The simulated platform stands beside the pages: it may
 #   use a page's backend (the device side of a file format it must check as the
 #   platform does), never its view;
 # - a device table (app/dataBase/) names a project header other than the
@@ -38,7 +38,7 @@ set(interface_headers
     "(^|/)view/"
     "^app/components/(widgets|controls|navigation|theme|glyphs|translation|utilities)/"
     "^app/[^/]+\\.h$")
-set(below_pages "^app/(protocol|driver|brimlet|dataBase|generated|engine|components)/")
+set(below_pages "^app/(protocol|driver|brimlet|dataBase|generated|engine|firmware|components)/")
 set(above_lower_layers "^app/pages/" "^app/[^/]+\\.h$")
 set(device_tables "^app/dataBase/")
 set(kit "^app/components/(widgets|controls|navigation|theme|glyphs|translation|utilities)/")

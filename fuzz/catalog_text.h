@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/pages/top_bar/update/backend/firmware_model.h"
+#include "app/firmware/firmware_model.h"
 
 #include <nlohmann/json.hpp>
 

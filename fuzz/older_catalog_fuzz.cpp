@@ -4,7 +4,7 @@
 //
 // Input: the response's content type up to the first line feed, then the body.
 
-#include "app/pages/top_bar/update/backend/firmware_model.h"
+#include "app/firmware/firmware_model.h"
 #include "app/pages/top_bar/update/backend/firmware_repository.h"
 #include "fuzz/catalog_text.h"
 #include "fuzz/fuzz_input.h"

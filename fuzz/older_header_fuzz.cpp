@@ -10,8 +10,8 @@
 //      count and target (0 or 1), one line each, then the BIN
 
 #include "app/components/preferences/preferences_store.h"
+#include "app/firmware/firmware_package.h"
 #include "app/pages/firmware_maker/backend/firmware_keys.h"
-#include "app/pages/firmware_maker/backend/firmware_package.h"
 #include "app/pages/top_bar/update/backend/older_update_protocol.h"
 #include "fuzz/fuzz_input.h"
 

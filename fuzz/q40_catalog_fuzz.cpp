@@ -5,7 +5,7 @@
 //
 // Input: the catalog text.
 
-#include "app/pages/top_bar/update/backend/firmware_model.h"
+#include "app/firmware/firmware_model.h"
 #include "app/pages/top_bar/update/backend/q40_firmware_repository.h"
 #include "fuzz/catalog_text.h"
 #include "fuzz/fuzz_input.h"

@@ -10,7 +10,7 @@
 //   2  a packed EEPROM image: unpacked, checked, and packed again
 //   3  the start of an EEPROM image, the rest erased: its boot chain checked
 
-#include "app/pages/top_bar/update/backend/q40_firmware_package.h"
+#include "app/firmware/q40_firmware_package.h"
 #include "fuzz/fuzz_input.h"
 #include "tests/app/pages/top_bar/update/q40_test_packages.h"
 

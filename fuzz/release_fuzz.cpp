@@ -9,9 +9,9 @@
 // description, the version, the date and the target (its first character
 // modulo 3: "0", "1" or "2"), one line each, then the catalog file.
 
-#include "app/pages/firmware_maker/backend/firmware_catalog.h"
-#include "app/pages/firmware_maker/backend/firmware_package.h"
-#include "app/pages/firmware_maker/backend/firmware_release.h"
+#include "app/firmware/firmware_catalog.h"
+#include "app/firmware/firmware_package.h"
+#include "app/firmware/firmware_release.h"
 #include "fuzz/fuzz_input.h"
 
 #include <QString>

@@ -18,7 +18,7 @@
 // The resource lives at sim/firmware_server/q40_eeprom.b64 and the test suite
 // checks that it is what this program writes.
 
-#include "app/pages/top_bar/update/backend/q40_firmware_package.h"
+#include "app/firmware/q40_firmware_package.h"
 
 #include <QByteArray>
 #include <QtEndian>

@@ -1,21 +1,25 @@
 #include "runner/platform/file_operations.h"
 
+#include "app/engine/file_channels.h"
+
 namespace zelvo::runner {
+
+namespace messages = engine::firmware_file_messages;
 
 const char* fileFailureText(FileFailure failure) {
     switch (failure) {
     case FileFailure::cannotRead:
-        return "Cannot read file";
+        return messages::kCannotReadFile;
     case FileFailure::emptyOrTooLarge:
-        return "File is empty or too large";
+        return messages::kEmptyOrTooLarge;
     case FileFailure::cannotCreateTemp:
-        return "Cannot create temporary file in selected folder";
+        return messages::kCannotCreateTemporary;
     case FileFailure::cannotWriteTemp:
-        return "Cannot write temporary file";
+        return messages::kCannotWriteTemporary;
     case FileFailure::cannotFinishWrite:
-        return "Cannot finish writing file";
+        return messages::kCannotFinishWriting;
     case FileFailure::verificationFailed:
-        return "Written file verification failed";
+        return messages::kWrittenFileUnverified;
     case FileFailure::cannotMove:
         return "Cannot move file";
     case FileFailure::cannotReplace:
@@ -27,7 +31,7 @@ const char* fileFailureText(FileFailure failure) {
     case FileFailure::cannotLock:
         return "Cannot lock file";
     }
-    return "Cannot read file";
+    return messages::kCannotReadFile;
 }
 
 } // namespace zelvo::runner

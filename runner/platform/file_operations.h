@@ -10,14 +10,15 @@
 namespace zelvo::runner {
 
 // Why a file operation failed. Each kind carries the English text that the
-// channels reply unless they name the failure in their own words.
+// channels reply unless they name the failure in their own words; those of
+// the firmware file channel are its messages (engine::firmware_file_messages).
 enum class FileFailure {
-    cannotRead,         // "Cannot read file"
-    emptyOrTooLarge,    // "File is empty or too large"
-    cannotCreateTemp,   // "Cannot create temporary file in selected folder"
-    cannotWriteTemp,    // "Cannot write temporary file"
-    cannotFinishWrite,  // "Cannot finish writing file"
-    verificationFailed, // "Written file verification failed"
+    cannotRead,         // kCannotReadFile
+    emptyOrTooLarge,    // kEmptyOrTooLarge
+    cannotCreateTemp,   // kCannotCreateTemporary
+    cannotWriteTemp,    // kCannotWriteTemporary
+    cannotFinishWrite,  // kCannotFinishWriting
+    verificationFailed, // kWrittenFileUnverified
     cannotMove,         // "Cannot move file"
     cannotReplace,      // "Cannot replace file"
     cannotRemove,       // "Cannot remove file"

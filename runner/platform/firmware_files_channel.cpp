@@ -14,6 +14,8 @@
 
 namespace zelvo::runner {
 
+namespace messages = engine::firmware_file_messages;
+
 namespace {
 
 constexpr const char* kFileErrorCode = "firmware_file";
@@ -76,7 +78,7 @@ public:
         const engine::EncodableValue* packages = arguments.find("packages");
         const bool withPackages = packages && packages->is<bool>() && packages->as<bool>();
         const QString filter = catalog ? kCatalogFilter : withPackages ? kPackageFilter : kFirmwareFilter;
-        const auto path = chosenPath(_dialogs.openFile(_owner, filter), "Cannot open file dialog");
+        const auto path = chosenPath(_dialogs.openFile(_owner, filter), messages::kCannotOpenFileDialog);
         if (!path) {
             _result.success();
             return;
@@ -86,9 +88,8 @@ public:
             bytes = _files.readFileLimited(*path, catalog ? kCatalogLimit : kBinLimit);
         } catch (const FileError& e) {
             if (e.failure() != FileFailure::emptyOrTooLarge)
-                throw FirmwareFileError("Cannot read file");
-            throw FirmwareFileError(catalog ? "Catalog must be between 1 byte and 2 MB"
-                                            : "BIN must be between 1 byte and 1 MB");
+                throw FirmwareFileError(messages::kCannotReadFile);
+            throw FirmwareFileError(catalog ? messages::kCatalogSize : messages::kBinSize);
         }
         _result.success(engine::EncodableMap{{"name", QFileInfo(*path).fileName().toStdString()},
                                              {"location", path->toStdString()},
@@ -99,13 +100,13 @@ public:
         const engine::EncodableValue* bytes = arguments.find("bytes");
         const engine::EncodableValue* name = arguments.find("name");
         if (!bytes || !name || !bytes->is<Bytes>() || !name->is<std::string>())
-            throw FirmwareFileError("Missing file data");
+            throw FirmwareFileError(messages::kMissingFileData);
         if (bytes->as<Bytes>().size() > kSaveLimit)
-            throw FirmwareFileError("File exceeds 1 MB + header");
+            throw FirmwareFileError(messages::kUpdateFileTooLarge);
         // A malformed suggestion only shows replacement characters.
         const QString suggested = QString::fromStdString(name->as<std::string>());
         const auto path = chosenPath(_dialogs.saveFile(_owner, suggested, kUpdateFilter, kUpdateSuffix),
-                                     "Cannot open file dialog");
+                                     messages::kCannotOpenFileDialog);
         if (!path) {
             _result.success();
             return;
@@ -113,7 +114,7 @@ public:
         try {
             _files.writeFileAtomically(*path, toByteArray(bytes->as<Bytes>()));
         } catch (const FileError&) {
-            throw FirmwareFileError("Cannot write file");
+            throw FirmwareFileError(messages::kCannotWriteFile);
         }
         _result.success(path->toStdString());
     }
@@ -124,8 +125,8 @@ public:
         if (arguments.is<std::string>())
             if (const auto path = strictText(arguments.as<std::string>()))
                 start = QFileInfo(*path).path();
-        const auto folder =
-            chosenPath(_dialogs.pickFolder(_owner, kReleaseFolderTitle, start), "Cannot select folder");
+        const auto folder = chosenPath(_dialogs.pickFolder(_owner, kReleaseFolderTitle, start),
+                                       messages::kCannotSelectFolder);
         if (!folder) {
             _result.success();
             return;
@@ -135,7 +136,7 @@ public:
 
     void reveal(const engine::EncodableValue& arguments) {
         if (!arguments.is<std::string>())
-            throw FirmwareFileError("Missing file location");
+            throw FirmwareFileError(messages::kMissingFileLocation);
         const QString path = QString::fromStdString(arguments.as<std::string>());
         bool exists = false;
         try {
@@ -143,15 +144,15 @@ public:
         } catch (const FileError&) {
         }
         if (!exists)
-            throw FirmwareFileError("File no longer exists");
+            throw FirmwareFileError(messages::kFileGone);
         if (!_dialogs.reveal(_owner, path))
-            throw FirmwareFileError("Cannot open file location");
+            throw FirmwareFileError(messages::kCannotOpenFileLocation);
         _result.success();
     }
 
     void publishRelease(const engine::EncodableValue& arguments) {
         if (arguments.isNull())
-            throw ReleaseError("Missing release data");
+            throw ReleaseError(messages::kMissingReleaseData);
         bool missing = !arguments.is<engine::EncodableMap>();
         const auto bytesOf = [&](const char* key) {
             const engine::EncodableValue* value = arguments.find(key);
@@ -169,7 +170,7 @@ public:
             }
             const auto text = strictText(value->as<std::string>());
             if (!text)
-                throw ReleaseError("Invalid text");
+                throw ReleaseError(messages::kInvalidText);
             return *text;
         };
         const QByteArray bytes = bytesOf("bytes");
@@ -179,7 +180,7 @@ public:
         const QString catalog = textOf("catalog");
         const QString folder = textOf("folder");
         if (missing)
-            throw ReleaseError("Missing release data");
+            throw ReleaseError(messages::kMissingReleaseData);
         const PublishedRelease release =
             publishFirmwareRelease(_files, folder, catalog, name, original, updated, bytes);
         _result.success(engine::EncodableMap{{"firmware", release.firmware.toStdString()},

@@ -13,6 +13,8 @@
 
 namespace zelvo::runner {
 
+namespace messages = engine::firmware_file_messages;
+
 namespace {
 
 const QString kLockSuffix = QStringLiteral(".publish.lock");
@@ -116,18 +118,17 @@ public:
 
     PublishedRelease run() {
         if (!validFirmwareName(_name))
-            throw ReleaseError("Invalid firmware filename");
+            throw ReleaseError(messages::kInvalidFirmwareName);
         if (!sizeWithin(_bytes, kFirmwareLimit) || !sizeWithin(_original, kPublishedCatalogLimit) ||
             !sizeWithin(_updated, kPublishedCatalogLimit))
-            throw ReleaseError("Invalid release data size");
+            throw ReleaseError(messages::kInvalidReleaseSize);
         _target = fileIn(_folder, _name);
         bool targetExisted = step([&] { return _files.exists(_target); });
         if (targetExisted && step([&] { return _files.readFileLimited(_target, kFirmwareLimit); }) != _bytes)
-            throw ReleaseError("Firmware file already exists with different contents; choose a new name");
+            throw ReleaseError(messages::kFirmwareExists);
         if (readCatalog() != _original)
-            throw ReleaseError("JSON changed since selection; select it again");
-        _lock = step([&] { return _files.lockExclusive(_catalog + kLockSuffix); },
-                     "Catalog is being published by another process");
+            throw ReleaseError(messages::kCatalogChangedSinceSelection);
+        _lock = step([&] { return _files.lockExclusive(_catalog + kLockSuffix); }, messages::kCatalogBusy);
         // The firmware file found in place may be one that a dead
         // publication left and that has just been removed.
         if (removeLeftovers() == _target)
@@ -232,29 +233,29 @@ private:
 
         // Only the probe's name is used: one that no file in the folder had.
         _probe = step([&] { return _files.createTempFileIn(catalogFolder); });
-        step([&] { _files.removeFile(_probe->path()); }, "Cannot create temporary file in selected folder");
+        step([&] { _files.removeFile(_probe->path()); }, messages::kCannotCreateTemporary);
         const QString backup =
             _catalog + QLatin1Char('.') + QFileInfo(_probe->path()).fileName() + kBackupSuffix;
         _probe.reset();
         if (step([&] { return _files.exists(backup); }))
-            throw ReleaseError("Backup name already exists; retry publication");
+            throw ReleaseError(messages::kBackupNameTaken);
 
         if (!targetExisted) {
             const PlacementRecord record{canonicalFolder(), _name, digestOf(_original), digestOf(_bytes)};
             step([&] { _files.writeFileAtomically(recordPath(), record.encoded()); },
-                 "Cannot write temporary file");
+                 messages::kCannotWriteTemporary);
             _recorded = true;
             step([&] { _files.moveWithoutReplacing(_tempFirmware->path(), _target); },
-                 "Cannot save firmware; an existing file will not be replaced");
+                 messages::kCannotSaveFirmware);
             _tempFirmware.reset();
             _placed = true;
         }
         if (step([&] { return _files.readFileLimited(_target, _bytes.size()); }) != _bytes)
-            throw ReleaseError("Saved firmware verification failed");
+            throw ReleaseError(messages::kSavedFirmwareUnverified);
         if (readCatalog() != _original)
-            throw ReleaseError("JSON changed during publication; select it again");
+            throw ReleaseError(messages::kCatalogChangedDuringPublication);
         step([&] { _files.replaceKeepingBackup(_catalog, _tempCatalog->path(), backup); },
-             "Cannot atomically replace JSON; check folder permissions or network share");
+             messages::kCannotReplaceCatalog);
         _tempCatalog.reset();
         clearRecord();
         return backup;

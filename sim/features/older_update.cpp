@@ -1,6 +1,6 @@
 #include "sim/features/older_update.h"
 
-#include "app/pages/top_bar/update/backend/crc32.h"
+#include "app/firmware/crc32.h"
 #include "sim/features/device_information.h"
 
 #include <QtEndian>

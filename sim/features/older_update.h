@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/pages/firmware_maker/backend/firmware_package.h"
+#include "app/firmware/firmware_package.h"
 #include "sim/sim_feature.h"
 
 #include <chrono>

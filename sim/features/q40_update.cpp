@@ -1,8 +1,8 @@
 #include "sim/features/q40_update.h"
 
 #include "app/driver/device_filter.h"
-#include "app/pages/top_bar/update/backend/crc32.h"
-#include "app/pages/top_bar/update/backend/q40_firmware_package.h"
+#include "app/firmware/crc32.h"
+#include "app/firmware/q40_firmware_package.h"
 #include "sim/features/device_information.h"
 
 #include <QtEndian>

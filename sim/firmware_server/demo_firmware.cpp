@@ -1,10 +1,10 @@
 #include "sim/firmware_server/demo_firmware.h"
 
 #include "app/components/preferences/preferences_store.h"
+#include "app/firmware/crc32.h"
+#include "app/firmware/firmware_package.h"
+#include "app/firmware/q40_firmware_package.h"
 #include "app/pages/firmware_maker/backend/firmware_keys.h"
-#include "app/pages/firmware_maker/backend/firmware_package.h"
-#include "app/pages/top_bar/update/backend/crc32.h"
-#include "app/pages/top_bar/update/backend/q40_firmware_package.h"
 #include "sim/firmware_server/demo_programs.h"
 #include "sim/firmware_server/stand_in_eeprom.h"
 

@@ -1,6 +1,6 @@
 #include "sim/firmware_server/demo_programs.h"
 
-#include "app/pages/top_bar/update/backend/q40_firmware_package.h"
+#include "app/firmware/q40_firmware_package.h"
 #include "sim/features/older_update.h"
 
 #include <QtEndian>

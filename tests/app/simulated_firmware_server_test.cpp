@@ -1,7 +1,7 @@
 #include "app/simulated_firmware_server.h"
 
+#include "app/firmware/q40_eeprom_setting.h"
 #include "app/pages/top_bar/update/backend/firmware_repository.h"
-#include "app/pages/top_bar/update/backend/q40_eeprom_setting.h"
 #include "app/pages/top_bar/update/backend/q40_firmware_repository.h"
 #include "app/pages/top_bar/update/backend/update_view.h"
 #include "app/usb_backend_choice.h"

@@ -1,6 +1,6 @@
 #include "sim/features/q40_update.h"
 
-#include "app/pages/top_bar/update/backend/crc32.h"
+#include "app/firmware/crc32.h"
 #include "app/pages/top_bar/update/backend/q40_update_client.h"
 #include "tests/app/pages/top_bar/update/q40_test_packages.h"
 #include "tests/sim/sim_link.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/pages/firmware_maker/backend/firmware_package.h"
-#include "app/pages/top_bar/update/backend/firmware_failure.h"
+#include "app/firmware/firmware_failure.h"
+#include "app/firmware/firmware_package.h"
 
 #include <QString>
 

@@ -33,6 +33,19 @@ void paintPanel(QPainter& painter, const QRectF& box, const PanelLook& look) {
     painter.restore();
 }
 
+PanelStyle tintedMessageStyle(TextTone tone) {
+    return [tone](const AppPalette& palette, bool) {
+        constexpr double kFill = 0.08;
+        constexpr double kBorder = 0.35;
+        const QColor tint = toneColor(palette, tone);
+        PanelLook look;
+        look.radius = 12;
+        look.border = withOpacity(tint, kBorder);
+        look.fill = withOpacity(tint, kFill);
+        return look;
+    };
+}
+
 FramedPanel::FramedPanel(PanelStyle style, QMargins padding, int spacing, QWidget* parent)
     : FramedPanel(std::move(style), parent) {
     _content = new QVBoxLayout(this);

@@ -2,6 +2,7 @@
 
 #include "app/components/controls/cached_layer.h"
 #include "app/components/theme/app_palette.h"
+#include "app/components/widgets/text_tone.h"
 
 #include <QColor>
 #include <QFrame>
@@ -37,6 +38,10 @@ struct PanelLook {
 // A kind of panel: its look in a palette, highlighted or not. Called at every
 // paint, so it may read state of the panel's owner.
 using PanelStyle = std::function<PanelLook(const AppPalette& palette, bool highlighted)>;
+
+// A message box: filled and outlined in faint tints of `tone`'s colour, its
+// corners rounded at 12.
+PanelStyle tintedMessageStyle(TextTone tone);
 
 // Paints a panel's face filling `box`.
 void paintPanel(QPainter& painter, const QRectF& box, const PanelLook& look);

@@ -2,7 +2,7 @@
 
 #include "app/engine/file_channels.h"
 #include "app/engine/method_channel.h"
-#include "app/pages/firmware_maker/backend/firmware_maker_form.h"
+#include "app/firmware/firmware_failure_text.h"
 #include "tests/runner/platform/file_test_support.h"
 #include "tests/runner/platform/scripted_dialogs.h"
 #include "tests/support/event_loop.h"
@@ -404,7 +404,7 @@ TEST_F(FirmwareFilesChannelTest, EveryMessageItAnswersWithIsShownInRussian) {
     const QRegularExpression cyrillic(QStringLiteral("[А-Яа-яЁё]"));
     for (const auto& [code, message] : replies) {
         messages.insert(message);
-        const QString shown = firmwareMakerFailure(
+        const QString shown = firmwareFailureText(
             FirmwareFilesError{FirmwareFilesError::Kind::platform, code, QString::fromStdString(message)});
         EXPECT_TRUE(shown.contains(cyrillic) && !shown.contains(QString::fromStdString(message)))
             << code << ": " << message << " is shown as " << shown.toStdString();
@@ -418,4 +418,12 @@ TEST_F(FirmwareFilesChannelTest, EveryMessageItAnswersWithIsShownInRussian) {
                   "Invalid text"});
     for (const std::string& message : known)
         EXPECT_TRUE(messages.count(message)) << "never answered: " << message;
+    // And every message the channel is defined to answer with has its Russian
+    // wording, reached by the walk or not.
+    for (const char* message : engine::kFirmwareFileMessages) {
+        const QString shown = firmwareFailureText(FirmwareFilesError{
+            FirmwareFilesError::Kind::platform, "firmware_file", QString::fromUtf8(message)});
+        EXPECT_TRUE(shown.contains(cyrillic) && !shown.contains(QString::fromUtf8(message)))
+            << message << " is shown as " << shown.toStdString();
+    }
 }

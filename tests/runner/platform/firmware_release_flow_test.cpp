@@ -1,9 +1,9 @@
 // A release from the built update file to the published catalog: the
 // application's client and release preparation against the program's channel
 // and publication, in a temporary folder.
-#include "app/pages/firmware_maker/backend/firmware_files.h"
+#include "app/firmware/firmware_files.h"
+#include "app/firmware/firmware_release.h"
 #include "app/pages/firmware_maker/backend/firmware_keys.h"
-#include "app/pages/firmware_maker/backend/firmware_release.h"
 #include "runner/platform/firmware_files_channel.h"
 #include "tests/runner/platform/file_test_support.h"
 #include "tests/runner/platform/scripted_dialogs.h"

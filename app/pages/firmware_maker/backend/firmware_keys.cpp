@@ -1,6 +1,6 @@
 #include "app/pages/firmware_maker/backend/firmware_keys.h"
 
-#include "app/pages/top_bar/update/backend/firmware_failure.h"
+#include "app/firmware/firmware_failure.h"
 
 #include <QByteArray>
 

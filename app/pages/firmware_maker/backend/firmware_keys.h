@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/components/preferences/preferences_store.h"
-#include "app/pages/firmware_maker/backend/firmware_package.h"
+#include "app/firmware/firmware_package.h"
 
 #include <array>
 #include <string>

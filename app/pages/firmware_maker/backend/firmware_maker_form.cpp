@@ -1,8 +1,8 @@
 #include "app/pages/firmware_maker/backend/firmware_maker_form.h"
 
 #include "app/engine/file_channels.h"
-#include "app/pages/firmware_maker/backend/firmware_release.h"
-#include "app/pages/top_bar/update/backend/firmware_failure.h"
+#include "app/firmware/firmware_failure.h"
+#include "app/firmware/firmware_release.h"
 
 #include <QRegularExpression>
 
@@ -11,8 +11,6 @@
 namespace zelvo {
 
 namespace {
-
-constexpr const char* kUnexpected = "Не удалось выполнить операцию. ";
 
 bool isHexDigit(QChar c) {
     return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
@@ -84,37 +82,6 @@ void checkFirmwareSource(const FirmwareSource& source) {
 
 QString firmwareTargetChoice(FirmwareTarget target) {
     return firmwareTargetDevice(target) + QStringLiteral(" · ") + firmwareTargetLabel(target);
-}
-
-QString firmwareMakerFailure(const FirmwareFilesError& error) {
-    QString text;
-    switch (error.kind) {
-    case FirmwareFilesError::Kind::platform:
-        text = error.message.isEmpty() ? QString::fromStdString(error.code) : error.message;
-        break;
-    case FirmwareFilesError::Kind::format:
-        text = error.message;
-        break;
-    case FirmwareFilesError::Kind::notImplemented:
-    case FirmwareFilesError::Kind::type:
-        text = QString::fromUtf8(kUnexpected) + error.message;
-        break;
-    }
-    return firmwareReleaseErrorMessage(text);
-}
-
-QString firmwareMakerFailure(const std::exception_ptr& error) {
-    QString text;
-    try {
-        std::rethrow_exception(error);
-    } catch (const FirmwareFailure& failure) {
-        text = QString::fromStdString(failure.message());
-    } catch (const std::exception& other) {
-        text = QString::fromUtf8(kUnexpected) + QString::fromUtf8(other.what());
-    } catch (...) {
-        text = QString::fromUtf8(kUnexpected) + QStringLiteral("unknown error");
-    }
-    return firmwareReleaseErrorMessage(text);
 }
 
 } // namespace zelvo

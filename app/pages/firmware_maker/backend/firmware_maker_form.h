@@ -1,13 +1,12 @@
 #pragma once
 
-#include "app/pages/firmware_maker/backend/firmware_files.h"
-#include "app/pages/firmware_maker/backend/firmware_package.h"
+#include "app/firmware/firmware_files.h"
+#include "app/firmware/firmware_package.h"
 
 #include <QDateTime>
 #include <QString>
 
 #include <cstdint>
-#include <exception>
 #include <optional>
 
 namespace zelvo {
@@ -43,12 +42,5 @@ void checkFirmwareSource(const FirmwareSource& source);
 
 // "Zelvo-r · Основная плата": a target in the choice list.
 QString firmwareTargetChoice(FirmwareTarget target);
-
-// What the screen says when an operation fails: a format failure's own
-// text, the program's message (or its code when it gave none), and for
-// anything else "Не удалось выполнить операцию. " and the error's text. The
-// program's publication messages come out in Russian.
-QString firmwareMakerFailure(const FirmwareFilesError& error);
-QString firmwareMakerFailure(const std::exception_ptr& error);
 
 } // namespace zelvo

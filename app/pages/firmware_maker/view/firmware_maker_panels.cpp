@@ -3,9 +3,9 @@
 #include "app/components/theme/text_styles.h"
 #include "app/components/widgets/selectable_text.h"
 #include "app/components/widgets/tone_label.h"
+#include "app/firmware/q40_eeprom_setting.h"
 #include "app/pages/firmware_maker/backend/firmware_maker_form.h"
 #include "app/pages/top_bar/connection/view/tile_grid_layout.h"
-#include "app/pages/top_bar/update/backend/q40_eeprom_setting.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>

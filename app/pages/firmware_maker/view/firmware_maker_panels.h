@@ -1,9 +1,9 @@
 #pragma once
 
-#include "app/pages/firmware_maker/backend/firmware_catalog.h"
-#include "app/pages/firmware_maker/backend/firmware_files.h"
-#include "app/pages/firmware_maker/backend/firmware_package.h"
-#include "app/pages/top_bar/update/view/firmware_widgets.h"
+#include "app/components/widgets/firmware_widgets.h"
+#include "app/firmware/firmware_catalog.h"
+#include "app/firmware/firmware_files.h"
+#include "app/firmware/firmware_package.h"
 
 #include <QString>
 

@@ -5,19 +5,16 @@
 #include "app/components/state/view/provider_scope.h"
 #include "app/components/theme/text_styles.h"
 #include "app/components/widgets/card.h"
+#include "app/components/widgets/firmware_widgets.h"
 #include "app/components/widgets/selectable_text.h"
 #include "app/components/widgets/tone_label.h"
-#include "app/pages/firmware_maker/backend/firmware_keys.h"
-#include "app/pages/firmware_maker/backend/firmware_maker_form.h"
-#include "app/pages/firmware_maker/backend/firmware_release.h"
+#include "app/firmware/q40_eeprom_setting.h"
+#include "app/pages/firmware_maker/backend/firmware_builder.h"
 #include "app/pages/firmware_maker/view/firmware_maker_panels.h"
-#include "app/pages/top_bar/update/backend/q40_eeprom_setting.h"
-#include "app/pages/top_bar/update/view/firmware_widgets.h"
 
 #include <QApplication>
 #include <QBoxLayout>
 #include <QCursor>
-#include <QFutureWatcher>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
@@ -46,10 +43,10 @@ constexpr double kResultTextSize = 14;
 } // namespace
 
 FirmwareMakerView::FirmwareMakerView(QWidget* parent)
-    : QWidget(parent), _files(state::ProviderScope::containerOf(this).read(firmwareFilesProvider)),
-      _builder(state::ProviderScope::containerOf(this).read(firmwareBuilderProvider)),
-      _preferences(state::ProviderScope::containerOf(this).read(preferencesProvider)),
-      _eeprom(state::ProviderScope::containerOf(this).read(q40EepromSourceProvider)) {
+    : QWidget(parent), _controller(state::ProviderScope::containerOf(this).read(firmwareFilesProvider),
+                                   state::ProviderScope::containerOf(this).read(firmwareBuilderProvider),
+                                   state::ProviderScope::containerOf(this).read(preferencesProvider),
+                                   state::ProviderScope::containerOf(this).read(q40EepromSourceProvider)) {
     setObjectName(QStringLiteral("maker-view"));
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -135,13 +132,44 @@ FirmwareMakerView::FirmwareMakerView(QWidget* parent)
     column->addStretch(1);
     arrange(false);
 
-    connect(_sourcePanel->open(), &QPushButton::clicked, this, [this] { _open(); });
-    connect(_parameters->build(), &QPushButton::clicked, this, [this] { _build(); });
-    connect(_parameters, &MakerParametersPanel::changed, this, [this] { _invalidate(); });
-    connect(_result->save(), &QPushButton::clicked, this, [this] { _save(); });
-    connect(_revealButton, &QPushButton::clicked, this, [this] { _reveal(); });
-    connect(_releasePanel->chooseCatalog(), &QPushButton::clicked, this, [this] { _chooseCatalog(); });
-    connect(_releasePanel->publish(), &QPushButton::clicked, this, [this] { _publish(); });
+    // The fields the operations fill in or read hand every edit to the controller.
+    using Setter = void (FirmwareMakerController::*)(const QString&);
+    for (const auto& [field, setter] :
+         {std::pair<MakerField*, Setter>{_result->name(), &FirmwareMakerController::setFileName},
+          std::pair<MakerField*, Setter>{_releasePanel->releaseName(),
+                                         &FirmwareMakerController::setReleaseName},
+          std::pair<MakerField*, Setter>{_releasePanel->url(), &FirmwareMakerController::setReleaseUrl}}) {
+        (_controller.*setter)(field->text());
+        connect(field->lineEdit(), &QLineEdit::textChanged, this,
+                [this, set = setter](const QString& text) { (_controller.*set)(text); });
+    }
+    _controller.setReleaseDescription(_releasePanel->description()->toPlainText());
+    connect(_releasePanel->description(), &QPlainTextEdit::textChanged, this,
+            [this] { _controller.setReleaseDescription(_releasePanel->description()->toPlainText()); });
+
+    connect(_sourcePanel->open(), &QPushButton::clicked, this, [this] { _controller.open(); });
+    connect(_parameters->build(), &QPushButton::clicked, this, [this] {
+        if (!_controller.canBuild() || !_parameters->validate())
+            return;
+        releaseFocus();
+        _controller.build([this] { return _parameters->options(); });
+    });
+    connect(_parameters, &MakerParametersPanel::changed, this, [this] { _controller.invalidate(); });
+    connect(_result->save(), &QPushButton::clicked, this, [this] { _controller.save(); });
+    connect(_revealButton, &QPushButton::clicked, this, [this] { _controller.reveal(); });
+    connect(_releasePanel->chooseCatalog(), &QPushButton::clicked, this,
+            [this] { _controller.chooseCatalog(); });
+    connect(_releasePanel->publish(), &QPushButton::clicked, this, [this] {
+        if (!_controller.canPublish())
+            return;
+        releaseFocus();
+        // The dialog is the screen's: a publication that ends after it has gone tells nobody.
+        _controller.publish([self = QPointer<FirmwareMakerView>(this)](const FirmwareMakerNotice& notice) {
+            if (self)
+                self->publicationDialog(notice);
+        });
+    });
+    _following = _controller.listen([this](const FirmwareMakerState& now) { follow(now); });
     refresh();
 }
 
@@ -183,60 +211,73 @@ void FirmwareMakerView::arrange(bool twoColumns) {
     }
 }
 
+void FirmwareMakerView::showForm() {
+    const FirmwareMakerForm& form = _controller.form();
+    for (const auto& [field, text] : {std::pair{_result->name(), &form.fileName},
+                                      std::pair{_releasePanel->releaseName(), &form.releaseName},
+                                      std::pair{_releasePanel->url(), &form.releaseUrl}})
+        if (field->text() != *text)
+            field->setText(*text);
+    if (_releasePanel->description()->toPlainText() != form.releaseDescription)
+        _releasePanel->description()->setPlainText(form.releaseDescription);
+}
+
 void FirmwareMakerView::refresh() {
+    const FirmwareMakerState& now = _controller.state();
+    showForm();
     const int statusBefore = _status->isVisible() ? _status->height() : 0;
-    const bool busy = _state.busy.has_value();
+    const bool busy = now.busy.has_value();
     _busy->setVisible(busy);
-    _busyText->setText(_state.busy.value_or(QString()));
-    _failureMessage->setVisible(_state.failure.has_value());
-    _failureMessage->setText(_state.failure.value_or(QString()));
-    _releaseMessage->setVisible(_state.releaseResult.has_value());
-    if (const auto& r = _state.releaseResult)
+    _busyText->setText(now.busy.value_or(QString()));
+    _failureMessage->setVisible(now.failure.has_value());
+    _failureMessage->setText(now.failure.value_or(QString()));
+    _releaseMessage->setVisible(now.releaseResult.has_value());
+    if (const auto& r = now.releaseResult)
         _releaseMessage->setText(QStringLiteral("Прошивка: ") + r->firmware + QStringLiteral("\nКаталог: ") +
                                  r->catalog + QStringLiteral("\nКопия JSON: ") + r->backup);
-    _savedMessage->setVisible(_state.savedPath && !_state.releaseResult);
-    _savedMessage->setText(_state.savedPath.value_or(QString()));
-    _revealButton->setVisible(_state.savedPath.has_value());
+    _savedMessage->setVisible(now.savedPath && !now.releaseResult);
+    _savedMessage->setText(now.savedPath.value_or(QString()));
+    _revealButton->setVisible(now.savedPath.has_value());
     _revealButton->setEnabled(!busy);
     showStatus();
     holdStatusHeight(statusBefore);
     // What an operation ends with is shown, wherever the page was scrolled to.
-    const QString told =
-        busy ? QString()
-             : QStringList{_state.failure.value_or(QString()), _state.savedPath.value_or(QString()),
-                           _state.releaseResult ? _state.releaseResult->catalog : QString()}
-                   .join(u'\n');
+    const QString told = busy
+                             ? QString()
+                             : QStringList{now.failure.value_or(QString()), now.savedPath.value_or(QString()),
+                                           now.releaseResult ? now.releaseResult->catalog : QString()}
+                                   .join(u'\n');
     if (told != _statusShown && !told.trimmed().isEmpty())
         bringIntoView(_scroll, _status);
     _statusShown = told;
-    _sourcePanel->present(_state.source, busy);
+    _sourcePanel->present(now.source, busy);
     // The image is looked at only while the newer model is the target: it is a file read anew each time.
-    const QString q40Eeprom = _parameters->target() == FirmwareTarget::zelvoQ40
-                                  ? QString::fromStdString(q40EepromNote(_eeprom).text)
-                                  : QString();
-    _parameters->present(busy, _state.source.has_value(), q40Eeprom);
-    _result->present(_state.package, busy);
-    _releasePanel->present(_state.catalog, busy, _state.package.has_value());
+    const QString q40Eeprom =
+        _parameters->target() == FirmwareTarget::zelvoQ40 ? _controller.q40EepromNote() : QString();
+    _parameters->present(busy, now.source.has_value(), q40Eeprom);
+    _result->present(now.package, busy);
+    _releasePanel->present(now.catalog, busy, now.package.has_value());
 }
 
-void FirmwareMakerView::startBusy(const QString& text) {
-    // The focused control is about to be disabled: handed on along the focus
-    // chain, the focus would scroll the page to wherever that leads.
-    QWidget* focused = QApplication::focusWidget();
-    if (focused && isAncestorOf(focused)) {
-        _focusBeforeBusy = focused;
-        focused->clearFocus();
+void FirmwareMakerView::follow(const FirmwareMakerState& now) {
+    const bool busy = now.busy.has_value();
+    if (busy && !_busyShown) {
+        // The focused control is about to be disabled: handed on along the focus
+        // chain, the focus would scroll the page to wherever that leads.
+        QWidget* focused = QApplication::focusWidget();
+        if (focused && isAncestorOf(focused)) {
+            _focusBeforeBusy = focused;
+            focused->clearFocus();
+        }
     }
-    _state.busy = text;
     refresh();
-}
-
-void FirmwareMakerView::endBusy() {
-    _state.busy.reset();
-    refresh();
-    if (QWidget* focused = _focusBeforeBusy; focused && focused->isEnabled() && focused->isVisibleTo(this))
-        focused->setFocus(Qt::OtherFocusReason);
-    _focusBeforeBusy.clear();
+    if (!busy && _busyShown) {
+        if (QWidget* focused = _focusBeforeBusy;
+            focused && focused->isEnabled() && focused->isVisibleTo(this))
+            focused->setFocus(Qt::OtherFocusReason);
+        _focusBeforeBusy.clear();
+    }
+    _busyShown = busy;
 }
 
 void FirmwareMakerView::holdStatusHeight(int before) {
@@ -262,7 +303,8 @@ void FirmwareMakerView::releaseStatusHeight() {
 }
 
 void FirmwareMakerView::showStatus() {
-    _status->setVisible(_state.busy || _state.failure || _state.releaseResult || _state.savedPath ||
+    const FirmwareMakerState& now = _controller.state();
+    _status->setVisible(now.busy || now.failure || now.releaseResult || now.savedPath ||
                         _status->minimumHeight() > 0);
 }
 
@@ -285,240 +327,23 @@ void FirmwareMakerView::releaseFocus() {
         focused->clearFocus();
 }
 
-QString FirmwareMakerView::_failure(const FirmwareFilesError& error) {
-    _state.failure = firmwareMakerFailure(error);
-    return *_state.failure;
-}
-
-QString FirmwareMakerView::_failure(const std::exception_ptr& error) {
-    _state.failure = firmwareMakerFailure(error);
-    return *_state.failure;
-}
-
-void FirmwareMakerView::_invalidate() {
-    _state.package.reset();
-    _state.failure.reset();
-    _state.savedPath.reset();
-    _state.releaseResult.reset();
-    refresh();
-}
-
-void FirmwareMakerView::_open() {
-    if (_state.busy)
-        return;
-    _state.failure.reset();
-    _state.savedPath.reset();
-    _state.releaseResult.reset();
-    startBusy(QStringLiteral("Выбор BIN…"));
-    QPointer<FirmwareMakerView> self(this);
-    _files.openBin([self](const FirmwareFilesOutcome<FirmwareSource>& picked) {
-        if (!self)
-            return;
-        if (picked.error) {
-            self->_failure(*picked.error);
-        } else if (picked.value) {
-            try {
-                checkFirmwareSource(*picked.value);
-                self->_state.source = *picked.value;
-                self->_state.package.reset();
-                self->_result->name()->setText(QString());
-            } catch (...) {
-                self->_failure(std::current_exception());
-            }
-        }
-        self->endBusy();
-    });
-}
-
-void FirmwareMakerView::_build() {
-    if (_state.busy || !_state.source || !_parameters->validate())
-        return;
-    releaseFocus();
-    _state.package.reset();
-    _state.failure.reset();
-    _state.savedPath.reset();
-    _state.releaseResult.reset();
-    startBusy(QStringLiteral("Подготовка и шифрование…"));
-    FirmwarePackageRequest request;
-    try {
-        const FirmwarePackageOptions options = _parameters->options();
-        options.validate(_state.source->bytes.size());
-        request = firmwarePackageRequest(_state.source->bytes, options, _preferences);
-        // The DSP image as its file is now, checked again, whatever the hint showed before.
-        if (options.target == FirmwareTarget::zelvoQ40)
-            request.eeprom = _eeprom.image();
-    } catch (...) {
-        _failure(std::current_exception());
-        endBusy();
-        return;
-    }
-    // The watcher goes with the screen, and the outcome of a build it no longer shows with it.
-    auto* watcher = new QFutureWatcher<FirmwareBuildOutcome>(this);
-    connect(watcher, &QFutureWatcher<FirmwareBuildOutcome>::finished, this, [this, watcher] {
-        watcher->deleteLater();
-        built(watcher->result());
-    });
-    watcher->setFuture(_builder(std::move(request)));
-}
-
-void FirmwareMakerView::built(const FirmwareBuildOutcome& outcome) {
-    if (outcome.package) {
-        _state.package = outcome.package;
-        _result->name()->setText(suggestedFirmwareFileName(
-            _state.source->name, outcome.package->options.version, outcome.package->options.date));
-    } else {
-        _failure(outcome.error);
-    }
-    endBusy();
-}
-
-void FirmwareMakerView::_save() {
-    if (_state.busy || !_state.package)
-        return;
-    QString name;
-    try {
-        name = firmwareFilename(_result->name()->text());
-    } catch (...) {
-        _failure(std::current_exception());
-        refresh();
-        return;
-    }
-    _state.failure.reset();
-    _state.savedPath.reset();
-    _state.releaseResult.reset();
-    startBusy(QStringLiteral("Сохранение файла…"));
-    QPointer<FirmwareMakerView> self(this);
-    _files.save(name, _state.package->bytes, [self](const FirmwareFilesOutcome<QString>& saved) {
-        if (!self)
-            return;
-        if (saved.error)
-            self->_failure(*saved.error);
-        else if (saved.value)
-            self->_state.savedPath = *saved.value;
-        self->endBusy();
-    });
-}
-
-void FirmwareMakerView::_reveal() {
-    if (_state.busy || !_state.savedPath)
-        return;
-    QPointer<FirmwareMakerView> self(this);
-    _files.reveal(*_state.savedPath, [self](const std::optional<FirmwareFilesError>& error) {
-        if (!self || !error)
-            return;
-        self->_failure(*error);
-        self->refresh();
-    });
-}
-
-void FirmwareMakerView::_chooseCatalog() {
-    if (_state.busy)
-        return;
-    _state.failure.reset();
-    startBusy(QStringLiteral("Выбор JSON…"));
-    QPointer<FirmwareMakerView> self(this);
-    _files.openCatalog([self](const FirmwareFilesOutcome<FirmwareCatalog>& chosen) {
-        if (!self)
-            return;
-        if (chosen.error) {
-            self->_failure(*chosen.error);
-        } else if (chosen.value) {
-            self->_state.catalog = *chosen.value;
-            self->_releasePanel->url()->setText(chosen.value->suggestedBaseUrl());
-            self->_releasePanel->releaseName()->setText(chosen.value->suggestedName());
-            self->_state.releaseResult.reset();
-        }
-        self->endBusy();
-    });
-}
-
-void FirmwareMakerView::_publish() {
-    if (_state.busy || !_state.package || !_state.catalog)
-        return;
-    releaseFocus();
-    _state.failure.reset();
-    _state.savedPath.reset();
-    _state.releaseResult.reset();
-    startBusy(QStringLiteral("Выпуск прошивки…"));
-    std::optional<FirmwareReleasePlan> plan;
-    try {
-        plan = prepareFirmwareRelease(_releasePanel->url()->text(), *_state.catalog,
-                                      _releasePanel->description()->toPlainText(), _result->name()->text(),
-                                      _releasePanel->releaseName()->text(), *_state.package);
-    } catch (...) {
-        publicationFailed(_failure(std::current_exception()));
-        return;
-    }
-    QPointer<FirmwareMakerView> self(this);
-    _files.selectReleaseFolder(_state.catalog->location(), [self, plan = *plan](
-                                                               const FirmwareFilesOutcome<QString>& folder) {
-        if (!self)
-            return;
-        if (folder.error) {
-            self->publicationFailed(self->_failure(*folder.error));
-        } else if (!folder.value) {
-            // Nothing was written: the user may pick again.
-            self->endBusy();
-        } else {
-            self->_files.publishRelease(
-                plan, *folder.value, [self, plan](const FirmwareFilesOutcome<FirmwareReleaseResult>& done) {
-                    if (!self)
-                        return;
-                    if (done.value)
-                        self->published(plan, *done.value);
-                    else if (done.error)
-                        self->publicationFailed(self->_failure(*done.error));
-                    else
-                        self->endBusy();
-                });
-        }
-    });
-}
-
-void FirmwareMakerView::published(const FirmwareReleasePlan& plan, const FirmwareReleaseResult& result) {
-    _state.releaseResult = result;
-    // "Показать в папке" shows the published file.
-    _state.savedPath = result.firmware;
-    try {
-        // A further release is checked against the catalog as it now stands.
-        _state.catalog = FirmwareCatalog::read(result.catalog, plan.updated);
-    } catch (...) {
-        publicationFailed(_failure(std::current_exception()));
-        return;
-    }
-    _publicationDialog(QStringLiteral("Версия ") + _state.package->options.version +
-                           QStringLiteral(" добавлена в выбранный JSON.\n\nПрошивка: ") + result.firmware +
-                           QStringLiteral("\n\nКаталог: ") + result.catalog +
-                           QStringLiteral("\n\nРезервная копия JSON: ") + result.backup,
-                       QStringLiteral("Новая прошивка выпущена"));
-}
-
-void FirmwareMakerView::publicationFailed(const QString& failure) {
-    _publicationDialog(failure, QStringLiteral("Прошивка не выпущена"), true);
-}
-
-void FirmwareMakerView::_publicationDialog(const QString& text, const QString& title, bool error,
-                                           std::function<void()> closed) {
-    endBusy();
+void FirmwareMakerView::publicationDialog(const FirmwareMakerNotice& notice) {
     const ModalDialog::Placement placement = firmwareDialogPlacement(this, kResultDialogWidth);
     const int width = placement.maxWidth;
     auto* body = new DialogAnswer;
     body->setObjectName(QStringLiteral("maker-result-dialog"));
-    auto* icon = new GlyphLabel(error ? AppGlyph::error : AppGlyph::check, kResultIconSize,
-                                error ? TextTone::error : TextTone::accent);
-    const DialogFrame frame = dialogFrame(title, width, body, QStringLiteral("maker-result-title"), icon);
-    auto* shown = new SelectableText(text, scaledPixelFont(QApplication::font(), kResultTextSize),
+    auto* icon = new GlyphLabel(notice.error ? AppGlyph::error : AppGlyph::check, kResultIconSize,
+                                notice.error ? TextTone::error : TextTone::accent);
+    const DialogFrame frame =
+        dialogFrame(notice.title, width, body, QStringLiteral("maker-result-title"), icon);
+    auto* shown = new SelectableText(notice.text, scaledPixelFont(QApplication::font(), kResultTextSize),
                                      TextTone::primary, 1.25, body);
     shown->setObjectName(QStringLiteral("maker-result-text"));
     frame.body->addWidget(shown);
     auto* close = dialogAction(QStringLiteral("Понятно"), QStringLiteral("maker-result-close"), false, body);
     frame.actions->addWidget(close);
     connect(close, &QPushButton::clicked, body, [body] { emit body->answered(true); });
-    ModalDialog::showForAnswer(this, body, placement, &DialogAnswer::answered,
-                               [closed = std::move(closed)](bool) {
-                                   if (closed)
-                                       closed();
-                               });
+    ModalDialog::showForAnswer(this, body, placement, &DialogAnswer::answered, [](bool) {});
 }
 
 } // namespace zelvo

@@ -1,17 +1,11 @@
 #pragma once
 
-#include "app/pages/firmware_maker/backend/firmware_builder.h"
-#include "app/pages/firmware_maker/backend/firmware_catalog.h"
-#include "app/pages/firmware_maker/backend/firmware_files.h"
-#include "app/pages/firmware_maker/backend/firmware_package.h"
+#include "app/components/state/subscription.h"
+#include "app/pages/firmware_maker/backend/firmware_maker_controller.h"
 
 #include <QPointer>
 #include <QString>
 #include <QWidget>
-
-#include <exception>
-#include <functional>
-#include <optional>
 
 class QBoxLayout;
 class QPushButton;
@@ -19,37 +13,19 @@ class QScrollArea;
 
 namespace zelvo {
 
-namespace state {
-class ProviderContainer;
-}
-
 class FirmwareMessage;
 class MakerParametersPanel;
 class MakerReleasePanel;
 class MakerResultPanel;
 class MakerSourcePanel;
-class PreferencesStore;
-class Q40EepromSource;
 class ToneLabel;
-
-// What the packaging screen holds besides its fields' texts; gone with the screen.
-struct FirmwareMakerState {
-    std::optional<FirmwareSource> source;
-    std::optional<FirmwarePackage> package;
-    std::optional<FirmwareCatalog> catalog;
-    std::optional<FirmwareReleaseResult> releaseResult;
-    // Set while an operation runs; no other may start meanwhile.
-    std::optional<QString> busy;
-    std::optional<QString> failure;
-    std::optional<QString> savedPath;
-};
 
 // The platform tool "firmwareMaker": builds an update file from a program
 // image, saves it, and publishes it as a new release of a firmware catalog.
-// It needs no platform and sends nothing to one. Files go through the
-// program's firmware file channel; the build runs off the UI thread, and the
-// screen stays live with its busy text meanwhile. Every wait (a dialog, the
-// channel, the build) ends in nothing when the screen has gone.
+// It needs no platform and sends nothing to one. The screen shows the state
+// of a controller of its own (`FirmwareMakerController`, gone with the screen)
+// and asks it for the operations; it stays live with its busy text while one
+// runs.
 //
 // From 1000 logical pixels the panels stand in two columns, 6 to 5: source
 // and parameters on the left, the update file and the release on the right;
@@ -61,7 +37,7 @@ public:
 
     explicit FirmwareMakerView(QWidget* parent = nullptr);
 
-    const FirmwareMakerState& state() const { return _state; }
+    const FirmwareMakerState& state() const { return _controller.state(); }
     bool twoColumns() const { return _twoColumns; }
 
 protected:
@@ -71,31 +47,15 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void _open();
-    void _build();
-    void _save();
-    void _reveal();
-    void _invalidate();
-    void _chooseCatalog();
-    void _publish();
-    // Ends the busy state and shows the outcome of a publication; `closed`
-    // runs when the user has closed it.
-    void _publicationDialog(const QString& text, const QString& title, bool error = false,
-                            std::function<void()> closed = {});
-
-    // Sets the failure text of an error and gives it.
-    QString _failure(const FirmwareFilesError& error);
-    QString _failure(const std::exception_ptr& error);
-
-    void built(const FirmwareBuildOutcome& outcome);
-    void published(const FirmwareReleasePlan& plan, const FirmwareReleaseResult& result);
-    void publicationFailed(const QString& failure);
-
-    void startBusy(const QString& text);
-    void endBusy();
+    // Shows how a publication ended, in a dialog over the screen.
+    void publicationDialog(const FirmwareMakerNotice& notice);
+    // Follows the controller: the focus is put aside while an operation runs.
+    void follow(const FirmwareMakerState& state);
     void releaseFocus();
     void arrange(bool twoColumns);
     void refresh();
+    // Shows the texts of the fields the controller has filled in.
+    void showForm();
     // A status area that would shrink keeps its height while the pointer
     // rests on a panel: a click that clears a message does not move the
     // panels (its own button first) from under the pointer.
@@ -104,11 +64,9 @@ private:
     // The status area takes room while it has something to show, or is held.
     void showStatus();
 
-    FirmwareFiles& _files;
-    FirmwareBuilder& _builder;
-    PreferencesStore& _preferences;
-    Q40EepromSource& _eeprom;
-    FirmwareMakerState _state;
+    FirmwareMakerController _controller;
+    state::Subscription _following;
+    bool _busyShown = false;
     bool _twoColumns = false;
 
     QScrollArea* _scroll;

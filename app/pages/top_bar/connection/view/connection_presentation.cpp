@@ -21,7 +21,7 @@ constexpr double kCounterRowMinWidth = 500;
 constexpr double kChipRowMinWidth = 420;
 constexpr double kReferenceTextSize = 12;
 
-QColor errorColor(const AppPalette& palette) {
+QColor linkErrorColor(const AppPalette& palette) {
     return palette.resolve(QColor::fromRgba(kErrorDark));
 }
 
@@ -122,7 +122,7 @@ BadgeLook connectionBadge(WorkState state, const AppPalette& palette) {
     case WorkState::notFound:
         return {QStringLiteral("Платформа не найдена"), idle};
     case WorkState::error:
-        return {QString::fromUtf8(workStateLabel(state)), errorColor(palette)};
+        return {QString::fromUtf8(workStateLabel(state)), linkErrorColor(palette)};
     default:
         return {QString::fromUtf8(workStateLabel(state)), idle};
     }
@@ -238,7 +238,7 @@ const PacketCounterSpec& packetCounter(int index) {
 
 QColor packetCounterColor(int index, int64_t value, const AppPalette& palette) {
     if (packetCounter(index).countsErrors && value >= 1)
-        return errorColor(palette);
+        return linkErrorColor(palette);
     return palette.accent();
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/components/state/listener_list.h"
-#include "app/pages/top_bar/update/backend/firmware_failure.h"
+#include "app/firmware/firmware_failure.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/components/state/provider.h"
-#include "app/pages/top_bar/update/backend/firmware_model.h"
+#include "app/firmware/firmware_model.h"
 
 #include <cstdint>
 #include <memory>

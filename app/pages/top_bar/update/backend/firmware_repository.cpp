@@ -2,9 +2,9 @@
 
 #include "app/driver/command_msg.h"
 #include "app/engine/file_channels.h"
-#include "app/pages/firmware_maker/backend/release_url.h"
+#include "app/firmware/crc32.h"
+#include "app/firmware/release_url.h"
 #include "app/pages/top_bar/device_info/backend/version.h"
-#include "app/pages/top_bar/update/backend/crc32.h"
 #include "app/pages/top_bar/update/backend/firmware_server.h"
 #include "app/pages/top_bar/update/backend/firmware_transfer.h"
 #include "app/pages/top_bar/update/backend/update_view.h"

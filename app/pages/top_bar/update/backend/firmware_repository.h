@@ -2,8 +2,8 @@
 
 #include "app/components/state/async_notifier.h"
 #include "app/components/state/provider.h"
-#include "app/pages/top_bar/update/backend/firmware_failure.h"
-#include "app/pages/top_bar/update/backend/firmware_model.h"
+#include "app/firmware/firmware_failure.h"
+#include "app/firmware/firmware_model.h"
 #include "app/pages/top_bar/update/backend/update_status.h"
 
 #include <cstdint>

@@ -2,7 +2,7 @@
 
 #include "app/components/preferences/preferences_store.h"
 #include "app/components/state/provider.h"
-#include "app/pages/top_bar/update/backend/firmware_failure.h"
+#include "app/firmware/firmware_failure.h"
 
 #include <QList>
 #include <QSslCertificate>

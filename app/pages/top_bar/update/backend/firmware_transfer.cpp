@@ -1,7 +1,7 @@
 #include "app/pages/top_bar/update/backend/firmware_transfer.h"
 
 #include "app/components/clock/ui_clock.h"
-#include "app/pages/firmware_maker/backend/release_url.h"
+#include "app/firmware/release_url.h"
 #include "app/pages/top_bar/update/backend/firmware_server.h"
 
 #include <QNetworkAccessManager>

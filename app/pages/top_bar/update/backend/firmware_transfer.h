@@ -1,8 +1,8 @@
 #pragma once
 
 #include "app/components/state/provider.h"
+#include "app/firmware/firmware_failure.h"
 #include "app/pages/top_bar/update/backend/download_cancellation.h"
-#include "app/pages/top_bar/update/backend/firmware_failure.h"
 
 #include <QUrl>
 

@@ -3,12 +3,12 @@
 #include "app/driver/command_msg.h"
 #include "app/driver/decimal_words.h"
 #include "app/engine/file_channels.h"
-#include "app/pages/firmware_maker/backend/release_url.h"
-#include "app/pages/top_bar/update/backend/catalog_json.h"
+#include "app/firmware/catalog_json.h"
+#include "app/firmware/q40_firmware_package.h"
+#include "app/firmware/release_url.h"
 #include "app/pages/top_bar/update/backend/firmware_repository.h"
 #include "app/pages/top_bar/update/backend/firmware_server.h"
 #include "app/pages/top_bar/update/backend/firmware_transfer.h"
-#include "app/pages/top_bar/update/backend/q40_firmware_package.h"
 
 #include <QString>
 

@@ -2,10 +2,10 @@
 
 #include "app/components/state/async_notifier.h"
 #include "app/components/state/provider.h"
+#include "app/firmware/firmware_failure.h"
+#include "app/firmware/firmware_model.h"
+#include "app/firmware/q40_firmware_package.h"
 #include "app/pages/top_bar/update/backend/download_cancellation.h"
-#include "app/pages/top_bar/update/backend/firmware_failure.h"
-#include "app/pages/top_bar/update/backend/firmware_model.h"
-#include "app/pages/top_bar/update/backend/q40_firmware_package.h"
 
 #include <QUrl>
 

@@ -5,8 +5,8 @@
 #include "app/components/state/provider.h"
 #include "app/components/state/subscription.h"
 #include "app/driver/command_msg.h"
-#include "app/pages/top_bar/update/backend/firmware_failure.h"
-#include "app/pages/top_bar/update/backend/q40_firmware_package.h"
+#include "app/firmware/firmware_failure.h"
+#include "app/firmware/q40_firmware_package.h"
 
 #include <chrono>
 #include <cstdint>

@@ -2,8 +2,8 @@
 
 #include "app/driver/interface_connection.h"
 #include "app/driver/platform_away.h"
-#include "app/pages/firmware_maker/backend/firmware_maker_form.h"
-#include "app/pages/top_bar/update/backend/q40_eeprom_setting.h"
+#include "app/firmware/firmware_failure_text.h"
+#include "app/firmware/q40_eeprom_setting.h"
 
 #include <QUrl>
 
@@ -110,7 +110,7 @@ void Q40UpdateController::select() {
         if (!living || !*living || _disposed || state().busy)
             return;
         if (picked.error) {
-            _show(firmwareMakerFailure(*picked.error).toStdString(), {.busy = false, .error = true});
+            _show(firmwareFailureText(*picked.error).toStdString(), {.busy = false, .error = true});
             return;
         }
         if (!picked.value)

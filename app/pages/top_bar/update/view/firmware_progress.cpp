@@ -1,7 +1,7 @@
 #include "app/pages/top_bar/update/view/firmware_progress.h"
 
+#include "app/components/widgets/firmware_widgets.h"
 #include "app/components/widgets/tone_label.h"
-#include "app/pages/top_bar/update/view/firmware_widgets.h"
 
 #include <QBoxLayout>
 #include <QGridLayout>

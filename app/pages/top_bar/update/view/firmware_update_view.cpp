@@ -4,6 +4,7 @@
 #include "app/components/state/view/provider_scope.h"
 #include "app/components/theme/text_styles.h"
 #include "app/components/widgets/card.h"
+#include "app/components/widgets/firmware_widgets.h"
 #include "app/components/widgets/flow_layout.h"
 #include "app/components/widgets/selectable_text.h"
 #include "app/components/widgets/themed_icon.h"
@@ -14,7 +15,6 @@
 #include "app/pages/top_bar/update/backend/firmware_repository.h"
 #include "app/pages/top_bar/update/backend/update_view.h"
 #include "app/pages/top_bar/update/view/firmware_progress.h"
-#include "app/pages/top_bar/update/view/firmware_widgets.h"
 #include "app/pages/top_bar/update/view/newer_model_update_view.h"
 
 #include <QApplication>

@@ -5,15 +5,15 @@
 #include "app/components/theme/text_styles.h"
 #include "app/components/widgets/card.h"
 #include "app/components/widgets/disclosure.h"
+#include "app/components/widgets/firmware_widgets.h"
 #include "app/components/widgets/flow_layout.h"
 #include "app/components/widgets/selectable_text.h"
 #include "app/components/widgets/tone_label.h"
 #include "app/driver/connection_state.h"
+#include "app/firmware/q40_eeprom_setting.h"
 #include "app/pages/top_bar/device_info/backend/version.h"
-#include "app/pages/top_bar/update/backend/q40_eeprom_setting.h"
 #include "app/pages/top_bar/update/backend/q40_firmware_repository.h"
 #include "app/pages/top_bar/update/backend/q40_update_controller.h"
-#include "app/pages/top_bar/update/view/firmware_widgets.h"
 
 #include <QApplication>
 #include <QBoxLayout>

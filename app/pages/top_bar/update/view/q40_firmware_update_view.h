@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/components/state/subscription.h"
-#include "app/pages/top_bar/update/backend/firmware_model.h"
+#include "app/firmware/firmware_model.h"
 
 #include <QWidget>
 

@@ -75,22 +75,3 @@ TEST(FirmwareMakerSource, BinOrBinaryInAnyCaseFromOneByteToOneMebibyte) {
     EXPECT_EQ(check("fw.bin", 0), "Размер BIN должен быть от 1 байта до 1 МБ.");
     EXPECT_EQ(check("fw.bin", 1'048'577), "Размер BIN должен быть от 1 байта до 1 МБ.");
 }
-
-TEST(FirmwareMakerFailure, FormatTextsProgramMessagesOrCodesAndAnythingElseWithItsPrefix) {
-    using Kind = FirmwareFilesError::Kind;
-    EXPECT_EQ(firmwareMakerFailure(FirmwareFilesError{Kind::platform, "firmware_file", QString()}),
-              "firmware_file");
-    EXPECT_EQ(firmwareMakerFailure(FirmwareFilesError{Kind::platform, "firmware_file",
-                                                      QStringLiteral("Cannot open file location")}),
-              "Не удалось показать файл: файловый менеджер не найден или не запустился. Откройте папку "
-              "вручную.");
-    EXPECT_EQ(
-        firmwareMakerFailure(FirmwareFilesError{Kind::format, "", QStringLiteral("Выпуск не был завершён.")}),
-        "Выпуск не был завершён.");
-    EXPECT_EQ(firmwareMakerFailure(FirmwareFilesError{Kind::type, "", QStringLiteral("bad reply")}),
-              "Не удалось выполнить операцию. bad reply");
-    EXPECT_EQ(firmwareMakerFailure(std::make_exception_ptr(formatFailure("Версия слишком длинная"))),
-              "Версия слишком длинная");
-    EXPECT_EQ(firmwareMakerFailure(std::make_exception_ptr(std::runtime_error("out of memory"))),
-              "Не удалось выполнить операцию. out of memory");
-}

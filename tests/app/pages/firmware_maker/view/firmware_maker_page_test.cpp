@@ -3,7 +3,7 @@
 #include "app/components/navigation/open_app_section.h"
 #include "app/components/navigation/route_names.h"
 #include "app/components/navigation/settings_tools.h"
-#include "app/pages/firmware_maker/backend/firmware_files.h"
+#include "app/firmware/firmware_files.h"
 #include "app/pages/firmware_maker/view/firmware_maker_view.h"
 #include "runner/platform/firmware_files_channel.h"
 #include "tests/app/components/navigation/shell_fixture.h"

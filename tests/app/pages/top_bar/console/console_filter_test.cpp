@@ -6,7 +6,8 @@ using namespace zelvo;
 
 namespace {
 
-CommandMsgRef incoming(std::string_view bytes, ExchangeInterface interface = ExchangeInterface::usbHid) {
+CommandMsgRef filterIncoming(std::string_view bytes,
+                             ExchangeInterface interface = ExchangeInterface::usbHid) {
     return std::make_shared<const CommandMsg>(
         byteToCommandMsg(bytes.size(), reinterpret_cast<const uint8_t*>(bytes.data()), interface));
 }
@@ -27,27 +28,29 @@ TEST(ConsoleMessageText, EscapesControlCharactersAndShowsBareBytesAsHex) {
     };
     const Case cases[] = {
         {"bytes only", bytesOnly({0x0A, 0xFF, 0x03}), QStringLiteral("0A FF 03")},
-        {"plain text", incoming("4 3 0 30"), QStringLiteral("4 3 0 30")},
-        {"NUL", incoming(std::string_view("7 9 a\0b", 7)), QStringLiteral("7 9 a\\x00b")},
-        {"escape and bell", incoming("1 2 \x1b[0m\x07"), QStringLiteral("1 2 \\x1b[0m\\x07")},
-        {"DEL and 0x1F", incoming("1 2 \x7f\x1f"), QStringLiteral("1 2 \\x7f\\x1f")},
-        {"tab, line feed, carriage return kept", incoming("1 2\t3\r\n"), QStringLiteral("1 2\t3\r\n")},
+        {"plain text", filterIncoming("4 3 0 30"), QStringLiteral("4 3 0 30")},
+        {"NUL", filterIncoming(std::string_view("7 9 a\0b", 7)), QStringLiteral("7 9 a\\x00b")},
+        {"escape and bell", filterIncoming("1 2 \x1b[0m\x07"), QStringLiteral("1 2 \\x1b[0m\\x07")},
+        {"DEL and 0x1F", filterIncoming("1 2 \x7f\x1f"), QStringLiteral("1 2 \\x7f\\x1f")},
+        {"tab, line feed, carriage return kept", filterIncoming("1 2\t3\r\n"), QStringLiteral("1 2\t3\r\n")},
         {"empty", bytesOnly({}), QString()},
-        {"UTF-8 kept", incoming("1 2 тест"), QStringLiteral("1 2 тест")},
+        {"UTF-8 kept", filterIncoming("1 2 тест"), QStringLiteral("1 2 тест")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(consoleMessageText(*c.message), c.shown);
     }
     EXPECT_EQ(consoleCopyText(*bytesOnly({0x0A, 0xFF})), QStringLiteral("0A FF"));
-    EXPECT_EQ(consoleCopyText(*incoming(std::string_view("7 9 a\0b", 7))), QString::fromUtf8("7 9 a\0b", 7))
+    EXPECT_EQ(consoleCopyText(*filterIncoming(std::string_view("7 9 a\0b", 7))),
+              QString::fromUtf8("7 9 a\0b", 7))
         << "a message with text is copied as its text";
 }
 
 TEST(ConsoleFilter, CountsIgnoreTheFilterAndTheSearch) {
     auto sent = std::make_shared<const CommandMsg>(stringToCommandMsg("4 3=0 45", ExchangeInterface::usbHid));
     auto cdc = std::make_shared<const CommandMsg>(stringToCommandMsg("1 4", ExchangeInterface::usbCdc));
-    const std::vector<ConsoleEntry> shown = {{incoming("4 3 0 30")}, {sent}, {cdc}, {incoming("0 3 1")}};
+    const std::vector<ConsoleEntry> shown = {
+        {filterIncoming("4 3 0 30")}, {sent}, {cdc}, {filterIncoming("0 3 1")}};
     struct Case {
         std::optional<ExchangeDirection> direction;
         QString search;

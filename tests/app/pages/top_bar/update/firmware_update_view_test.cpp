@@ -1,11 +1,11 @@
 // The older line's update screen on the app's link to a simulated older-line
 // platform, with a local firmware server.
 #include "app/components/theme/theme_definition.h"
+#include "app/components/widgets/firmware_widgets.h"
 #include "app/pages/top_bar/device_info/backend/version.h"
 #include "app/pages/top_bar/update/backend/older_update_protocol.h"
 #include "app/pages/top_bar/update/view/firmware_progress.h"
 #include "app/pages/top_bar/update/view/firmware_update_view.h"
-#include "app/pages/top_bar/update/view/firmware_widgets.h"
 #include "sim/features/device_information.h"
 #include "tests/app/driver/screen_on_link_fixture.h"
 #include "tests/app/pages/top_bar/update/older_install_fixture.h"

@@ -1,8 +1,8 @@
 #include "app/pages/top_bar/update/backend/firmware_repository.h"
 
 #include "app/driver/connection_state.h"
+#include "app/firmware/crc32.h"
 #include "app/pages/top_bar/device_info/backend/version.h"
-#include "app/pages/top_bar/update/backend/crc32.h"
 #include "app/pages/top_bar/update/backend/update_view.h"
 #include "tests/app/pages/top_bar/update/firmware_server_fixture.h"
 

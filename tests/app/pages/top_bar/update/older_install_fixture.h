@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/components/preferences/preferences_provider.h"
-#include "app/pages/top_bar/update/backend/crc32.h"
+#include "app/firmware/crc32.h"
 #include "app/pages/top_bar/update/backend/firmware_install.h"
 #include "app/pages/top_bar/update/backend/firmware_server.h"
 #include "app/pages/top_bar/update/backend/older_upload_worker.h"

@@ -1,6 +1,6 @@
 #include "app/pages/top_bar/update/backend/older_upload_session.h"
 
-#include "app/pages/top_bar/update/backend/crc32.h"
+#include "app/firmware/crc32.h"
 #include "tests/app/pages/top_bar/update/older_update_files.h"
 
 #include <QtEndian>

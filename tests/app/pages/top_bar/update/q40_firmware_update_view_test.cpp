@@ -2,14 +2,14 @@
 // platform and the demo catalog server.
 #include "app/pages/top_bar/update/view/q40_firmware_update_view.h"
 
-#include "app/pages/top_bar/update/backend/q40_eeprom_setting.h"
+#include "app/firmware/q40_eeprom_setting.h"
 
 #include "app/components/navigation/navigator.h"
 #include "app/components/navigation/sidebar_connection_status.h"
 #include "app/components/theme/app_theme_scope.h"
 #include "app/components/theme/theme_definition.h"
+#include "app/components/widgets/firmware_widgets.h"
 #include "app/components/widgets/selectable_text.h"
-#include "app/pages/top_bar/update/view/firmware_widgets.h"
 #include "tests/app/pages/top_bar/update/q40_update_fixture.h"
 #include "tests/support/layout_checks.h"
 

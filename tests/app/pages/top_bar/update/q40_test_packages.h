@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/pages/top_bar/update/backend/q40_firmware_package.h"
+#include "app/firmware/q40_firmware_package.h"
 #include "sim/firmware_server/demo_programs.h"
 #include "sim/firmware_server/stand_in_eeprom.h"
 

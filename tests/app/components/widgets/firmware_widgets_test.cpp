@@ -1,9 +1,9 @@
 #include "app/components/theme/app_theme_scope.h"
 #include "app/components/theme/theme_definition.h"
+#include "app/components/widgets/firmware_widgets.h"
 #include "app/components/widgets/selectable_text.h"
 #include "app/components/widgets/text_tone.h"
 #include "app/components/widgets/tone_label.h"
-#include "app/pages/top_bar/update/view/firmware_widgets.h"
 #include "tests/support/layout_checks.h"
 
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "app/pages/top_bar/update/backend/crc32.h"
+#include "app/firmware/crc32.h"
 
 #include <zlib.h>
 

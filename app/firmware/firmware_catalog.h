@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/pages/top_bar/update/backend/catalog_json.h"
-#include "app/pages/top_bar/update/backend/firmware_failure.h"
-#include "app/pages/top_bar/update/backend/firmware_model.h"
+#include "app/firmware/catalog_json.h"
+#include "app/firmware/firmware_failure.h"
+#include "app/firmware/firmware_model.h"
 
 #include <nlohmann/json_fwd.hpp>
 

@@ -1,6 +1,6 @@
 // The DSP image a bare program is packed with: the file named in the settings,
 // read and checked each time a BIN is picked, or none at all.
-#include "app/pages/top_bar/update/backend/q40_eeprom_setting.h"
+#include "app/firmware/q40_eeprom_setting.h"
 
 #include "tests/app/pages/top_bar/update/q40_update_fixture.h"
 

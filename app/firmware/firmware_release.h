@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/pages/firmware_maker/backend/firmware_catalog.h"
-#include "app/pages/firmware_maker/backend/firmware_package.h"
+#include "app/firmware/firmware_catalog.h"
+#include "app/firmware/firmware_package.h"
 
 #include <QString>
 

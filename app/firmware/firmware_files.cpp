@@ -1,7 +1,7 @@
-#include "app/pages/firmware_maker/backend/firmware_files.h"
+#include "app/firmware/firmware_files.h"
 
 #include "app/engine/file_channels.h"
-#include "app/pages/top_bar/update/backend/firmware_failure.h"
+#include "app/firmware/firmware_failure.h"
 
 #include <stdexcept>
 

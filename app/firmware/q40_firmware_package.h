@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/pages/top_bar/update/backend/firmware_failure.h"
+#include "app/firmware/firmware_failure.h"
 
 #include <cstddef>
 #include <cstdint>

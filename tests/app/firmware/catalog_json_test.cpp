@@ -1,6 +1,6 @@
 #include "app/engine/file_channels.h"
-#include "app/pages/top_bar/update/backend/catalog_json.h"
-#include "app/pages/top_bar/update/backend/firmware_failure.h"
+#include "app/firmware/catalog_json.h"
+#include "app/firmware/firmware_failure.h"
 
 #include <gtest/gtest.h>
 

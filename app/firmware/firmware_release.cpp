@@ -1,8 +1,8 @@
-#include "app/pages/firmware_maker/backend/firmware_release.h"
+#include "app/firmware/firmware_release.h"
 
 #include "app/engine/file_channels.h"
-#include "app/pages/firmware_maker/backend/release_url.h"
-#include "app/pages/top_bar/update/backend/firmware_failure.h"
+#include "app/firmware/firmware_failure.h"
+#include "app/firmware/release_url.h"
 
 #include <QRegularExpression>
 #include <QUrl>
@@ -174,58 +174,57 @@ FirmwareReleasePlan prepareFirmwareRelease(const QString& folderUrl, const Firmw
 }
 
 QString firmwareReleaseErrorMessage(const QString& message) {
-    // Every message the program's firmware file channel replies with, so that
-    // none reaches a screen in English.
+    // Every message the program's firmware file channel replies with
+    // (engine::kFirmwareFileMessages), so that none reaches a screen in English.
+    namespace messages = engine::firmware_file_messages;
     static const std::array<std::pair<const char*, const char*>, 29> kMessages = {{
         // The publication of a release.
-        {"Firmware file already exists with different contents; choose a new name",
+        {messages::kFirmwareExists,
          "Файл с таким именем уже существует, но отличается от подготовленной прошивки. Измените имя файла "
          "или сохраните нужный .zfw отдельно."},
-        {"JSON changed since selection; select it again",
+        {messages::kCatalogChangedSinceSelection,
          "JSON изменился после выбора. Выберите его заново и повторите выпуск."},
-        {"JSON changed during publication; select it again",
+        {messages::kCatalogChangedDuringPublication,
          "JSON изменился во время выпуска. Выберите его заново и повторите выпуск."},
-        {"Catalog is being published by another process",
-         "Каталог занят другим процессом выпуска. Дождитесь его завершения."},
-        {"Cannot atomically replace JSON; check folder permissions or network share",
+        {messages::kCatalogBusy, "Каталог занят другим процессом выпуска. Дождитесь его завершения."},
+        {messages::kCannotReplaceCatalog,
          "Не удалось обновить JSON. Проверьте доступ на запись к файлу и его папке, а также подключение к "
          "сетевому ресурсу."},
-        {"Cannot create temporary file in selected folder",
+        {messages::kCannotCreateTemporary,
          "Не удалось создать файл в выбранной папке. Проверьте доступ на запись и подключение к сетевому "
          "ресурсу."},
-        {"Cannot write temporary file",
+        {messages::kCannotWriteTemporary,
          "Не удалось записать файл. Проверьте права доступа и свободное место."},
-        {"Cannot finish writing file",
+        {messages::kCannotFinishWriting,
          "Не удалось завершить запись файла. Проверьте накопитель и сетевое подключение."},
-        {"Cannot save firmware; an existing file will not be replaced",
+        {messages::kCannotSaveFirmware,
          "Не удалось сохранить прошивку. Проверьте права на папку и наличие файла с таким именем."},
-        {"Saved firmware verification failed",
-         "Проверка сохранённой прошивки не пройдена. JSON не обновлён."},
-        {"Written file verification failed",
+        {messages::kSavedFirmwareUnverified, "Проверка сохранённой прошивки не пройдена. JSON не обновлён."},
+        {messages::kWrittenFileUnverified,
          "Проверка записанного файла не пройдена. Повторите выпуск после проверки накопителя."},
-        {"Missing release data", "Программа не получила данные выпуска. Повторите выпуск."},
-        {"Invalid text", "Имя файла, путь к JSON или папка выпуска пусты либо записаны с ошибкой."},
-        {"Invalid firmware filename",
+        {messages::kMissingReleaseData, "Программа не получила данные выпуска. Повторите выпуск."},
+        {messages::kInvalidText, "Имя файла, путь к JSON или папка выпуска пусты либо записаны с ошибкой."},
+        {messages::kInvalidFirmwareName,
          "Недопустимое имя файла прошивки. Уберите символы < > : \" / \\ | ? * и точку или пробел в конце."},
-        {"Invalid release data size",
+        {messages::kInvalidReleaseSize,
          "Прошивка должна быть от 1 байта до 1 МБ с заголовком, JSON — от 1 байта до 2 МБ."},
-        {"Backup name already exists; retry publication",
-         "Имя для резервной копии JSON уже занято. Повторите выпуск."},
-        {"File is empty or too large", "Файл пуст или слишком велик."},
+        {messages::kBackupNameTaken, "Имя для резервной копии JSON уже занято. Повторите выпуск."},
+        {messages::kEmptyOrTooLarge, "Файл пуст или слишком велик."},
         // Opening, saving and showing files.
-        {"Cannot read file", "Не удалось прочитать файл. Проверьте, что он на месте и доступен для чтения."},
-        {"Missing file data", "Программа не получила данные файла для сохранения."},
-        {"File exceeds 1 MB + header", "Файл обновления больше 1 МБ с заголовком, его нельзя сохранить."},
-        {"Cannot open file dialog", "Не удалось открыть окно выбора файла."},
-        {"Cannot write file",
+        {messages::kCannotReadFile,
+         "Не удалось прочитать файл. Проверьте, что он на месте и доступен для чтения."},
+        {messages::kMissingFileData, "Программа не получила данные файла для сохранения."},
+        {messages::kUpdateFileTooLarge, "Файл обновления больше 1 МБ с заголовком, его нельзя сохранить."},
+        {messages::kCannotOpenFileDialog, "Не удалось открыть окно выбора файла."},
+        {messages::kCannotWriteFile,
          "Не удалось сохранить файл. Проверьте права на запись в папку и свободное место."},
-        {"BIN must be between 1 byte and 1 MB", "Размер BIN должен быть от 1 байта до 1 МБ."},
-        {"Catalog must be between 1 byte and 2 MB", "JSON должен быть не больше 2 МБ и не быть пустым."},
-        {"Cannot open folder picker", "Не удалось открыть окно выбора папки."},
-        {"Cannot select folder", "Не удалось выбрать папку. Выберите папку на диске."},
-        {"Missing file location", "Программа не получила путь к файлу."},
-        {"File no longer exists", "Файла больше нет: его удалили или переместили."},
-        {"Cannot open file location",
+        {messages::kBinSize, "Размер BIN должен быть от 1 байта до 1 МБ."},
+        {messages::kCatalogSize, "JSON должен быть не больше 2 МБ и не быть пустым."},
+        {messages::kCannotOpenFolderPicker, "Не удалось открыть окно выбора папки."},
+        {messages::kCannotSelectFolder, "Не удалось выбрать папку. Выберите папку на диске."},
+        {messages::kMissingFileLocation, "Программа не получила путь к файлу."},
+        {messages::kFileGone, "Файла больше нет: его удалили или переместили."},
+        {messages::kCannotOpenFileLocation,
          "Не удалось показать файл: файловый менеджер не найден или не запустился. Откройте папку вручную."},
     }};
     for (const auto& [english, russian] : kMessages)

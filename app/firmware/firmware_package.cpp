@@ -1,9 +1,9 @@
-#include "app/pages/firmware_maker/backend/firmware_package.h"
+#include "app/firmware/firmware_package.h"
 
 #include "app/engine/file_channels.h"
-#include "app/pages/top_bar/update/backend/crc32.h"
-#include "app/pages/top_bar/update/backend/firmware_failure.h"
-#include "app/pages/top_bar/update/backend/q40_firmware_package.h"
+#include "app/firmware/crc32.h"
+#include "app/firmware/firmware_failure.h"
+#include "app/firmware/q40_firmware_package.h"
 
 #include <openssl/evp.h>
 

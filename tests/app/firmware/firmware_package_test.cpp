@@ -1,6 +1,6 @@
+#include "app/firmware/crc32.h"
+#include "app/firmware/firmware_package.h"
 #include "app/pages/firmware_maker/backend/firmware_keys.h"
-#include "app/pages/firmware_maker/backend/firmware_package.h"
-#include "app/pages/top_bar/update/backend/crc32.h"
 #include "tests/app/pages/top_bar/update/q40_test_packages.h"
 #include "tests/support/firmware_packaging.h"
 

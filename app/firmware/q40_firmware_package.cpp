@@ -1,6 +1,6 @@
-#include "app/pages/top_bar/update/backend/q40_firmware_package.h"
+#include "app/firmware/q40_firmware_package.h"
 
-#include "app/pages/top_bar/update/backend/crc32.h"
+#include "app/firmware/crc32.h"
 
 #include <QtEndian>
 

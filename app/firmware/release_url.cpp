@@ -1,4 +1,4 @@
-#include "app/pages/firmware_maker/backend/release_url.h"
+#include "app/firmware/release_url.h"
 
 namespace zelvo {
 

@@ -1,7 +1,7 @@
 #include "app/engine/file_channels.h"
 #include "app/engine/method_channel.h"
-#include "app/pages/firmware_maker/backend/firmware_files.h"
-#include "app/pages/firmware_maker/backend/firmware_maker_form.h"
+#include "app/firmware/firmware_failure_text.h"
+#include "app/firmware/firmware_files.h"
 #include "tests/support/event_loop.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +15,7 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-Bytes bytesOf(const std::string& text) {
+Bytes fileBytesOf(const std::string& text) {
     return {text.begin(), text.end()};
 }
 
@@ -70,8 +70,8 @@ protected:
         return run<QString>([&](auto done) { files.selectReleaseFolder("/srv/fw/catalog.json", done); });
     }
     FirmwareFilesOutcome<FirmwareReleaseResult> publish() {
-        const FirmwareReleasePlan plan{FirmwareCatalog::read("/srv/fw/catalog.json", bytesOf(kCatalog)),
-                                       bytesOf("{}\n"), Bytes{9, 8, 7}, "board.zfw"};
+        const FirmwareReleasePlan plan{FirmwareCatalog::read("/srv/fw/catalog.json", fileBytesOf(kCatalog)),
+                                       fileBytesOf("{}\n"), Bytes{9, 8, 7}, "board.zfw"};
         return run<FirmwareReleaseResult>(
             [&](auto done) { files.publishRelease(plan, "/srv/fw/files", done); });
     }
@@ -113,8 +113,8 @@ TEST_F(FirmwareFilesTest, EachOperationIsOneCallWithItsArguments) {
         {"reveal", "/srv/fw/files/board.zfw"},
         {"publishRelease", EncodableMap{{"folder", "/srv/fw/files"},
                                         {"catalog", "/srv/fw/catalog.json"},
-                                        {"original", bytesOf(kCatalog)},
-                                        {"updated", bytesOf("{}\n")},
+                                        {"original", fileBytesOf(kCatalog)},
+                                        {"updated", fileBytesOf("{}\n")},
                                         {"name", "board.zfw"},
                                         {"bytes", Bytes{9, 8, 7}}}},
     };
@@ -132,11 +132,11 @@ TEST_F(FirmwareFilesTest, RepliesBecomeTypedResultsAndCancelsBecomeNothing) {
     EXPECT_EQ(source.value->bytes, (Bytes{1, 2, 3}));
 
     answer(EncodableMap{
-        {"name", "catalog.json"}, {"location", "/srv/fw/catalog.json"}, {"bytes", bytesOf(kCatalog)}});
+        {"name", "catalog.json"}, {"location", "/srv/fw/catalog.json"}, {"bytes", fileBytesOf(kCatalog)}});
     const auto catalog = openCatalog();
     ASSERT_TRUE(catalog.value);
     EXPECT_EQ(catalog.value->location(), "/srv/fw/catalog.json");
-    EXPECT_EQ(catalog.value->bytes(), bytesOf(kCatalog));
+    EXPECT_EQ(catalog.value->bytes(), fileBytesOf(kCatalog));
 
     answer("/srv/fw/board.zfw");
     EXPECT_EQ(save().value, "/srv/fw/board.zfw");
@@ -180,7 +180,7 @@ TEST_F(FirmwareFilesTest, FailuresKeepTheirKindCodeAndMessage) {
     EXPECT_EQ(published.error->kind, FirmwareFilesError::Kind::format);
     EXPECT_EQ(published.error->message, "Выпуск не был завершён.");
 
-    answer(EncodableMap{{"name", "catalog.json"}, {"location", "/srv/c.json"}, {"bytes", bytesOf("[]")}});
+    answer(EncodableMap{{"name", "catalog.json"}, {"location", "/srv/c.json"}, {"bytes", fileBytesOf("[]")}});
     const auto refused = openCatalog();
     ASSERT_TRUE(refused.error);
     EXPECT_FALSE(refused.value);
@@ -208,13 +208,13 @@ TEST_F(FirmwareFilesTest, FailuresKeepTheirKindCodeAndMessage) {
         EXPECT_EQ(error->kind, FirmwareFilesError::Kind::type) << c.what;
     }
     answer(EncodableMap{{"name", "a.bin"}, {"location", "/a.bin"}});
-    EXPECT_EQ(firmwareMakerFailure(*openBin().error),
+    EXPECT_EQ(firmwareFailureText(*openBin().error),
               "Не удалось выполнить операцию. В ответе программы нет списка байтов «bytes».");
 
     reply = {Reply::notImplemented, {}, {}, {}};
     const auto notImplemented = openBin().error;
     EXPECT_EQ(notImplemented->kind, FirmwareFilesError::Kind::notImplemented);
-    EXPECT_EQ(firmwareMakerFailure(*notImplemented),
+    EXPECT_EQ(firmwareFailureText(*notImplemented),
               "Не удалось выполнить операцию. Программа не поддерживает эту операцию.");
 
     FirmwareFiles unserved;
@@ -223,6 +223,6 @@ TEST_F(FirmwareFilesTest, FailuresKeepTheirKindCodeAndMessage) {
     ASSERT_TRUE(waitFor([&] { return outcome.has_value(); }));
     ASSERT_TRUE(outcome->error);
     EXPECT_EQ(outcome->error->code, engine::MethodChannel::kMissingHandler);
-    EXPECT_EQ(firmwareMakerFailure(*outcome->error),
+    EXPECT_EQ(firmwareFailureText(*outcome->error),
               "Файловые операции прошивки недоступны: программа их не обслуживает.");
 }

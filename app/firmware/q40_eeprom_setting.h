@@ -2,7 +2,7 @@
 
 #include "app/components/preferences/preferences_store.h"
 #include "app/components/state/provider.h"
-#include "app/pages/top_bar/update/backend/q40_firmware_package.h"
+#include "app/firmware/q40_firmware_package.h"
 
 #include <cstdint>
 #include <memory>

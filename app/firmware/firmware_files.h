@@ -3,8 +3,8 @@
 #include "app/components/state/provider.h"
 #include "app/engine/binary_messenger.h"
 #include "app/engine/method_channel.h"
-#include "app/pages/firmware_maker/backend/firmware_catalog.h"
-#include "app/pages/firmware_maker/backend/firmware_release.h"
+#include "app/firmware/firmware_catalog.h"
+#include "app/firmware/firmware_release.h"
 
 #include <QString>
 

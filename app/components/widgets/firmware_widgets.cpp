@@ -1,4 +1,4 @@
-#include "app/pages/top_bar/update/view/firmware_widgets.h"
+#include "app/components/widgets/firmware_widgets.h"
 
 #include "app/components/navigation/navigator.h"
 #include "app/components/theme/app_theme_scope.h"
@@ -35,16 +35,13 @@ namespace {
 constexpr const char* kLogoResource = ":/firmware/solstice_logo.svg";
 
 constexpr double kHighlightFill = 0.08;
-constexpr double kMessageFill = 0.08;
-constexpr double kMessageBorder = 0.35;
-constexpr int kMessageRadius = 12;
 constexpr int kMessagePadding = 14;
 constexpr int kMessageIconSize = 22;
 
 constexpr double kHeadingSize = 17;
 constexpr int kHeadingIconSize = 22;
 constexpr double kValueLabelSize = 12;
-constexpr double kValueSize = 14;
+constexpr double kFirmwareValueSize = 14;
 constexpr double kMessageTitleSize = 15;
 constexpr double kMessageTextSize = 13;
 constexpr double kBrandTitleSize = 22;
@@ -64,7 +61,7 @@ constexpr int kInViewMargin = 12;
 constexpr qint64 kKibi = 1024;
 constexpr qint64 kMebi = 1024 * 1024;
 
-const QString kNoValue = QStringLiteral("—");
+const QString kFirmwareNoValue = QStringLiteral("—");
 
 } // namespace
 
@@ -150,9 +147,9 @@ FirmwareValue::FirmwareValue(const QString& label, const QString& value, QWidget
     _label = new ToneLabel(label, TextTone::secondary, kValueLabelSize, QFont::Normal, this);
     _label->setWordWrap(true);
     column->addWidget(_label);
-    _value =
-        new SelectableText(shown(value), scaledPixelFont(QApplication::font(), kValueSize, QFont::DemiBold),
-                           TextTone::primary, 1.0, this);
+    _value = new SelectableText(shown(value),
+                                scaledPixelFont(QApplication::font(), kFirmwareValueSize, QFont::DemiBold),
+                                TextTone::primary, 1.0, this);
     column->addWidget(_value);
 }
 
@@ -174,12 +171,12 @@ QString FirmwareValue::value() const {
 
 QString FirmwareValue::shown(const QString& value) {
     const QString trimmed = value.trimmed();
-    return trimmed.isEmpty() || trimmed == QStringLiteral("-") ? kNoValue : value;
+    return trimmed.isEmpty() || trimmed == QStringLiteral("-") ? kFirmwareNoValue : value;
 }
 
 FirmwareMessage::FirmwareMessage(const QString& title, const QString& text, bool error, AppGlyph icon,
                                  QWidget* parent)
-    : QWidget(parent), _error(error) {
+    : FramedPanel(tintedMessageStyle(error ? TextTone::error : TextTone::accent), parent), _error(error) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(kMessagePadding, kMessagePadding - 2, kMessagePadding, kMessagePadding - 2);
     column->setSpacing(6);
@@ -214,7 +211,7 @@ void FirmwareMessage::setError(bool error) {
     const TextTone tone = error ? TextTone::error : TextTone::accent;
     _icon->setTone(tone);
     _title->setTone(tone);
-    update();
+    setStyle(tintedMessageStyle(tone));
 }
 
 void FirmwareMessage::setIcon(AppGlyph icon) {
@@ -227,15 +224,6 @@ QString FirmwareMessage::title() const {
 
 QString FirmwareMessage::text() const {
     return _text->isVisibleTo(this) ? _text->text() : QString();
-}
-
-void FirmwareMessage::paintEvent(QPaintEvent*) {
-    const QColor tint = toneColor(appColors(this), _error ? TextTone::error : TextTone::accent);
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(withOpacity(tint, kMessageBorder), 1));
-    p.setBrush(withOpacity(tint, kMessageFill));
-    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kMessageRadius, kMessageRadius);
 }
 
 QPushButton* firmwareButton(const QString& text, const QString& key, bool filled, AppGlyph icon,

@@ -1,7 +1,7 @@
 #include "app/engine/file_channels.h"
-#include "app/pages/firmware_maker/backend/firmware_catalog.h"
-#include "app/pages/firmware_maker/backend/firmware_release.h"
-#include "app/pages/top_bar/update/backend/crc32.h"
+#include "app/firmware/crc32.h"
+#include "app/firmware/firmware_catalog.h"
+#include "app/firmware/firmware_release.h"
 #include "tests/support/firmware_packaging.h"
 
 #include <nlohmann/json.hpp>

@@ -1,4 +1,4 @@
-#include "app/pages/top_bar/update/backend/q40_eeprom_setting.h"
+#include "app/firmware/q40_eeprom_setting.h"
 
 #include "app/components/preferences/preferences_provider.h"
 

@@ -1,4 +1,4 @@
-#include "app/pages/top_bar/update/backend/q40_firmware_package.h"
+#include "app/firmware/q40_firmware_package.h"
 
 #include "tests/app/pages/top_bar/update/q40_test_packages.h"
 

@@ -3,7 +3,8 @@
 #include "app/components/glyphs/app_glyphs.h"
 #include "app/components/navigation/modal_dialog.h"
 #include "app/components/widgets/card.h"
-#include "app/pages/top_bar/update/backend/firmware_model.h"
+#include "app/components/widgets/framed_panel.h"
+#include "app/firmware/firmware_model.h"
 
 #include <QComboBox>
 #include <QImage>
@@ -101,7 +102,7 @@ private:
 // A framed, lightly tinted box: the icon and the title in the error colour
 // (an error) or the accent, and under them the text in muted type, when
 // there is any. The text can be selected (paths, messages to copy).
-class FirmwareMessage : public QWidget {
+class FirmwareMessage : public FramedPanel {
     Q_OBJECT
 public:
     FirmwareMessage(const QString& title, const QString& text, bool error, AppGlyph icon,
@@ -115,9 +116,6 @@ public:
     QString title() const;
     QString text() const;
     bool isError() const { return _error; }
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
 
 private:
     bool _error;

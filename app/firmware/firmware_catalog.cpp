@@ -1,8 +1,8 @@
-#include "app/pages/firmware_maker/backend/firmware_catalog.h"
+#include "app/firmware/firmware_catalog.h"
 
 #include "app/engine/file_channels.h"
-#include "app/pages/firmware_maker/backend/release_url.h"
-#include "app/pages/top_bar/update/backend/firmware_failure.h"
+#include "app/firmware/firmware_failure.h"
+#include "app/firmware/release_url.h"
 
 #include <nlohmann/json.hpp>
 
@@ -40,7 +40,7 @@ bool hasCatalogShape(const Json& value) {
     return true;
 }
 
-QString text(const Json& entry, const char* member) {
+QString entryText(const Json& entry, const char* member) {
     return QString::fromStdString(entry.at(member).get_ref<const std::string&>());
 }
 
@@ -80,7 +80,7 @@ const Json& FirmwareCatalog::entries() const {
 
 QString FirmwareCatalog::suggestedName() const {
     for (const Json& entry : entries()) {
-        QString name = text(entry, "Name");
+        QString name = entryText(entry, "Name");
         if (!name.trimmed().isEmpty())
             return name;
     }
@@ -89,7 +89,7 @@ QString FirmwareCatalog::suggestedName() const {
 
 QString FirmwareCatalog::suggestedBaseUrl() const {
     for (const Json& entry : entries()) {
-        const QUrl url(text(entry, "Url"));
+        const QUrl url(entryText(entry, "Url"));
         // A folder with user information (an "@" in the authority, even with
         // nothing before it) the release refuses, and it would show a password.
         if (isReleaseDownloadUrl(url) && !url.authority(QUrl::FullyEncoded).contains(QLatin1Char('@')))

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/pages/top_bar/update/backend/firmware_failure.h"
-#include "app/pages/top_bar/update/backend/q40_firmware_package.h"
+#include "app/firmware/firmware_failure.h"
+#include "app/firmware/q40_firmware_package.h"
 
 #include <QString>
 

@@ -13,11 +13,11 @@ namespace {
 
 constexpr QRgb kLightSeed = 0xFF007580;
 constexpr QRgb kDarkSeed = 0xFF86E3E9;
-constexpr double kDividerOpacity = 0.40;
+constexpr double kThemeDividerOpacity = 0.40;
 constexpr double kCardBorderOpacity = 0.70;
 constexpr double kDisabledTextOpacity = 0.38;
 constexpr double kDisabledFillOpacity = 0.12;
-constexpr int kIconSize = 25;
+constexpr int kThemeIconSize = 25;
 constexpr int kCardRadius = 12;
 constexpr int kInputRadius = 8;
 constexpr int kButtonRadius = 6;
@@ -62,8 +62,8 @@ AppTheme buildTheme(const AppPalette& palette) {
 
     t.pageBackground = palette.pageBackground();
     t.canvas = palette.surface();
-    t.divider = withOpacity(palette.outline(), kDividerOpacity);
-    t.iconSize = kIconSize;
+    t.divider = withOpacity(palette.outline(), kThemeDividerOpacity);
+    t.iconSize = kThemeIconSize;
     t.iconColor = palette.secondaryText();
     t.cardColor = palette.surface();
     t.cardBorder = withOpacity(palette.outline(), kCardBorderOpacity);

@@ -241,8 +241,8 @@ std::optional<double> PacketReader::number(std::string_view name, std::optional<
         return value;
     }
     field(std::string(name), *word, "Недопустимое значение");
-    const std::string unitPart = unit.empty() ? "" : " (" + std::string(unit) + ")";
-    error("Поле " + inGuillemets(name) + ": неверное числовое значение " + inGuillemets(*word) + unitPart +
+    const std::string unitSuffix = unit.empty() ? "" : " (" + std::string(unit) + ")";
+    error("Поле " + inGuillemets(name) + ": неверное числовое значение " + inGuillemets(*word) + unitSuffix +
           ".");
     return std::nullopt;
 }

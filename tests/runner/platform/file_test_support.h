@@ -26,6 +26,10 @@
 
 namespace zelvo::testing {
 
+// A release catalog with no firmware yet, as a packaging run picks one.
+inline const QByteArray kEmptyReleaseCatalog =
+    "{\"Device\": \"Zelvo-r\", \"Type\": \"PLATFORM\", \"Release\": \"r\", \"FrimwareList\": []}";
+
 // Notes every system call of the file operations it hands out and makes the
 // one numbered `failAt` (from 0), or the first of the kind `failFirst`, fail
 // with `error`. A call in `unsupported`

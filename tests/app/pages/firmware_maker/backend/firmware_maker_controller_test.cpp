@@ -18,15 +18,13 @@
 #include <stdexcept>
 
 using namespace zelvo;
+using zelvo::testing::kEmptyReleaseCatalog;
 using zelvo::testing::ScriptedDialogs;
 using zelvo::testing::testFileBytes;
 using zelvo::testing::waitFor;
 using zelvo::testing::writeTestFile;
 
 namespace {
-
-const QByteArray kMakerEmptyCatalog = "{\"Device\": \"Zelvo-r\", \"Type\": \"PLATFORM\", \"Release\": \"r\", "
-                                      "\"FrimwareList\": []}";
 
 FirmwarePackageOptions makerOptions() {
     FirmwarePackageOptions options;
@@ -158,7 +156,7 @@ TEST_F(FirmwareMakerControllerTest, ABuildThatIsRefusedOrStillRunningStartsNothi
 
 TEST_F(FirmwareMakerControllerTest, APublicationIsToldOnceItHasEndedAndIsCheckedAgainstTheCatalogAsWritten) {
     const QString catalog = dir.filePath(QStringLiteral("catalog.json"));
-    writeTestFile(catalog, kMakerEmptyCatalog);
+    writeTestFile(catalog, kEmptyReleaseCatalog);
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("files")));
     built();
     EXPECT_FALSE(controller->canPublish());
@@ -241,7 +239,7 @@ TEST_F(FirmwareMakerControllerTest, RepliesAfterTheControllerHasGoneAreDropped) 
     controller->build(makerOptions);
     ASSERT_TRUE(idle());
     const QString catalog = dir.filePath(QStringLiteral("catalog.json"));
-    writeTestFile(catalog, kMakerEmptyCatalog);
+    writeTestFile(catalog, kEmptyReleaseCatalog);
     dialogs->choose(catalog);
     controller->chooseCatalog();
     ASSERT_TRUE(idle());

@@ -30,15 +30,13 @@
 #include <gtest/gtest.h>
 
 using namespace zelvo;
+using zelvo::testing::kEmptyReleaseCatalog;
 using zelvo::testing::ScriptedDialogs;
 using zelvo::testing::testFileBytes;
 using zelvo::testing::waitFor;
 using zelvo::testing::writeTestFile;
 
 namespace {
-
-const QByteArray kEmptyCatalog = "{\"Device\": \"Zelvo-r\", \"Type\": \"PLATFORM\", \"Release\": \"r\", "
-                                 "\"FrimwareList\": []}";
 
 class FirmwareMakerViewTest : public ::testing::Test {
 protected:
@@ -346,7 +344,7 @@ TEST_F(FirmwareMakerViewTest, TheNewerModelsPackageCarriesTheNamedDspImageOrTheP
 TEST_F(FirmwareMakerViewTest, PublishingAddsTheVersionOnceAndTheSecondTimeIsRefused) {
     show();
     const QString catalog = dir.filePath(QStringLiteral("catalog.json"));
-    writeTestFile(catalog, kEmptyCatalog);
+    writeTestFile(catalog, kEmptyReleaseCatalog);
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("files")));
     built();
     setField("maker-release-name", QStringLiteral("Typed"));
@@ -417,12 +415,12 @@ TEST_F(FirmwareMakerViewTest, PublishingAddsTheVersionOnceAndTheSecondTimeIsRefu
 TEST_F(FirmwareMakerViewTest, ACatalogChangedOnDiskAfterChoosingIsNotOverwritten) {
     show();
     const QString catalog = dir.filePath(QStringLiteral("catalog.json"));
-    writeTestFile(catalog, kEmptyCatalog);
+    writeTestFile(catalog, kEmptyReleaseCatalog);
     built();
     chooseCatalog(catalog);
     setField("maker-release-url", QStringLiteral("https://fw.example.com/zelvo"));
     find<QPlainTextEdit>(QStringLiteral("maker-release-description"))->setPlainText(QStringLiteral("Новое"));
-    const QByteArray edited = kEmptyCatalog + " ";
+    const QByteArray edited = kEmptyReleaseCatalog + " ";
     writeTestFile(catalog, edited);
     dialogs->choose(dir.path());
     ASSERT_TRUE(click("maker-publish"));
@@ -499,7 +497,7 @@ TEST_F(FirmwareMakerViewTest, PanelsStandInTwoColumnsFromTheirBreakpointAndNothi
             show(width, 800, *theme);
             built(longName.left(60) + QStringLiteral(".bin"));
             const QString catalog = dir.filePath(QStringLiteral("catalog.json"));
-            writeTestFile(catalog, kEmptyCatalog);
+            writeTestFile(catalog, kEmptyReleaseCatalog);
             chooseCatalog(catalog);
             setField("maker-name", QStringLiteral("a/b"));
             ASSERT_TRUE(click("maker-save"));

@@ -14,14 +14,13 @@
 
 #include <QApplication>
 #include <QBoxLayout>
-#include <QCursor>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 
 #include <algorithm>
 
@@ -34,6 +33,8 @@ constexpr int kLeftShare = 6;
 constexpr int kRightShare = 5;
 constexpr double kTitleSize = 22;
 constexpr double kSubtitleSize = 14;
+// Inside the busy line's frame.
+constexpr int kBusyPadding = 12;
 constexpr int kTitleIconSize = 30;
 // The result dialog: 560 of text inside the frame's padding of 22 a side.
 constexpr int kResultDialogWidth = 604;
@@ -53,10 +54,20 @@ FirmwareMakerView::FirmwareMakerView(QWidget* parent)
     _scroll = cardScrollArea(QStringLiteral("maker-scroll"), this);
     outer->addWidget(_scroll);
     auto* column = new QVBoxLayout(_scroll->widget());
-    column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(kGap);
+    // The page keeps its width whether the scroll bar shows or not: the bar's
+    // gutter stays reserved, so a page that a build or a message makes taller
+    // does not shift the fields sideways.
+    QScrollBar* bar = _scroll->verticalScrollBar();
+    const auto reserveGutter = [column, bar] {
+        column->setContentsMargins(0, 0, bar->maximum() > bar->minimum() ? 0 : bar->sizeHint().width(), 0);
+    };
+    reserveGutter();
+    connect(bar, &QScrollBar::rangeChanged, this, reserveGutter);
 
-    auto* header = new QHBoxLayout;
+    _header = new QWidget(this);
+    auto* header = new QHBoxLayout(_header);
+    header->setContentsMargins(0, 0, 0, 0);
     header->setSpacing(14);
     header->addWidget(new GlyphLabel(AppGlyph::build, kTitleIconSize, TextTone::accent, this), 0,
                       Qt::AlignTop);
@@ -71,7 +82,7 @@ FirmwareMakerView::FirmwareMakerView(QWidget* parent)
     subtitle->setWordWrap(true);
     titles->addWidget(subtitle);
     header->addLayout(titles, 1);
-    column->addLayout(header);
+    column->addWidget(_header);
 
     _status = new QWidget(this);
     _status->setObjectName(QStringLiteral("maker-status"));
@@ -79,21 +90,6 @@ FirmwareMakerView::FirmwareMakerView(QWidget* parent)
     status->setContentsMargins(0, 0, 0, 0);
     status->setSpacing(kGap);
     column->addWidget(_status);
-
-    _busy = new QWidget(_status);
-    _busy->setObjectName(QStringLiteral("maker-busy"));
-    auto* busy = new QVBoxLayout(_busy);
-    busy->setContentsMargins(0, 0, 0, 0);
-    busy->setSpacing(8);
-    auto* progress = new QProgressBar(_busy);
-    progress->setRange(0, 0);
-    progress->setTextVisible(false);
-    progress->setFixedHeight(6);
-    busy->addWidget(progress);
-    _busyText = new ToneLabel(QString(), TextTone::secondary, kSubtitleSize, QFont::Normal, _busy);
-    _busyText->setObjectName(QStringLiteral("maker-busy-text"));
-    busy->addWidget(_busyText);
-    status->addWidget(_busy);
 
     _failureMessage = new FirmwareMessage(QStringLiteral("Операция не выполнена"), QString(), true,
                                           AppGlyph::error, _status);
@@ -112,8 +108,10 @@ FirmwareMakerView::FirmwareMakerView(QWidget* parent)
     _revealButton->setFlat(true);
     _revealButton->setAutoDefault(false);
     status->addWidget(_revealButton, 0, Qt::AlignLeft);
-    // Held taller than its items, the area keeps them at its top.
-    status->addStretch(1);
+    // Each shows once there is something to tell.
+    for (QWidget* item : {static_cast<QWidget*>(_failureMessage), static_cast<QWidget*>(_releaseMessage),
+                          static_cast<QWidget*>(_savedMessage), static_cast<QWidget*>(_revealButton)})
+        item->hide();
 
     _panels = new QWidget(this);
     _panels->setObjectName(QStringLiteral("maker-panels"));
@@ -131,6 +129,24 @@ FirmwareMakerView::FirmwareMakerView(QWidget* parent)
     column->addWidget(_panels);
     column->addStretch(1);
     arrange(false);
+
+    // Made last, it lies over the panels.
+    _busy = new FirmwarePanel(_scroll->widget(), true);
+    _busy->setObjectName(QStringLiteral("maker-busy"));
+    _busy->setAttribute(Qt::WA_TransparentForMouseEvents);
+    _busy->content()->setContentsMargins(kBusyPadding, kBusyPadding, kBusyPadding, kBusyPadding);
+    _busy->content()->setSpacing(8);
+    auto* progress = new QProgressBar(_busy);
+    progress->setRange(0, 0);
+    progress->setTextVisible(false);
+    progress->setFixedHeight(6);
+    _busy->content()->addWidget(progress);
+    _busyText = new ToneLabel(QString(), TextTone::secondary, kSubtitleSize, QFont::Normal, _busy);
+    _busyText->setObjectName(QStringLiteral("maker-busy-text"));
+    _busyText->setWordWrap(true);
+    _busy->content()->addWidget(_busyText);
+    _busy->hide();
+    _header->installEventFilter(this);
 
     // The fields the operations fill in or read hand every edit to the controller.
     using Setter = void (FirmwareMakerController::*)(const QString&);
@@ -175,7 +191,6 @@ FirmwareMakerView::FirmwareMakerView(QWidget* parent)
 
 void FirmwareMakerView::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    releaseStatusHeight();
     const bool two = width() >= kTwoColumnWidth;
     if (two != _twoColumns)
         arrange(two);
@@ -222,34 +237,19 @@ void FirmwareMakerView::showForm() {
         _releasePanel->description()->setPlainText(form.releaseDescription);
 }
 
-void FirmwareMakerView::refresh() {
+void FirmwareMakerView::refresh(bool started) {
     const FirmwareMakerState& now = _controller.state();
     showForm();
-    const int statusBefore = _status->isVisible() ? _status->height() : 0;
     const bool busy = now.busy.has_value();
-    _busy->setVisible(busy);
     _busyText->setText(now.busy.value_or(QString()));
-    _failureMessage->setVisible(now.failure.has_value());
-    _failureMessage->setText(now.failure.value_or(QString()));
-    _releaseMessage->setVisible(now.releaseResult.has_value());
-    if (const auto& r = now.releaseResult)
-        _releaseMessage->setText(QStringLiteral("Прошивка: ") + r->firmware + QStringLiteral("\nКаталог: ") +
-                                 r->catalog + QStringLiteral("\nКопия JSON: ") + r->backup);
-    _savedMessage->setVisible(now.savedPath && !now.releaseResult);
-    _savedMessage->setText(now.savedPath.value_or(QString()));
-    _revealButton->setVisible(now.savedPath.has_value());
-    _revealButton->setEnabled(!busy);
-    showStatus();
-    holdStatusHeight(statusBefore);
+    _busy->setVisible(busy);
+    if (busy) {
+        placeBusy();
+        _busy->raise();
+    }
     // What an operation ends with is shown, wherever the page was scrolled to.
-    const QString told = busy
-                             ? QString()
-                             : QStringList{now.failure.value_or(QString()), now.savedPath.value_or(QString()),
-                                           now.releaseResult ? now.releaseResult->catalog : QString()}
-                                   .join(u'\n');
-    if (told != _statusShown && !told.trimmed().isEmpty())
+    if (showStatus(now, started))
         bringIntoView(_scroll, _status);
-    _statusShown = told;
     _sourcePanel->present(now.source, busy);
     // The image is looked at only while the newer model is the target: it is a file read anew each time.
     const QString q40Eeprom =
@@ -270,7 +270,7 @@ void FirmwareMakerView::follow(const FirmwareMakerState& now) {
             focused->clearFocus();
         }
     }
-    refresh();
+    refresh(busy && !_busyShown);
     if (!busy && _busyShown) {
         if (QWidget* focused = _focusBeforeBusy;
             focused && focused->isEnabled() && focused->isVisibleTo(this))
@@ -280,44 +280,59 @@ void FirmwareMakerView::follow(const FirmwareMakerState& now) {
     _busyShown = busy;
 }
 
-void FirmwareMakerView::holdStatusHeight(int before) {
-    if (before <= _status->minimumHeight())
-        return;
-    QWidget* under = QApplication::widgetAt(QCursor::pos());
-    if (!under || !_panels->isAncestorOf(under))
-        return;
-    _status->setMinimumHeight(before);
-    _status->show();
-    if (!_statusHeldFor)
-        qApp->installEventFilter(this);
-    _statusHeldFor = under;
+bool FirmwareMakerView::showStatus(const FirmwareMakerState& now, bool started) {
+    std::optional<QString> release;
+    if (const auto& r = now.releaseResult)
+        release = QStringLiteral("Прошивка: ") + r->firmware + QStringLiteral("\nКаталог: ") + r->catalog +
+                  QStringLiteral("\nКопия JSON: ") + r->backup;
+    const std::optional<QString> saved = now.releaseResult ? std::nullopt : now.savedPath;
+    const std::pair<FirmwareMessage*, const std::optional<QString>*> messages[] = {
+        {_failureMessage, &now.failure}, {_releaseMessage, &release}, {_savedMessage, &saved}};
+    // Added: a message shows a text it did not show before.
+    const bool added = std::any_of(std::begin(messages), std::end(messages), [](const auto& message) {
+        const auto& [box, text] = message;
+        return text->has_value() && (box->isHidden() || box->text() != **text);
+    });
+    for (const auto& [box, text] : messages) {
+        // One that goes keeps its text, and with it the room it leaves.
+        if (*text)
+            box->setText(**text);
+        holdStatusHeight(box, text->has_value(), added, started);
+    }
+    holdStatusHeight(_revealButton, now.savedPath.has_value(), added, started);
+    _revealButton->setEnabled(!now.busy);
+    const auto holds = [](const QWidget* item) {
+        return !item->isHidden() || item->sizePolicy().retainSizeWhenHidden();
+    };
+    _status->setVisible(holds(_failureMessage) || holds(_releaseMessage) || holds(_savedMessage) ||
+                        holds(_revealButton));
+    return added;
 }
 
-void FirmwareMakerView::releaseStatusHeight() {
-    if (_status->minimumHeight() == 0)
-        return;
-    qApp->removeEventFilter(this);
-    _statusHeldFor.clear();
-    _status->setMinimumHeight(0);
-    showStatus();
+void FirmwareMakerView::holdStatusHeight(QWidget* item, bool shown, bool added, bool started) {
+    QSizePolicy policy = item->sizePolicy();
+    if (shown || added)
+        policy.setRetainSizeWhenHidden(false);
+    else if (!item->isHidden())
+        policy.setRetainSizeWhenHidden(true);
+    else if (started)
+        policy.setRetainSizeWhenHidden(false);
+    item->setSizePolicy(policy);
+    item->setVisible(shown);
 }
 
-void FirmwareMakerView::showStatus() {
-    const FirmwareMakerState& now = _controller.state();
-    _status->setVisible(now.busy || now.failure || now.releaseResult || now.savedPath ||
-                        _status->minimumHeight() > 0);
+void FirmwareMakerView::placeBusy() {
+    const QRect header = _header->geometry();
+    const int width = header.width();
+    _busy->setGeometry(header.left(), header.bottom() + 1 + kGap, width,
+                       _busy->hasHeightForWidth() ? _busy->heightForWidth(width)
+                                                  : _busy->sizeHint().height());
 }
 
 bool FirmwareMakerView::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::MouseMove) {
-        const QPointF at = static_cast<QMouseEvent*>(event)->globalPosition();
-        QWidget* held = _statusHeldFor;
-        if (!held || !held->isVisible() ||
-            !QRect(held->mapToGlobal(QPoint()), held->size()).contains(at.toPoint()))
-            // Not from inside the filter's own round of the event.
-            QMetaObject::invokeMethod(
-                this, [this] { releaseStatusHeight(); }, Qt::QueuedConnection);
-    }
+    if (watched == _header && (event->type() == QEvent::Resize || event->type() == QEvent::Move) &&
+        !_busy->isHidden())
+        placeBusy();
     return QWidget::eventFilter(watched, event);
 }
 

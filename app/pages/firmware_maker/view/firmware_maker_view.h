@@ -14,6 +14,7 @@ class QScrollArea;
 namespace zelvo {
 
 class FirmwareMessage;
+class FirmwarePanel;
 class MakerParametersPanel;
 class MakerReleasePanel;
 class MakerResultPanel;
@@ -42,8 +43,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
-    // Lets the status area go back to its height once the pointer leaves
-    // the widget it was held for.
+    // Keeps the busy line at the status area's place as the header changes.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -53,16 +53,21 @@ private:
     void follow(const FirmwareMakerState& state);
     void releaseFocus();
     void arrange(bool twoColumns);
-    void refresh();
+    // `started`: an operation has just started.
+    void refresh(bool started = false);
     // Shows the texts of the fields the controller has filled in.
     void showForm();
-    // A status area that would shrink keeps its height while the pointer
-    // rests on a panel: a click that clears a message does not move the
-    // panels (its own button first) from under the pointer.
-    void holdStatusHeight(int before);
-    void releaseStatusHeight();
-    // The status area takes room while it has something to show, or is held.
-    void showStatus();
+    // Shows the status area's messages; answers whether one was added. No
+    // change of the status moves a control on its own: a message that goes
+    // (cleared by an operation as it starts, or by an edit) leaves its room
+    // blank, whatever the pointer does, until the user's next operation
+    // starts or a new message takes the area; the busy line takes no room.
+    bool showStatus(const FirmwareMakerState& state, bool started);
+    // Shows `item` or takes it away, keeping or giving back its room as
+    // `showStatus` tells.
+    static void holdStatusHeight(QWidget* item, bool shown, bool added, bool started);
+    // Lays the busy line over the status area's place, under the header.
+    void placeBusy();
 
     FirmwareMakerController _controller;
     state::Subscription _following;
@@ -70,16 +75,16 @@ private:
     bool _twoColumns = false;
 
     QScrollArea* _scroll;
-    // The status area: busy text, messages and "Показать в папке".
+    QWidget* _header;
+    // The status area: the messages and "Показать в папке".
     QWidget* _status;
-    // The widget under the pointer the status area keeps its height for.
-    QPointer<QWidget> _statusHeldFor;
-    // What the status area told last: a new message is brought into view.
-    QString _statusShown;
     // The control that had the focus when an operation started; it gets it
     // back at the end.
     QPointer<QWidget> _focusBeforeBusy;
-    QWidget* _busy;
+    // The busy line, over the page: at the status area's place, in the
+    // room a message left or over the panels' top, whose controls are off
+    // meanwhile.
+    FirmwarePanel* _busy;
     ToneLabel* _busyText;
     FirmwareMessage* _failureMessage;
     FirmwareMessage* _releaseMessage;

@@ -29,6 +29,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 using namespace zelvo;
 using zelvo::testing::kEmptyReleaseCatalog;
 using zelvo::testing::ScriptedDialogs;
@@ -93,6 +95,36 @@ protected:
         QApplication::processEvents();
     }
     QString failure() const { return view->state().failure.value_or(QString()); }
+    // A screenshot's name: `prefix`, the window's width and the theme.
+    static QString shotName(const char* prefix, int width, const AppTheme& theme) {
+        return QStringLiteral("%1-%2-%3")
+            .arg(QString::fromLatin1(prefix))
+            .arg(width)
+            .arg(&theme == &darkTheme() ? "dark" : "light");
+    }
+    // Where the six parameter fields and the two buttons the user heads for
+    // stand on the screen; a hidden one stands nowhere.
+    std::map<QString, QRect> places() const {
+        std::map<QString, QRect> at;
+        for (const char* key : {"maker-revision", "maker-version", "maker-date", "maker-address",
+                                "maker-sector", "maker-count", "maker-build", "maker-save"}) {
+            const QWidget* w = find(QString::fromLatin1(key));
+            at[QString::fromLatin1(key)] =
+                w->isVisibleTo(window.get()) ? QRect(w->mapToGlobal(QPoint()), w->size()) : QRect();
+        }
+        return at;
+    }
+    static QString rectText(const QRect& r) {
+        return QStringLiteral("%1×%2 at (%3, %4)").arg(r.width()).arg(r.height()).arg(r.x()).arg(r.y());
+    }
+    // The controls of `before` shown in both that stand elsewhere `now`, and where.
+    static std::string moved(const std::map<QString, QRect>& before, const std::map<QString, QRect>& now) {
+        QStringList elsewhere;
+        for (const auto& [key, was] : before)
+            if (const QRect is = now.at(key); was.isValid() && is.isValid() && is != was)
+                elsewhere << QStringLiteral("%1 %2 → %3").arg(key, rectText(was), rectText(is));
+        return elsewhere.join(QStringLiteral("; ")).toStdString();
+    }
     QString underField(const char* key) const {
         auto* error = find<QLabel>(QString::fromLatin1(key) + QStringLiteral("-error"));
         return error && !error->isHidden() ? error->text() : QString();
@@ -452,10 +484,15 @@ TEST_F(FirmwareMakerViewTest, TheBuildRunsOffTheUiThreadWhileTheScreenStaysLive)
     show(1300, 800, darkTheme(), firmwareBuilderOn(&pool));
     pick(QStringLiteral("large.bin"), 1'048'576 - 131'072);
     setField("maker-sector", QStringLiteral("5"));
+    auto* build = find<QPushButton>(QStringLiteral("maker-build"));
+    settle();
+    const QPoint at = build->mapToGlobal(QPoint());
     ASSERT_TRUE(click("maker-build"));
     EXPECT_EQ(view->state().busy, QStringLiteral("Подготовка и шифрование…"));
     EXPECT_TRUE(shown("maker-busy"));
-    QApplication::processEvents();
+    settle();
+    // The busy line takes no room: nothing moves for it.
+    EXPECT_EQ(build->mapToGlobal(QPoint()), at);
     zelvo::testing::keepScreenshot(*window, QStringLiteral("maker-busy"));
     for (const char* name : {"maker-open", "maker-build", "maker-catalog", "maker-version", "maker-target",
                              "maker-release-name"})
@@ -491,8 +528,7 @@ TEST_F(FirmwareMakerViewTest, PanelsStandInTwoColumnsFromTheirBreakpointAndNothi
         QStringLiteral("очень_длинное_имя_исходной_прошивки_для_основной_платы_ревизии_2.bin");
     for (const AppTheme* theme : {&darkTheme(), &lightTheme()}) {
         for (int width : {1300, 999, 519, 400}) {
-            const QString name =
-                QStringLiteral("maker-%1-%2").arg(width).arg(theme == &darkTheme() ? "dark" : "light");
+            const QString name = shotName("maker", width, *theme);
             SCOPED_TRACE(name.toStdString());
             show(width, 800, *theme);
             built(longName.left(60) + QStringLiteral(".bin"));
@@ -534,16 +570,15 @@ TEST_F(FirmwareMakerViewTest, AFieldsMessageGoesOnceItsValueIsFixed) {
 }
 
 // At the narrowest window, a middle width and the desktop size, in both
-// themes: a build that
-// clears the message of an earlier operation leaves its button under the
-// pointer, and the page closes up once the pointer moves on.
+// themes: a build that clears the message of an earlier operation leaves its
+// button under the pointer, however the pointer moves on; the message's room
+// goes with the user's next operation.
 TEST_F(FirmwareMakerViewTest, ABuildThatClearsAMessageLeavesItsButtonUnderThePointer) {
     const QString broken = dir.filePath(QStringLiteral("broken.json"));
     writeTestFile(broken, "{");
     for (const auto& [width, height] : {std::pair{400, 600}, std::pair{900, 700}, std::pair{1300, 800}})
         for (const AppTheme* theme : {&darkTheme(), &lightTheme()}) {
-            const QString name =
-                QStringLiteral("maker-fit-%1-%2").arg(width).arg(theme == &darkTheme() ? "dark" : "light");
+            const QString name = shotName("maker-fit", width, *theme);
             SCOPED_TRACE(name.toStdString());
             show(width, height, *theme);
             auto* scroll = find<QScrollArea>(QStringLiteral("maker-scroll"));
@@ -568,6 +603,74 @@ TEST_F(FirmwareMakerViewTest, ABuildThatClearsAMessageLeavesItsButtonUnderThePoi
                 << "the build button moved from under the pointer";
             zelvo::testing::keepScreenshot(*window, name + QStringLiteral("-built"));
             QTest::mouseMove(window.get(), QPoint(2, 2));
-            EXPECT_TRUE(waitFor([&] { return !shown("maker-status"); })) << "the page does not close up";
+            settle();
+            EXPECT_EQ(build->mapToGlobal(QPoint()), before) << "the page closed up as the pointer moved";
+            // The user's next operation gives the room back.
+            dialogs->cancel();
+            ASSERT_TRUE(click("maker-open"));
+            ASSERT_TRUE(idle());
+            settle();
+            EXPECT_FALSE(shown("maker-status"));
+        }
+}
+
+// The user picks a program, builds, saves and picks a catalog, heading for
+// each button with the pointer and moving it on after: the fields and the
+// two buttons stay where they stand but where the user's own action adds a
+// message (the saved file's), and a pointer move never shifts them.
+TEST_F(FirmwareMakerViewTest, ControlsMoveOnlyWhereTheUsersActionAddsAMessageNeverWithThePointer) {
+    const QString source = dir.filePath(QStringLiteral("fw.bin"));
+    writeTestFile(source, QByteArray(1000, '\x42'));
+    const QString catalog = dir.filePath(QStringLiteral("catalog.json"));
+    writeTestFile(catalog, kEmptyReleaseCatalog);
+    // A saved path long enough to take lines of its own at any width.
+    const QString folder =
+        dir.filePath(QStringLiteral("папка_для_готовых_файлов_обновления_основной_платы_и_звуковой_карты/"
+                                    "выпуски_для_установщиков_с_проверенными_параметрами_устройства"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    for (const auto& [width, height] : {std::pair{1300, 800}, std::pair{400, 600}})
+        for (const AppTheme* theme : {&darkTheme(), &lightTheme()}) {
+            const QString name = shotName("maker-steps", width, *theme);
+            SCOPED_TRACE(name.toStdString());
+            show(width, height, *theme);
+            auto* scroll = find<QScrollArea>(QStringLiteral("maker-scroll"));
+            const auto step = [&](const char* button, bool addsMessage, const char* shot) {
+                SCOPED_TRACE(button);
+                auto* target = find<QPushButton>(QString::fromLatin1(button));
+                // Scrolled to the button, as the user would.
+                scroll->ensureWidgetVisible(target);
+                settle();
+                const std::map<QString, QRect> before = places();
+                QTest::mouseMove(target, target->rect().center());
+                settle();
+                EXPECT_EQ(moved(before, places()), "") << "moved as the pointer came";
+                QTest::mouseClick(target, Qt::LeftButton);
+                ASSERT_TRUE(idle());
+                settle();
+                const std::map<QString, QRect> after = places();
+                if (!addsMessage) {
+                    EXPECT_EQ(moved(before, after), "") << "moved by an action that told nothing";
+                }
+                zelvo::testing::keepScreenshot(*window,
+                                               name + QStringLiteral("-") + QString::fromLatin1(shot));
+                // The pointer goes on: over a field, across the panels, off them.
+                for (const QPoint at : {field("maker-version")->mapTo(window.get(), QPoint(4, 4)),
+                                        QPoint(width / 2, height / 2), QPoint(2, 2)}) {
+                    QTest::mouseMove(window.get(), at);
+                    settle();
+                    EXPECT_EQ(moved(after, places()), "") << "moved with the pointer";
+                }
+            };
+            dialogs->choose(source);
+            step("maker-open", false, "bin");
+            ASSERT_TRUE(view->state().source);
+            step("maker-build", false, "built");
+            ASSERT_TRUE(view->state().package) << failure().toStdString();
+            dialogs->choose(QDir(folder).filePath(QStringLiteral("fw.zfw")));
+            step("maker-save", true, "saved");
+            ASSERT_TRUE(view->state().savedPath);
+            dialogs->choose(catalog);
+            step("maker-catalog", false, "json");
+            ASSERT_TRUE(view->state().catalog) << failure().toStdString();
         }
 }

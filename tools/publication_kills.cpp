@@ -13,171 +13,28 @@
 // publication explains, and the rounds killed with their firmware file in
 // place while the catalog did not list it yet. A last publication, not
 // killed, shows what survives the next one.
-#include "runner/platform/linux_file_operations.h"
-#include "runner/platform/release_publication.h"
-
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QStringList>
+#include "tools/publication_campaign.h"
 
 #include <algorithm>
-#include <chrono>
 #include <csignal>
-#include <cstdio>
 #include <random>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
-#include <vector>
 
-using namespace zelvo::runner;
+using namespace zelvo::tools;
 
 namespace {
 
 constexpr int kDefaultKills = 400;
-constexpr int kCalibrationRuns = 5;
 // Kills come at most this much later than a whole publication takes.
 constexpr double kKillWindow = 1.25;
-// An update file of the largest size there is, as real releases are.
-constexpr qsizetype kFirmwareSize = 1'048'832;
-
-struct Campaign {
-    QString root;
-    QString catalog;
-    QString releases;
-};
-
-QByteArray firmwareOf(int release) {
-    QByteArray bytes(kFirmwareSize, Qt::Uninitialized);
-    for (qsizetype i = 0; i < bytes.size(); ++i)
-        bytes[i] = static_cast<char>((i * 31 + release * 7) & 0xFF);
-    return bytes;
-}
-
-QString nameOf(int release) {
-    return QStringLiteral("fw-%1.zfw").arg(release);
-}
-
-QByteArray fileBytes(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeFile(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
-        std::fprintf(stderr, "publication_kills: cannot write %s\n", qPrintable(path));
-        std::exit(2);
-    }
-}
-
-// The catalog lists one release a line.
-QByteArray withRelease(const QByteArray& catalog, int release) {
-    return catalog + "release " + nameOf(release).toUtf8() + "\n";
-}
-
-QStringList listed(const QByteArray& catalog) {
-    QStringList names;
-    for (const QByteArray& line : catalog.split('\n'))
-        if (line.startsWith("release "))
-            names << QString::fromUtf8(line.mid(8));
-    return names;
-}
 
 bool publish(const Campaign& c, int release, const QByteArray& original) {
-    LinuxFileOperations files;
-    try {
-        publishFirmwareRelease(files, c.releases, c.catalog, nameOf(release), original,
-                               withRelease(original, release), firmwareOf(release));
-        return true;
-    } catch (const ReleaseError& e) {
-        std::fprintf(stderr, "publication %d failed: %s\n", release, e.what());
-        return false;
-    }
-}
-
-void reset(const Campaign& c) {
-    QDir(c.root).removeRecursively();
-    if (!QDir().mkpath(c.releases)) {
-        std::fprintf(stderr, "publication_kills: cannot make %s\n", qPrintable(c.releases));
-        std::exit(2);
-    }
-    writeFile(c.catalog, "catalog\n");
-}
-
-// How long a child takes from its start to the end of its publication here,
-// as the median of a few.
-std::chrono::microseconds publicationTime(const Campaign& c) {
-    reset(c);
-    std::vector<std::chrono::microseconds> times;
-    for (int run = 1; run <= kCalibrationRuns; ++run) {
-        const QByteArray original = fileBytes(c.catalog);
-        const auto start = std::chrono::steady_clock::now();
-        const pid_t child = ::fork();
-        if (child == 0)
-            ::_exit(publish(c, run, original) ? 0 : 1);
-        ::waitpid(child, nullptr, 0);
-        times.push_back(
-            std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start));
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
-
-struct Leftovers {
-    int files = 0;
-    qint64 bytes = 0;
-    // Of them: temporary files and second names of the catalog ("ZLV" in the
-    // name), and firmware files no catalog lists.
-    int temporaries = 0;
-    qint64 temporaryBytes = 0;
-    int unlisted = 0;
-    QStringList names;
-};
-
-bool releaseThere(const Campaign& c, const QString& name) {
-    return fileBytes(c.releases + QLatin1Char('/') + name) == firmwareOf(name.mid(3).chopped(4).toInt());
-}
-
-// Whether `path` is another name of the catalog's own file.
-bool secondNameOfCatalog(const Campaign& c, const QString& path) {
-    struct ::stat a {
-    }, b{};
-    return ::lstat(QFile::encodeName(path).constData(), &a) == 0 &&
-           ::stat(QFile::encodeName(c.catalog).constData(), &b) == 0 && a.st_dev == b.st_dev &&
-           a.st_ino == b.st_ino;
-}
-
-// Every file that no release the catalog lists, no backup of a finished
-// publication and not the catalog itself explains.
-Leftovers leftovers(const Campaign& c) {
-    Leftovers found;
-    const QStringList releases = listed(fileBytes(c.catalog));
-    const QFileInfo catalog(c.catalog);
-    for (const QString& folder : {c.root, c.releases}) {
-        for (const QFileInfo& file : QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System)) {
-            const QString name = file.fileName();
-            if (file.absoluteFilePath() == catalog.absoluteFilePath())
-                continue;
-            if (folder == c.releases && releases.contains(name))
-                continue;
-            if (folder == c.root && name.startsWith(catalog.fileName() + ".") && name.endsWith(".bak") &&
-                !secondNameOfCatalog(c, file.absoluteFilePath()))
-                continue;
-            ++found.files;
-            found.bytes += file.size();
-            if (name.contains(QLatin1String("ZLV"))) {
-                ++found.temporaries;
-                found.temporaryBytes += file.size();
-            } else if (folder == c.releases) {
-                ++found.unlisted;
-            }
-            found.names << QDir(c.root).relativeFilePath(file.absoluteFilePath());
-        }
-    }
-    return found;
+    const std::string failure = publicationFailure(c, release, original);
+    if (!failure.empty())
+        std::fprintf(stderr, "publication %d failed: %s\n", release, failure.c_str());
+    return failure.empty();
 }
 
 } // namespace
@@ -187,10 +44,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: publication_kills FOLDER [KILLS] [SEED]\n");
         return 2;
     }
-    const QString root = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
     const int kills = argc > 2 ? std::max(1, std::atoi(argv[2])) : kDefaultKills;
     const unsigned seed = argc > 3 ? static_cast<unsigned>(std::strtoul(argv[3], nullptr, 10)) : 1;
-    const Campaign c{root, root + QStringLiteral("/FrimwareList.json"), root + QStringLiteral("/releases")};
+    const Campaign c(QString::fromLocal8Bit(argv[1]));
 
     const std::chrono::microseconds whole = publicationTime(c);
     reset(c);
@@ -245,16 +101,10 @@ int main(int argc, char** argv) {
     std::printf("publications killed: %d, finished before their kill: %d\n", killed, finished);
     std::printf("catalogs torn: %d\nreleases lost: %d (of %d listed)\n", torn, lost, listedReleases);
     std::printf("killed with their firmware file in place and no catalog listing it: %d\n", orphaned);
-    const auto report = [](const char* when, const Leftovers& l) {
-        std::printf("left %s: %d files, %lld bytes; of them temporaries %d (%lld bytes), unlisted firmware "
-                    "files %d\n",
-                    when, l.files, static_cast<long long>(l.bytes), l.temporaries,
-                    static_cast<long long>(l.temporaryBytes), l.unlisted);
-    };
-    report("after the last kill", end);
+    printLeftovers("after the last kill", end);
     std::printf("most files left at once: %d\n", mostLeftovers);
-    report(lastPublished ? "after one more publication" : "after one more publication, which failed",
-           afterNext);
+    printLeftovers(lastPublished ? "after one more publication" : "after one more publication, which failed",
+                   afterNext);
     for (const QString& name : afterNext.names.mid(0, 10))
         std::printf("  %s\n", qPrintable(name));
     return torn == 0 && lost == 0 ? 0 : 1;

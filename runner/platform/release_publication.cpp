@@ -123,17 +123,21 @@ public:
             !sizeWithin(_updated, kPublishedCatalogLimit))
             throw ReleaseError(messages::kInvalidReleaseSize);
         _target = fileIn(_folder, _name);
-        bool targetExisted = step([&] { return _files.exists(_target); });
-        if (targetExisted && step([&] { return _files.readFileLimited(_target, kFirmwareLimit); }) != _bytes)
-            throw ReleaseError(messages::kFirmwareExists);
         if (readCatalog() != _original)
             throw ReleaseError(messages::kCatalogChangedSinceSelection);
         _lock = step([&] { return _files.lockExclusive(_catalog + kLockSuffix); }, messages::kCatalogBusy);
-        // The firmware file found in place may be one that a dead
-        // publication left and that has just been removed.
-        if (removeLeftovers() == _target)
-            targetExisted = false;
         try {
+            // A firmware file found under this name may be one that a dead
+            // publication left: it goes before the name is judged.
+            removeLeftovers();
+            // Another publication may have replaced the catalog between the
+            // comparison above and the lock.
+            if (readCatalog() != _original)
+                throw ReleaseError(messages::kCatalogChangedDuringPublication);
+            const bool targetExisted = step([&] { return _files.exists(_target); });
+            if (targetExisted &&
+                step([&] { return _files.readFileLimited(_target, kFirmwareLimit); }) != _bytes)
+                throw ReleaseError(messages::kFirmwareExists);
             const QString backup = writeFiles(targetExisted);
             _lock.reset();
             return {_target, _catalog, backup};
@@ -149,10 +153,9 @@ private:
     // are still a second name of the catalog (made just before the catalog's
     // replacement), and the firmware file of a placement record left
     // behind. The lock keeps every other publication of this catalog out; a
-    // temporary of a live publication of another catalog is held. Gives the
-    // firmware file removed, if any.
-    QString removeLeftovers() {
-        const QString removed = settleDeadPlacement();
+    // temporary of a live publication of another catalog is held.
+    void removeLeftovers() {
+        settleDeadPlacement();
         const QFileInfo catalog(_catalog);
         const QDir catalogFolder = catalog.absoluteDir();
         _files.removeAbandonedTemporaries(catalogFolder.path());
@@ -161,7 +164,6 @@ private:
         const QString backups = catalog.fileName() + QStringLiteral(".ZLV*.tmp") + kBackupSuffix;
         for (const QString& name : catalogFolder.entryList({backups}, QDir::Files | QDir::Hidden))
             _files.removeSecondName(catalogFolder.filePath(name), _catalog);
-        return removed;
     }
 
     // The clean-up that a publication which died after recording its
@@ -170,17 +172,15 @@ private:
     // still holds exactly the bytes placed (a file put there since stays).
     // Once the catalog differs the file stays: it may be listed. A record
     // that cannot be read or parsed, or that is of another release folder,
-    // removes nothing. The record goes in every case. Gives the firmware
-    // file removed, if any.
-    QString settleDeadPlacement() {
+    // removes nothing. The record goes in every case.
+    void settleDeadPlacement() {
         const QString path = recordPath();
         try {
             if (!_files.exists(path))
-                return {};
+                return;
         } catch (const FileError&) {
-            return {};
+            return;
         }
-        QString removed;
         try {
             const std::optional<PlacementRecord> record =
                 PlacementRecord::parse(_files.readFileLimited(path, kRecordLimit));
@@ -188,10 +188,8 @@ private:
                 const QString target = fileIn(_folder, record->name);
                 if (digestOf(_files.readFileLimited(_catalog, kPublishedCatalogLimit)) == record->catalog &&
                     _files.exists(target) &&
-                    digestOf(_files.readFileLimited(target, kFirmwareLimit)) == record->firmware) {
+                    digestOf(_files.readFileLimited(target, kFirmwareLimit)) == record->firmware)
                     _files.removeFile(target);
-                    removed = target;
-                }
             }
         } catch (const FileError&) {
         }
@@ -199,7 +197,6 @@ private:
             _files.removeFile(path);
         } catch (const FileError&) {
         }
-        return removed;
     }
 
     QString recordPath() const { return _catalog + kRecordSuffix; }
@@ -261,10 +258,12 @@ private:
         return backup;
     }
 
-    // Removes what this publication made. A firmware file it placed stays
-    // once the catalog no longer is the one it was given (the new content
-    // may list the file), and when the catalog cannot be read to tell: then
-    // its record stays too, and the next publication decides.
+    // Removes what this publication made, the firmware file it placed too:
+    // with the lock held since before the catalog was last compared, no
+    // other publication can have listed it. It stays only when the new
+    // catalog took its place after all (a replacement that could neither
+    // finish nor be undone), and when the catalog cannot be read to tell:
+    // then its record stays too, and the next publication decides.
     void cleanUp() {
         for (std::unique_ptr<TempFile>* temp : {&_tempFirmware, &_tempCatalog, &_probe}) {
             if (!*temp)
@@ -277,7 +276,7 @@ private:
         }
         if (_placed) {
             try {
-                if (_files.readFileLimited(_catalog, kPublishedCatalogLimit) == _original)
+                if (_files.readFileLimited(_catalog, kPublishedCatalogLimit) != _updated)
                     _files.removeFile(_target);
                 clearRecord();
             } catch (const FileError&) {

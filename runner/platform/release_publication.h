@@ -29,12 +29,15 @@ public:
 // through "<catalog>.publish.lock", across processes. The firmware file is
 // written and verified before the catalog is touched and never put over
 // another file; an existing file with the same bytes is used as it is.
-// On failure nothing this call made is left behind, except a firmware file
-// it placed once the catalog has changed under it (the new catalog may list
-// it); a firmware file that existed before is never removed. What a
-// publication killed midway left in the two folders is removed by the next
-// one, which takes the lock: its temporary files, and the firmware file it
-// placed while the catalog is still the content it was given (a record
+// The catalog is compared again once the lock is held, before anything is
+// placed, so that a publication that lost the race for it places nothing.
+// On failure nothing this call made is left behind, the firmware file it
+// placed included, unless `updated` took the catalog's place after all (it
+// lists the file); a firmware file that existed before is never removed.
+// What a publication killed midway left in the two folders is removed by the
+// next one, which takes the lock, before it looks at the firmware file's
+// name: its temporary files, and the firmware file it placed while the
+// catalog is still the content it was given (a record
 // "<catalog>.publish.pending", written before the file takes its name, tells
 // which file and which bytes; only a file of the same release folder with
 // exactly those bytes is removed).

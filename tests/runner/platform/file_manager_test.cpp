@@ -1,8 +1,12 @@
 #include "runner/platform/file_manager.h"
 
 #include "tests/runner/platform/file_test_support.h"
+#include "tests/support/event_loop.h"
 
 #include <QFileInfo>
+#include <QProcess>
+
+#include <csignal>
 
 using namespace zelvo;
 using namespace zelvo::runner;
@@ -32,6 +36,19 @@ protected:
     QTemporaryDir dir;
 };
 
+// Counts the process objects deleted later while it lives.
+class ProcessDeletions : public QObject {
+public:
+    ProcessDeletions() { QCoreApplication::instance()->installEventFilter(this); }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::DeferredDelete && qobject_cast<QProcess*>(watched))
+            ++count;
+        return false;
+    }
+
+    int count = 0;
+};
+
 } // namespace
 
 TEST_F(FileManagerTest, TheFolderOpensWhenTheBusHasNoFileManagerAndAFailedOpenerIsAFailure) {
@@ -58,10 +75,19 @@ TEST_F(FileManagerTest, TheFolderOpensWhenTheBusHasNoFileManagerAndAFailedOpener
 }
 
 TEST_F(FileManagerTest, AnOpenerStillRunningIsTheFileManagerItself) {
+    // A file manager opened in the foreground: it runs until it is closed.
     const QString path = dir.filePath("foreground");
-    writeTestFile(path, "#!/bin/sh\nexec sleep 2\n");
+    const QString pidFile = dir.filePath("foreground.pid");
+    writeTestFile(path, QStringLiteral("#!/bin/sh\necho $$ > '%1'\nexec sleep 60\n").arg(pidFile).toUtf8());
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    ProcessDeletions deletions;
     EXPECT_TRUE(revealInFileManager(
         dir.filePath("release/fw.zfw"),
         {.showItem = {}, .opener = path, .openerVerdict = std::chrono::milliseconds(50)}));
+
+    // Closed, it leaves nothing of its own behind: its process object goes.
+    pid_t pid = 0;
+    ASSERT_TRUE(waitFor([&] { return (pid = testFileBytes(pidFile).trimmed().toInt()) > 0; }));
+    ASSERT_EQ(::kill(pid, SIGTERM), 0);
+    EXPECT_TRUE(waitFor([&] { return deletions.count == 1; }));
 }

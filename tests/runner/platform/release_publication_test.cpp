@@ -253,17 +253,72 @@ TEST_F(ReleasePublicationTest, AFailureAtAnyStepLeavesTheCatalogAndItsFolderAsTh
     }
 }
 
-TEST_F(ReleasePublicationTest, ACatalogEditedDuringThePublicationKeepsThePlacedFirmware) {
-    // Another program writes the catalog once the lock is taken.
+TEST_F(ReleasePublicationTest, APublicationThatLosesTheRaceForTheCatalogLeavesNothingOfItsOwn) {
+    // The other one publishes in full between this one's comparison of the
+    // catalog and its lock.
+    const Release other = nextRelease();
+    PublishedRelease won;
+    std::string otherFailure = "never ran";
     SystemCallFaults faults;
-    faults.onCall = [this](SystemCall call) {
-        if (call == SystemCall::flock)
-            writeTestFile(release.catalog, "edited meanwhile");
+    faults.onCall = [&](SystemCall call) {
+        if (call == SystemCall::flock && faults.count(call) == 1)
+            otherFailure = failureOf(*systemFileOperations(), other, &won);
     };
     EXPECT_EQ(failureOf(*faults.files(), release), "JSON changed during publication; select it again");
-    EXPECT_EQ(contents(), (std::map<QString, QByteArray>{{"FrimwareList.json", "edited meanwhile"},
-                                                         {"releases", "<folder>"},
-                                                         {"releases/fw.zfw", release.bytes}}));
+    ASSERT_EQ(otherFailure, "");
+    EXPECT_EQ(contents(), publishedBeside(other, won.backup));
+}
+
+TEST_F(ReleasePublicationTest, AFailedPublicationRemovesTheFirmwareFileItPlacedUnlessTheNewCatalogStands) {
+    // What goes wrong, by the system call it happens at and how many calls
+    // of each kind were made up to it, this one included: 0 to let the call
+    // run, or its errno.
+    using Counts = std::map<SystemCall, int>;
+    struct Case {
+        const char* name;
+        std::function<int(SystemCall, const Counts&)> fault;
+        const char* failure;
+        bool firmwareStays;
+    };
+    const auto editCatalogAt = [this](SystemCall at, int nth) {
+        return [this, at, nth](SystemCall call, const Counts& seen) {
+            if (call == at && seen.at(call) == nth)
+                writeTestFile(release.catalog, "edited meanwhile");
+            return 0;
+        };
+    };
+    const Case cases[] = {
+        {"the catalog edited as the lock is taken", editCatalogAt(SystemCall::flock, 1),
+         "JSON changed during publication; select it again", false},
+        // The first such move puts the placement's record in place.
+        {"the catalog edited as the firmware file takes its name",
+         editCatalogAt(SystemCall::renameNoReplace, 2), "JSON changed during publication; select it again",
+         false},
+        {"the new catalog took its place, but neither its flush nor the way back worked",
+         [](SystemCall call, const Counts& seen) {
+             const int renames = seen.count(SystemCall::rename) ? seen.at(SystemCall::rename) : 0;
+             return (call == SystemCall::fsync && renames == 1) ||
+                            (call == SystemCall::rename && renames == 2)
+                        ? EIO
+                        : 0;
+         },
+         "Cannot atomically replace JSON; check folder permissions or network share", true},
+    };
+    release.bytes = "firmware";
+    for (const Case& c : cases) {
+        reset();
+        Counts seen;
+        LinuxFileOperations files([&](SystemCall call) {
+            ++seen[call];
+            return c.fault(call, seen);
+        });
+        EXPECT_EQ(failureOf(files, release), c.failure) << c.name;
+        EXPECT_EQ(testFileBytes(release.folder + "/fw.zfw"), c.firmwareStays ? release.bytes : "<missing>")
+            << c.name;
+        EXPECT_TRUE(tempFilesIn(dir.path()).isEmpty() && tempFilesIn(release.folder).isEmpty()) << c.name;
+        EXPECT_FALSE(QFileInfo::exists(release.catalog + ".publish.lock")) << c.name;
+        EXPECT_FALSE(QFileInfo::exists(release.catalog + ".publish.pending")) << c.name;
+    }
 }
 
 TEST_F(ReleasePublicationTest, WhatAKilledPublicationLeavesIsGoneWithTheNextOne) {
@@ -314,6 +369,12 @@ TEST_F(ReleasePublicationTest, AFirmwareFileAKilledPublicationPlacedGoesOnlyWhil
     };
     const Case cases[] = {
         {"the same release is published again", [&](Release& next) { next = release; }, {}},
+        {"the release is built again, with other bytes under the same name",
+         [&](Release& next) {
+             next = release;
+             next.bytes = "rebuilt firmware";
+         },
+         {}},
         {"the catalog was changed by someone else",
          [&](Release& next) {
              writeTestFile(release.catalog, "edited meanwhile");

@@ -15,6 +15,7 @@
 
 #include <QAccessible>
 #include <QDir>
+#include <QPointer>
 #include <QTest>
 
 #include <algorithm>
@@ -166,10 +167,12 @@ TEST_F(HomeOnLink, MetersFollowTheCurrentSourceWhileTheDetectorIsOn) {
     EXPECT_NE(small->readout(0), "≤-60 dB");
 
     // Another source starts the meters afresh.
-    QWidget* before = meters->meters();
+    QPointer<QWidget> before = meters->meters();
     appRef.read(deviceSourcePrdr).update(DspSource::bluetooth);
     EXPECT_EQ(meters->key(), "meters-1-true");
-    EXPECT_NE(meters->meters(), before);
+    EXPECT_TRUE(before.isNull()) << "the meters of the previous source are still there";
+    ASSERT_NE(meters->meters(), nullptr);
+    EXPECT_EQ(meters->meters()->objectName(), "meters-1-true");
 }
 
 TEST_F(HomeOnLink, AfterAnUnplugEveryControlIsInertAndTheMetersReadZero) {

@@ -224,24 +224,65 @@ TEST_F(FirmwareUpdateViewTest, TheNewerModelGetsItsOwnScreenUntilAnotherPlatform
     EXPECT_TRUE(waitFor([&] { return !view->showsNewerModel(); }));
 }
 
-TEST_F(FirmwareUpdateViewTest, ANewerBootloaderIsOfferedFirstAndItsResultStaysShown) {
-    // The simulated run's switch (ZELVO_SIMULATOR_NEWER_BOOTLOADER).
+// The platform answers a bootloader update with 12 (installed now) or 11
+// (installed already: the versions read at connect were older than the
+// platform); either way its versions are read again, so that the installed
+// bootloader is the one shown and the catalog follows the offer.
+TEST_F(FirmwareUpdateViewTest, ABootloaderUpdateEndsWithTheNewVersionShownAndTheCatalogToInstallFrom) {
+    serveCatalog(serveFile(olderUpdateFile(300), "2.16"));
+    struct Case {
+        const char* name;
+        bool installedBehindTheScreen;
+        UpdateStatus answer;
+    };
+    for (const Case& c : {Case{"updated", false, UpdateStatus::bootloaderUpdatedSucces},
+                          Case{"updated already", true, UpdateStatus::noBootloaderUpdateRequired}}) {
+        SCOPED_TRACE(c.name);
+        std::string offered;
+        platformVersions([&](sim::SimDeviceInformation& i) {
+            i.offerNewerBootloader();
+            offered = i.offeredBootloader;
+        });
+        if (connection().generalStatus == WorkState::connected) {
+            platform().unplug();
+            ASSERT_TRUE(waitFor([this] { return bothWorkersDown(); }));
+            platform().replug();
+        }
+        connectByHand();
+        if (!window)
+            show();
+        ASSERT_TRUE(waitFor([&] { return click(QStringLiteral("firmware-check")); }));
+        ASSERT_TRUE(shownSoon(QStringLiteral("firmware-update-bootloader")));
+        EXPECT_FALSE(find(QStringLiteral("firmware-install"))) << "only the bootloader panel";
+        EXPECT_TRUE(showsMessage(QStringLiteral("Доступен загрузчик v") + QString::fromStdString(offered)));
+        if (c.installedBehindTheScreen)
+            platformVersions(
+                [](sim::SimDeviceInformation& i) { i.versions.bootloader = i.offeredBootloader; });
+
+        ASSERT_TRUE(click(QStringLiteral("firmware-update-bootloader")));
+        EXPECT_EQ(textOf(QStringLiteral("firmware-update-status")), QStringLiteral("Обновляю загрузчик..."));
+        ASSERT_TRUE(reaches(c.answer));
+        ASSERT_TRUE(waitFor([&] {
+            return find<FirmwareValue>(QStringLiteral("firmware-bootloader"))->value() ==
+                   QString::fromStdString(offered);
+        })) << find<FirmwareValue>(QStringLiteral("firmware-bootloader"))->value().toStdString();
+        ASSERT_TRUE(catalogShown());
+        EXPECT_FALSE(find(QStringLiteral("firmware-update-bootloader")));
+        EXPECT_FALSE(showsMessage(QStringLiteral("Доступен загрузчик")));
+        // A new check finds no offer either.
+        ASSERT_TRUE(click(QStringLiteral("firmware-refresh")));
+        ASSERT_TRUE(catalogShown());
+        EXPECT_FALSE(find(QStringLiteral("firmware-update-bootloader")));
+    }
+}
+
+TEST_F(FirmwareUpdateViewTest, ABrokenUnlockSettingLeavesTheBootloaderOfferWithWhyItWasNotUpdated) {
     platformVersions([](sim::SimDeviceInformation& i) { i.offerNewerBootloader(); });
     serveCatalog(serveFile(olderUpdateFile(300), "2.16"));
     connectByHand();
     show();
     ASSERT_TRUE(click(QStringLiteral("firmware-check")));
     ASSERT_TRUE(shownSoon(QStringLiteral("firmware-update-bootloader")));
-    EXPECT_FALSE(find(QStringLiteral("firmware-install"))) << "only the bootloader panel";
-    EXPECT_TRUE(showsMessage(QStringLiteral("Доступен загрузчик v1.3")));
-    ASSERT_TRUE(click(QStringLiteral("firmware-update-bootloader")));
-    EXPECT_EQ(textOf(QStringLiteral("firmware-update-status")), QStringLiteral("Обновляю загрузчик..."));
-    ASSERT_TRUE(reaches(UpdateStatus::bootloaderUpdatedSucces));
-    ASSERT_TRUE(shownSoon(QStringLiteral("firmware-bootloader-result")));
-    EXPECT_TRUE(showsMessage(QStringLiteral("Загрузчик обновлен успешно")));
-    EXPECT_TRUE(find(QStringLiteral("firmware-update-bootloader")))
-        << "the panel stays until the platform reports anew";
-
     preferences->setString(kUnlockCodeEntry, "unlock");
     ASSERT_TRUE(click(QStringLiteral("firmware-update-bootloader")));
     ASSERT_TRUE(reaches(UpdateStatus::appUnlockCodeBroken));
@@ -249,6 +290,7 @@ TEST_F(FirmwareUpdateViewTest, ANewerBootloaderIsOfferedFirstAndItsResultStaysSh
     EXPECT_TRUE(
         showsMessage(QStringLiteral("Загрузчик не обновлён: Настройка firmware.unlockCode повреждена")))
         << messages().join(u'\n').toStdString();
+    EXPECT_TRUE(find(QStringLiteral("firmware-update-bootloader")));
     keepScreenshot(*window, QStringLiteral("update-bootloader-unlock-code"));
 }
 

@@ -47,6 +47,10 @@ inline constexpr std::chrono::milliseconds kCheckTimeout{10000};
 // The restart follows this many seconds after the check passed.
 inline constexpr int kRestartCountdownSeconds = 10;
 inline constexpr std::chrono::milliseconds kRestartCountdownStep{1000};
+// After the restart its bootloader puts the received program in place and
+// starts it: the platform is off the link for that long at most. A link still
+// down after this is lost, not a restart.
+inline constexpr std::chrono::milliseconds kRestartAwayLimit{60000};
 // The platform reports a bootloader update's result within this time.
 inline constexpr std::chrono::milliseconds kBootloaderUpdateTimeout{60000};
 

@@ -1,5 +1,7 @@
 // The older line's update screen on the app's link to a simulated older-line
 // platform, with a local firmware server.
+#include "app/components/navigation/sidebar_connection_status.h"
+#include "app/components/theme/app_theme_scope.h"
 #include "app/components/theme/theme_definition.h"
 #include "app/components/widgets/firmware_widgets.h"
 #include "app/pages/top_bar/device_info/backend/version.h"
@@ -86,6 +88,21 @@ protected:
         platform().inspect<sim::SimDeviceInformation>(change);
     }
     bool catalogShown() { return shownSoon(QStringLiteral("firmware-install")); }
+    // Keeps pictures of the window as it is, at 1300 × 800 and 400 × 600, dark
+    // and light, as `name`-width-theme.png; back at 1300 × 800, dark.
+    void keep(const QString& name) {
+        for (const auto& [width, height] : {std::pair{1300, 800}, std::pair{400, 600}})
+            for (bool light : {false, true}) {
+                applyTheme(*qApp, light ? lightTheme() : darkTheme());
+                window->resize(width, height);
+                ASSERT_TRUE(waitForAnimations());
+                keepScreenshot(*window,
+                               QStringLiteral("%1-%2-%3").arg(name).arg(width).arg(light ? "light" : "dark"));
+            }
+        applyTheme(*qApp, darkTheme());
+        window->resize(1300, 800);
+        ASSERT_TRUE(waitForAnimations());
+    }
 };
 
 } // namespace
@@ -292,6 +309,51 @@ TEST_F(FirmwareUpdateViewTest, ABrokenUnlockSettingLeavesTheBootloaderOfferWithW
         << messages().join(u'\n').toStdString();
     EXPECT_TRUE(find(QStringLiteral("firmware-update-bootloader")));
     keepScreenshot(*window, QStringLiteral("update-bootloader-unlock-code"));
+}
+
+// The restart that ends an install takes the platform off the link on
+// purpose: the side bar and the platform panel name that step, amber and
+// without asking for the cable, until the platform is back or the restart's
+// time limit has passed; then a link still down is lost as any other.
+TEST_F(FirmwareUpdateViewTest, TheRestartAfterAnInstallIsAStepUntilThePlatformIsBackOrItsLimitPasses) {
+    const FirmwareInfoModel entry = serveFile(olderUpdateFile(256));
+    connectByHand();
+    show();
+    SidebarConnectionStatus sidebar(false, {}, {}, nullptr);
+    auto platformMessage = [&] {
+        auto* link = find<FirmwareMessage>(QStringLiteral("firmware-connection"));
+        return (link->title() + QStringLiteral(": ") + link->text()).toStdString();
+    };
+    const std::string restarting =
+        (firmwareRestartTitle() + QStringLiteral(": ") + firmwareRestartText()).toStdString();
+    const std::string missing = "Нет соединения: Подключите аудиоплатформу, чтобы проверить обновления.";
+    auto installAndRestart = [&] {
+        install(entry);
+        ASSERT_TRUE(reaches(UpdateStatus::appDone));
+        advanceWorker(olderUpdate::kRestartCountdownStep * (olderUpdate::kRestartCountdownSeconds + 1));
+        ASSERT_TRUE(reaches(UpdateStatus::uploadSucces));
+        ASSERT_TRUE(waitFor([&] { return connection().generalStatus == WorkState::disconnected; }));
+        EXPECT_EQ(platformMessage(), restarting);
+        EXPECT_EQ(sidebar.text(), QStringLiteral("Перезапуск платформы…"));
+        EXPECT_EQ(sidebar.statusColor(), sidebarStatusColor(WorkState::connecting, false));
+        // The platform is back on the bus; the link waits for the user.
+        ASSERT_TRUE(waitFor([this] { return platform().isPlugged() && bothWorkersDown(); }));
+    };
+
+    installAndRestart();
+    keep(QStringLiteral("update-restart"));
+    connectByHand();
+    ASSERT_TRUE(waitFor([&] { return platformMessage().starts_with("Платформа подключена"); }))
+        << platformMessage();
+    EXPECT_EQ(sidebar.text(), QStringLiteral("Подключено · USB HID"));
+
+    installAndRestart();
+    manualClock->advance(olderUpdate::kRestartAwayLimit - 1ms);
+    EXPECT_EQ(platformMessage(), restarting);
+    manualClock->advance(1ms);
+    EXPECT_EQ(platformMessage(), missing);
+    EXPECT_EQ(sidebar.text(), QStringLiteral("Нет подключения"));
+    EXPECT_EQ(sidebar.statusColor(), sidebarStatusColor(WorkState::disconnected, false));
 }
 
 TEST(FirmwareProgressTest, TheLabelFollowsTheStatusAndTheProgressWithinItsLimits) {

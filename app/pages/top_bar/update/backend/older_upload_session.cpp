@@ -135,12 +135,16 @@ void OlderUploadSession::check() {
 void OlderUploadSession::countdown() {
     _deadline.cancel();
     _phase = Phase::restarting;
-    _out.status(UpdateStatus::appDone);
+    // The countdown starts from its own first value, ahead of the status that
+    // shows it: the transfer's last progress is never shown as time left.
     _countdownStep = 0;
+    _out.progress(0.0);
+    _out.status(UpdateStatus::appDone);
     _countdown = _clock.periodic(kRestartCountdownStep, [this] { countdownTick(); });
 }
 
 void OlderUploadSession::countdownTick() {
+    ++_countdownStep;
     if (_countdownStep == kRestartCountdownSeconds) {
         sendText(kRestartCommand);
         _countdown.cancel();
@@ -148,7 +152,6 @@ void OlderUploadSession::countdownTick() {
         _out.status(UpdateStatus::uploadSucces);
     }
     _out.progress(static_cast<double>(_countdownStep) / kRestartCountdownSeconds);
-    ++_countdownStep;
 }
 
 void OlderUploadSession::fail(UpdateStatus status) {

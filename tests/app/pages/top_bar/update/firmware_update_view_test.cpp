@@ -18,6 +18,7 @@
 #include <QBoxLayout>
 #include <QFontInfo>
 #include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -129,7 +130,12 @@ TEST_F(FirmwareUpdateViewTest, AnUpdateIsOfferedConfirmedInstalledAndCountedDown
 
     ASSERT_TRUE(reaches(UpdateStatus::appDone));
     EXPECT_FALSE(shown(QStringLiteral("firmware-cancel"))) << "no cancel once the check passed";
-    for (int left = 10; left >= 1; --left) {
+    // Its first frame counts the whole wait, the bar empty: nothing of the
+    // transfer's last progress.
+    EXPECT_EQ(textOf(QStringLiteral("firmware-update-progress-text")).toStdString(), "10 с до перезапуска");
+    EXPECT_EQ(find<QProgressBar>(QStringLiteral("firmware-update-progress"))->value(), 0);
+    keep(QStringLiteral("update-countdown-first"));
+    for (int left = 9; left >= 1; --left) {
         advanceWorker(1s);
         const QString expected = QString::number(left) + QStringLiteral(" с до перезапуска");
         ASSERT_TRUE(waitFor([&] {

@@ -55,7 +55,8 @@ TEST_F(OlderInstallTest, AWholeInstallRunsAgainstThePlatformAndTheUnlockCodeNeve
         EXPECT_EQ(text.find(kDefaultUnlockCode), std::string::npos) << text;
     EXPECT_NE(consoleText().find("0 4 ******"), std::string::npos);
 
-    for (int second = 0; second < 10; ++second) {
+    EXPECT_EQ(updateState().state().progress, 0.0) << "the countdown's first value";
+    for (int second = 1; second < 10; ++second) {
         advanceWorker(1s);
         ASSERT_TRUE(waitFor([&] { return updateState().state().progress == second / 10.0; })) << second;
     }

@@ -90,19 +90,23 @@ protected:
     }
     bool catalogShown() { return shownSoon(QStringLiteral("firmware-install")); }
     // Keeps pictures of the window as it is, at 1300 × 800 and 400 × 600, dark
-    // and light, as `name`-width-theme.png; back at 1300 × 800, dark.
+    // and light, as `name`-width-theme.png; back at 1300 × 800, dark. The
+    // layouts settle first; a running bar's animation does not end, so it is
+    // not waited for.
     void keep(const QString& name) {
+        const auto look = [this](int width, int height, bool light) {
+            applyTheme(*qApp, light ? lightTheme() : darkTheme());
+            window->resize(width, height);
+            QApplication::processEvents();
+            drainPostedEvents();
+        };
         for (const auto& [width, height] : {std::pair{1300, 800}, std::pair{400, 600}})
             for (bool light : {false, true}) {
-                applyTheme(*qApp, light ? lightTheme() : darkTheme());
-                window->resize(width, height);
-                ASSERT_TRUE(waitForAnimations());
+                look(width, height, light);
                 keepScreenshot(*window,
                                QStringLiteral("%1-%2-%3").arg(name).arg(width).arg(light ? "light" : "dark"));
             }
-        applyTheme(*qApp, darkTheme());
-        window->resize(1300, 800);
-        ASSERT_TRUE(waitForAnimations());
+        look(1300, 800, false);
     }
 };
 
@@ -250,16 +254,19 @@ TEST_F(FirmwareUpdateViewTest, TheNewerModelGetsItsOwnScreenUntilAnotherPlatform
 // The platform answers a bootloader update with 12 (installed now) or 11
 // (installed already: the versions read at connect were older than the
 // platform); either way its versions are read again, so that the installed
-// bootloader is the one shown and the catalog follows the offer.
+// bootloader is the one shown and the catalog follows the offer. An update
+// that gets no answer ends failed at its time limit, the offer still there to
+// try again.
 TEST_F(FirmwareUpdateViewTest, ABootloaderUpdateEndsWithTheNewVersionShownAndTheCatalogToInstallFrom) {
     serveCatalog(serveFile(olderUpdateFile(300), "2.16"));
     struct Case {
         const char* name;
         bool installedBehindTheScreen;
+        bool unansweredFirst;
         UpdateStatus answer;
     };
-    for (const Case& c : {Case{"updated", false, UpdateStatus::bootloaderUpdatedSucces},
-                          Case{"updated already", true, UpdateStatus::noBootloaderUpdateRequired}}) {
+    for (const Case& c : {Case{"updated", false, true, UpdateStatus::bootloaderUpdatedSucces},
+                          Case{"updated already", true, false, UpdateStatus::noBootloaderUpdateRequired}}) {
         SCOPED_TRACE(c.name);
         std::string offered;
         platformVersions([&](sim::SimDeviceInformation& i) {
@@ -281,6 +288,18 @@ TEST_F(FirmwareUpdateViewTest, ABootloaderUpdateEndsWithTheNewVersionShownAndThe
         if (c.installedBehindTheScreen)
             platformVersions(
                 [](sim::SimDeviceInformation& i) { i.versions.bootloader = i.offeredBootloader; });
+        if (c.unansweredFirst) {
+            keep(QStringLiteral("update-bootloader-offer"));
+            // The link does not take the update command: no answer comes.
+            refuse = [](std::string_view text) { return text == olderUpdate::kBootloaderCommand; };
+            ASSERT_TRUE(click(QStringLiteral("firmware-update-bootloader")));
+            keep(QStringLiteral("update-bootloader-running"));
+            manualClock->advance(olderUpdate::kBootloaderUpdateTimeout);
+            EXPECT_EQ(status(), UpdateStatus::bootloaderUpdateFail);
+            ASSERT_TRUE(shownSoon(QStringLiteral("firmware-bootloader-result")));
+            EXPECT_TRUE(showsMessage(QStringLiteral("Ошибка обновления загрузчика")));
+            refuse = nullptr;
+        }
 
         ASSERT_TRUE(click(QStringLiteral("firmware-update-bootloader")));
         EXPECT_EQ(textOf(QStringLiteral("firmware-update-status")), QStringLiteral("Обновляю загрузчик..."));
@@ -292,6 +311,8 @@ TEST_F(FirmwareUpdateViewTest, ABootloaderUpdateEndsWithTheNewVersionShownAndThe
         ASSERT_TRUE(catalogShown());
         EXPECT_FALSE(find(QStringLiteral("firmware-update-bootloader")));
         EXPECT_FALSE(showsMessage(QStringLiteral("Доступен загрузчик")));
+        if (c.unansweredFirst)
+            keep(QStringLiteral("update-bootloader-updated"));
         // A new check finds no offer either.
         ASSERT_TRUE(click(QStringLiteral("firmware-refresh")));
         ASSERT_TRUE(catalogShown());

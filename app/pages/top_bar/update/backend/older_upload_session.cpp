@@ -144,7 +144,6 @@ void OlderUploadSession::countdown() {
 }
 
 void OlderUploadSession::countdownTick() {
-    ++_countdownStep;
     if (_countdownStep == kRestartCountdownSeconds) {
         sendText(kRestartCommand);
         _countdown.cancel();
@@ -152,6 +151,7 @@ void OlderUploadSession::countdownTick() {
         _out.status(UpdateStatus::uploadSucces);
     }
     _out.progress(static_cast<double>(_countdownStep) / kRestartCountdownSeconds);
+    ++_countdownStep;
 }
 
 void OlderUploadSession::fail(UpdateStatus status) {

@@ -139,7 +139,7 @@ TEST_F(FirmwareUpdateViewTest, AnUpdateIsOfferedConfirmedInstalledAndCountedDown
     EXPECT_EQ(textOf(QStringLiteral("firmware-update-progress-text")).toStdString(), "10 с до перезапуска");
     EXPECT_EQ(find<QProgressBar>(QStringLiteral("firmware-update-progress"))->value(), 0);
     keep(QStringLiteral("update-countdown-first"));
-    for (int left = 9; left >= 1; --left) {
+    for (int left = 10; left >= 1; --left) {
         advanceWorker(1s);
         const QString expected = QString::number(left) + QStringLiteral(" с до перезапуска");
         ASSERT_TRUE(waitFor([&] {

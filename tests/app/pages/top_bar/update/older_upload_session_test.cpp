@@ -143,8 +143,8 @@ TEST_F(OlderUploadSessionTest, AWholeUploadUnlocksPreparesStreamsChecksAndRestar
     EXPECT_EQ(*first, 0.0);
     EXPECT_EQ(std::get<UpdateStatus>(events.back()), UpdateStatus::appDone);
     events.clear();
-    clock.advance(9s);
-    EXPECT_EQ(progress(), (std::vector<double>{0.1, 0.2, 0.3, 0.4, 0.5, 0.6, 0.7, 0.8, 0.9}));
+    clock.advance(10s);
+    EXPECT_EQ(progress(), (std::vector<double>{0.0, 0.1, 0.2, 0.3, 0.4, 0.5, 0.6, 0.7, 0.8, 0.9}));
     EXPECT_TRUE(frames().empty());
     clock.advance(1s);
     ASSERT_EQ(frames().size(), 1u);

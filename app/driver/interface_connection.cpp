@@ -13,7 +13,6 @@ namespace zelvo {
 namespace {
 
 // The first requests of a new connection: device information, then general.
-constexpr const char* kDeviceInformationRequest = "0 3";
 constexpr const char* kGeneralRequest = "1 4";
 
 std::shared_ptr<InterfaceConnectionNotifier> makeInterface(state::ProviderContainer& c) {

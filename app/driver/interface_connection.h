@@ -11,6 +11,11 @@
 
 namespace zelvo {
 
+// Asks the platform for its device information (versions, release, USB audio,
+// DAC, offered bootloader): the first request of a new connection, and the
+// one to send again when a step of the tool has changed what it reports.
+inline constexpr std::string_view kDeviceInformationRequest = "0 3";
+
 // The state of one interface of the tool's own link (USB HID, USB CDC,
 // Bluetooth SPP) and its packet counters. The counters only grow during the
 // run.

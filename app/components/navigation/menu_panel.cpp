@@ -37,6 +37,9 @@ constexpr int kProductPixels = 20;
 constexpr int kStatusPixels = 10;
 constexpr int kHeaderExtra = 18;
 constexpr int kHeaderPadding = 16;
+constexpr int kHeaderEndPadding = 8;
+constexpr int kLogoGap = 12;
+constexpr int kCloseGap = 4;
 constexpr int kLogoSide = 36;
 constexpr int kLogoRadius = 10;
 constexpr int kLogoGlyph = 22;
@@ -197,10 +200,13 @@ void MenuPanel::fillHeader() {
             [this] { tapStatus(); }, _headerContent);
         centre->addWidget(_status, 0, Qt::AlignCenter);
     } else {
+        // The words take all the room the logo and the close button leave:
+        // the longest link status stands whole beside its dot.
         auto* row = new QHBoxLayout(_headerContent);
-        row->setContentsMargins(kHeaderPadding, 0, _desktop ? kHeaderPadding : 8, 0);
-        row->setSpacing(12);
+        row->setContentsMargins(kHeaderPadding, 0, kHeaderEndPadding, 0);
+        row->setSpacing(0);
         row->addWidget(new LogoBox(_headerContent), 0, Qt::AlignVCenter);
+        row->addSpacing(kLogoGap);
         auto* words = new QVBoxLayout;
         words->setSpacing(2);
         auto* product = new QLabel(QStringLiteral("ZELVO"), _headerContent);
@@ -222,6 +228,9 @@ void MenuPanel::fillHeader() {
                 new GlyphButton(AppGlyph::close, QStringLiteral("Свернуть меню"), kCloseSide, _headerContent);
             close->setObjectName(QStringLiteral("mobile-menu-collapse"));
             connect(close, &QAbstractButton::clicked, this, [this] { closeDrawer(); });
+            // The glyph stands in the middle of its square: the square's own
+            // margin parts it from the words.
+            row->addSpacing(kCloseGap);
             row->addWidget(close, 0, Qt::AlignVCenter);
         }
     }

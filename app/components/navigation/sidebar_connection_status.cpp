@@ -190,11 +190,17 @@ void SidebarConnectionStatus::paintEvent(QPaintEvent*) {
         }
         return;
     }
-    const QRect textBox(kFullDot + kTextGap, 0, width() - kFullDot - kTextGap, height());
+    const QRect box = textBox();
     p.setPen(statusColor());
     p.setFont(font());
-    p.drawText(textBox, Qt::AlignVCenter | Qt::AlignLeft,
-               fontMetrics().elidedText(text(), Qt::ElideRight, textBox.width()));
+    p.drawText(box, Qt::AlignVCenter | Qt::AlignLeft,
+               fontMetrics().elidedText(text(), Qt::ElideRight, box.width()));
+}
+
+QRect SidebarConnectionStatus::textBox() const {
+    if (_compact)
+        return {};
+    return {kFullDot + kTextGap, 0, width() - kFullDot - kTextGap, height()};
 }
 
 void SidebarConnectionStatus::tapped() {

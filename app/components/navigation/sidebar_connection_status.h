@@ -59,6 +59,9 @@ public:
     const SidebarConnectionFields& fields() const { return _fields; }
     void setFields(const SidebarConnectionFields& fields);
     QColor statusColor() const;
+    // Where the full form draws its text, beside the dot; empty in the
+    // compact form, which shows the text only as its tooltip.
+    QRect textBox() const;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;

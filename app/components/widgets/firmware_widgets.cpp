@@ -347,6 +347,14 @@ void bringIntoView(QScrollArea* scroll, QWidget* target) {
         Qt::QueuedConnection);
 }
 
+QString firmwareRestartTitle() {
+    return QStringLiteral("Установка прошивки");
+}
+
+QString firmwareRestartText() {
+    return QStringLiteral("Платформа устанавливает прошивку и перезапускается. Не отключайте USB-кабель.");
+}
+
 QString formatFirmwareSize(const QString& bytes) {
     bool ok = false;
     const qint64 n = bytes.toLongLong(&ok, 10);

@@ -124,6 +124,13 @@ private:
     SelectableText* _text;
 };
 
+// What an update screen's platform panel says while the update's restart has
+// taken the platform off the link: the platform puts the new firmware in place
+// and comes back by itself, so the panel names that step and asks only that
+// the cable stay in.
+QString firmwareRestartTitle();
+QString firmwareRestartText();
+
 // A button of the update screens, named `key`: filled for a panel's main
 // action, else outlined. Its glyph takes the colour the theme gives it on
 // either, through every switch of the theme.

@@ -3,6 +3,9 @@
 #include "app/driver/usb_custom_hid.h"
 #include "tests/app/components/navigation/shell_fixture.h"
 #include "tests/app/driver/usb_link_fixture.h"
+#include "tests/support/layout_checks.h"
+
+#include <map>
 
 using namespace zelvo;
 using zelvo::testing::ShellTest;
@@ -132,4 +135,60 @@ TEST_F(LinkStatusTest, CompactFormShowsTheDotOnTheLogo) {
     linkClock->advance(kAutoConnectPeriod);
     QTRY_COMPARE_WITH_TIMEOUT(compact->toolTip().section('\n', 0, 0), QStringLiteral("Подключено · USB HID"),
                               3000);
+}
+
+// Every text the header's status can show, for every state, interface and
+// step of the tool's own, stands whole in the room beside its dot: in the side
+// menu at the widest and the narrowest desktop window, in the drawer of a
+// phone-wide window, in both themes. Collapsed, the side menu shows the dot
+// on the logo and the text as its tooltip.
+TEST_F(ShellTest, EveryLinkStatusFitsWholeAtEveryWidthInBothThemes) {
+    // One set of fields for each text.
+    std::map<QString, Fields> all;
+    for (int state = 0; state <= static_cast<int>(WorkState::bluetoothOff); ++state)
+        for (ExchangeInterface in : {hid, cdc, bt, none})
+            for (bool away : {false, true}) {
+                const Fields fields{static_cast<WorkState>(state), in, in, away};
+                all.emplace(sidebarStatusText(fields), fields);
+            }
+    struct Layout {
+        const char* name;
+        int width;
+        bool collapsed;
+    };
+    start();
+    auto status = [this] { return control<SidebarConnectionStatus>("sidebar-connection-status"); };
+    for (const Layout& layout :
+         {Layout{"side menu at 1300", 1300, false}, Layout{"side menu at 600", 600, false},
+          Layout{"collapsed at 1300", 1300, true}, Layout{"collapsed at 600", 600, true},
+          Layout{"drawer at 400", 400, false}})
+        for (ThemeMode theme : {ThemeMode::dark, ThemeMode::light}) {
+            SCOPED_TRACE(std::string(layout.name) + (theme == ThemeMode::dark ? ", dark" : ", light"));
+            if (harness.container().read(sidebarCollapsedProvider).state() != layout.collapsed)
+                harness.container().read(sidebarCollapsedProvider).toggle();
+            showAs("status", QSize(layout.width, 800), theme);
+            if (layout.width < 600)
+                frame()->openDrawer();
+            settle();
+            ASSERT_NE(status(), nullptr);
+            ASSERT_EQ(panel()->isCompact(), layout.collapsed);
+            harness.container()
+                .read(sidebarConnectionProvider)
+                .setState({WorkState::disconnected, none, none, true});
+            zelvo::testing::keepScreenshot(*harness.root,
+                                           QStringLiteral("sidebar-away-%1-%2")
+                                               .arg(QString::fromUtf8(layout.name).replace(u' ', u'-'))
+                                               .arg(theme == ThemeMode::dark ? "dark" : "light"));
+            for (const auto& [text, fields] : all) {
+                harness.container().read(sidebarConnectionProvider).setState(fields);
+                if (layout.collapsed) {
+                    EXPECT_TRUE(status()->textBox().isEmpty());
+                    EXPECT_EQ(status()->toolTip().section(u'\n', 0, 0), text);
+                    continue;
+                }
+                EXPECT_LE(status()->fontMetrics().horizontalAdvance(text), status()->textBox().width())
+                    << text.toStdString();
+                EXPECT_TRUE(status()->isVisibleTo(panel()));
+            }
+        }
 }

@@ -1,6 +1,8 @@
 #include "app/pages/top_bar/update/backend/firmware_install.h"
 
 #include "app/components/preferences/preferences_provider.h"
+#include "app/driver/connection_state.h"
+#include "app/driver/platform_away.h"
 #include "app/driver/transmitter.h"
 #include "app/pages/top_bar/device_info/backend/version.h"
 #include "app/pages/top_bar/update/backend/firmware_repository.h"
@@ -25,9 +27,13 @@ bool endsUpload(UpdateStatus status) {
 
 } // namespace
 
-FirmwareInstall::FirmwareInstall(state::ProviderContainer& container) : _container(container) {}
+FirmwareInstall::FirmwareInstall(state::ProviderContainer& container)
+    : _container(container), _away(container.readShared(platformAwayProvider)),
+      _clock(container.readShared(clock::uiClockProvider)) {}
 
-FirmwareInstall::~FirmwareInstall() = default;
+FirmwareInstall::~FirmwareInstall() {
+    restartOver();
+}
 
 void FirmwareInstall::operator()(const FirmwareInfoModel& entry) {
     auto& view = _container.read(frimwareUpdateViewPrdr);
@@ -42,6 +48,7 @@ void FirmwareInstall::operator()(const FirmwareInfoModel& entry) {
         return;
     }
     stopWorker();
+    restartOver();
     view.update({.progress = 0.0, .status = UpdateStatus::appDownload});
     std::weak_ptr<FirmwareInstall> self = weak_from_this();
     downloadFirmware(_container, entry, [self, code = std::move(*code)](FirmwareDownload result) mutable {
@@ -95,11 +102,35 @@ void FirmwareInstall::reported(uint64_t run, int number) {
     if (run != _run || !status)
         return;
     auto& view = _container.read(frimwareUpdateViewPrdr);
-    if (*status == UpdateStatus::uploadSucces)
+    if (*status == UpdateStatus::uploadSucces) {
         view.update({.progress = 0.0});
+        // Restarted by the upload's end, the platform leaves the link on purpose.
+        awaitRestart();
+    }
     if (endsUpload(*status))
         stopWorker();
     view.update({.status = *status});
+}
+
+void FirmwareInstall::awaitRestart() {
+    _restartLink = _container.read(connectionState)
+                       .select([](const ConnectionModel& model) { return model.generalStatus; },
+                               [this](WorkState next, WorkState) {
+                                   if (next == WorkState::connected)
+                                       restartOver();
+                               });
+    _restartLimit = _clock->singleShot(olderUpdate::kRestartAwayLimit, [this] { restartOver(); });
+    _awaitingRestart = true;
+    _away->setAway(true);
+}
+
+void FirmwareInstall::restartOver() {
+    if (!_awaitingRestart)
+        return;
+    _awaitingRestart = false;
+    _restartLink.cancel();
+    _restartLimit.cancel();
+    _away->setAway(false);
 }
 
 void FirmwareInstall::post(int64_t code) {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "app/components/clock/ui_clock.h"
 #include "app/components/state/provider.h"
+#include "app/components/state/subscription.h"
 #include "app/firmware/firmware_model.h"
 
 #include <cstdint>
@@ -10,11 +12,15 @@
 namespace zelvo {
 
 class OlderUploadThread;
+class PlatformAwayNotifier;
 
 // The install of older-line firmware: downloads a catalog entry's update file
 // and hands it to an upload worker, whose frames it writes to the platform
 // and whose statuses and progress it shows in the update state. One worker
-// runs at a time; it is stopped when it reports the end of its upload.
+// runs at a time; it is stopped when it reports the end of its upload. From
+// the restart that ends an upload until the platform is back on the link, or
+// `olderUpdate::kRestartAwayLimit` has passed, the platform counts as away on
+// the update's step (`platformAwayProvider`).
 class FirmwareInstall : public std::enable_shared_from_this<FirmwareInstall> {
 public:
     explicit FirmwareInstall(state::ProviderContainer& container);
@@ -33,8 +39,15 @@ private:
     void upload(std::vector<uint8_t> file, std::string unlockCode);
     void reported(uint64_t run, int status);
     void stopWorker();
+    void awaitRestart();
+    void restartOver();
 
     state::ProviderContainer& _container;
+    std::shared_ptr<PlatformAwayNotifier> _away;
+    std::shared_ptr<clock::UiClock> _clock;
+    state::Subscription _restartLink;
+    clock::Timer _restartLimit;
+    bool _awaitingRestart = false;
     std::unique_ptr<OlderUploadThread> _worker;
     uint64_t _run = 0;
 };

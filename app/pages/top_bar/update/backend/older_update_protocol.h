@@ -44,9 +44,14 @@ inline constexpr std::chrono::milliseconds kUnlockTimeout{3000};
 inline constexpr std::chrono::milliseconds kPreparationTimeout{30000};
 inline constexpr std::chrono::milliseconds kAcknowledgementTimeout{1000};
 inline constexpr std::chrono::milliseconds kCheckTimeout{10000};
-// The restart follows this many seconds after the check passed.
+// The countdown after the check passed: its progress steps a tenth a
+// second from 0, and the tick after the last step sends the restart.
 inline constexpr int kRestartCountdownSeconds = 10;
 inline constexpr std::chrono::milliseconds kRestartCountdownStep{1000};
+// After the restart its bootloader puts the received program in place and
+// starts it: the platform is off the link for that long at most. A link still
+// down after this is lost, not a restart.
+inline constexpr std::chrono::milliseconds kRestartAwayLimit{60000};
 // The platform reports a bootloader update's result within this time.
 inline constexpr std::chrono::milliseconds kBootloaderUpdateTimeout{60000};
 

@@ -135,8 +135,11 @@ void OlderUploadSession::check() {
 void OlderUploadSession::countdown() {
     _deadline.cancel();
     _phase = Phase::restarting;
-    _out.status(UpdateStatus::appDone);
+    // The countdown starts from its own first value, ahead of the status that
+    // shows it: the transfer's last progress is never shown as time left.
     _countdownStep = 0;
+    _out.progress(0.0);
+    _out.status(UpdateStatus::appDone);
     _countdown = _clock.periodic(kRestartCountdownStep, [this] { countdownTick(); });
 }
 

@@ -14,7 +14,7 @@ void updateNotification(const CommandMsg& msg) {
     for (UpdateStatus result : {UpdateStatus::noBootloaderUpdateRequired,
                                 UpdateStatus::bootloaderUpdatedSucces, UpdateStatus::bootloaderUpdateFail}) {
         if (code == static_cast<int64_t>(result))
-            appRef.read(frimwareUpdateViewPrdr).update({.status = result});
+            appRef.read(frimwareUpdateViewPrdr).bootloaderReported(result);
     }
     appRef.read(firmwareInstallProvider).post(code);
 }

@@ -3,6 +3,7 @@
 #include "app/components/preferences/preferences_provider.h"
 #include "app/components/state/copy_with.h"
 #include "app/driver/connection_state.h"
+#include "app/driver/interface_connection.h"
 #include "app/driver/transmitter.h"
 #include "app/pages/top_bar/update/backend/older_update_protocol.h"
 
@@ -50,6 +51,13 @@ void UpdateViewNotifier::updateBootloader() {
         if (state().status == UpdateStatus::appUpdateBootloader)
             update({.status = UpdateStatus::bootloaderUpdateFail});
     });
+}
+
+void UpdateViewNotifier::bootloaderReported(UpdateStatus result) {
+    _bootloaderDeadline.cancel();
+    update({.status = result});
+    if (result != UpdateStatus::bootloaderUpdateFail && _platform)
+        (*_platform->send)(kDeviceInformationRequest);
 }
 
 const state::Provider<UpdateViewNotifier>

@@ -70,6 +70,11 @@ public:
     // `bootloaderUpdateFail` after a time limit. A broken unlock code setting
     // ends it at once.
     void updateBootloader();
+    // The platform's answer to a bootloader update (notice 11, 12 or 13)
+    // becomes the status. After 11 or 12 the bootloader the platform runs is
+    // no longer the one read at connect: its versions are asked for again, so
+    // that the offer gives way to the catalog.
+    void bootloaderReported(UpdateStatus result);
 
 private:
     state::Subscription _connection;

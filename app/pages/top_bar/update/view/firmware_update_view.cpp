@@ -10,6 +10,7 @@
 #include "app/components/widgets/themed_icon.h"
 #include "app/components/widgets/tone_label.h"
 #include "app/driver/connection_state.h"
+#include "app/driver/platform_away.h"
 #include "app/pages/top_bar/device_info/backend/version.h"
 #include "app/pages/top_bar/update/backend/firmware_install.h"
 #include "app/pages/top_bar/update/backend/firmware_repository.h"
@@ -111,6 +112,7 @@ FirmwareUpdateView::FirmwareUpdateView(QWidget* parent)
     auto changed = [this](const auto&) { refresh(); };
     state::bindRecord(this, _container.read(deviceVersionPrdr), changed);
     state::bindRecord(this, _container.read(frimwareUpdateViewPrdr), changed);
+    state::bindRecord(this, _container.read(platformAwayProvider), changed);
     state::bind(
         this, _container.read(connectionState), [](const ConnectionModel& m) { return m.generalStatus; },
         [this](WorkState) { refresh(); });
@@ -201,10 +203,19 @@ void FirmwareUpdateView::followCatalog(bool follow) {
 }
 
 void FirmwareUpdateView::presentPlatform(const DeviceVersionModel& v, bool connected) {
-    _link->setTitle(connected ? QStringLiteral("Платформа подключена") : QStringLiteral("Нет соединения"));
-    _link->setText(connected ? (v.model == "-" ? QString() : qs(v.model))
-                             : QStringLiteral("Подключите аудиоплатформу, чтобы проверить обновления."));
-    _link->setIcon(connected ? AppGlyph::link : AppGlyph::linkOff);
+    // Off the link for the restart into an installed update, the platform is
+    // not missing: the panel names the step and asks for nothing.
+    if (!connected && _container.read(platformAwayProvider).state()) {
+        _link->setTitle(firmwareRestartTitle());
+        _link->setText(firmwareRestartText());
+        _link->setIcon(AppGlyph::systemUpdate);
+    } else {
+        _link->setTitle(connected ? QStringLiteral("Платформа подключена")
+                                  : QStringLiteral("Нет соединения"));
+        _link->setText(connected ? (v.model == "-" ? QString() : qs(v.model))
+                                 : QStringLiteral("Подключите аудиоплатформу, чтобы проверить обновления."));
+        _link->setIcon(connected ? AppGlyph::link : AppGlyph::linkOff);
+    }
     _version->setText(connected && v.verFrimware != "-" ? QStringLiteral("v") + qs(v.verFrimware)
                                                         : QStringLiteral("—"));
     _firmwareName->setVisible(connected && v.firmwareName != "-");

@@ -222,9 +222,8 @@ void Q40FirmwareUpdateView::buildDevicePanel() {
     QString text = online ? QStringLiteral("Zelvo-Q40")
                           : QStringLiteral("Подключите платформу по USB, чтобы установить прошивку.");
     if (away && update.committed) {
-        title = QStringLiteral("Установка прошивки");
-        text =
-            QStringLiteral("Платформа устанавливает прошивку и перезапускается. Не отключайте USB-кабель.");
+        title = firmwareRestartTitle();
+        text = firmwareRestartText();
     } else if (away) {
         title = QStringLiteral("Переход в режим обновления");
         text = QStringLiteral("Платформа перезапускается в загрузчик. Не отключайте USB-кабель.");

@@ -1,5 +1,7 @@
 // The older line's update screen on the app's link to a simulated older-line
 // platform, with a local firmware server.
+#include "app/components/navigation/sidebar_connection_status.h"
+#include "app/components/theme/app_theme_scope.h"
 #include "app/components/theme/theme_definition.h"
 #include "app/components/widgets/firmware_widgets.h"
 #include "app/pages/top_bar/device_info/backend/version.h"
@@ -16,6 +18,7 @@
 #include <QBoxLayout>
 #include <QFontInfo>
 #include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -86,6 +89,25 @@ protected:
         platform().inspect<sim::SimDeviceInformation>(change);
     }
     bool catalogShown() { return shownSoon(QStringLiteral("firmware-install")); }
+    // Keeps pictures of the window as it is, at 1300 × 800 and 400 × 600, dark
+    // and light, as `name`-width-theme.png; back at 1300 × 800, dark. The
+    // layouts settle first; a running bar's animation does not end, so it is
+    // not waited for.
+    void keep(const QString& name) {
+        const auto look = [this](int width, int height, bool light) {
+            applyTheme(*qApp, light ? lightTheme() : darkTheme());
+            window->resize(width, height);
+            QApplication::processEvents();
+            drainPostedEvents();
+        };
+        for (const auto& [width, height] : {std::pair{1300, 800}, std::pair{400, 600}})
+            for (bool light : {false, true}) {
+                look(width, height, light);
+                keepScreenshot(*window,
+                               QStringLiteral("%1-%2-%3").arg(name).arg(width).arg(light ? "light" : "dark"));
+            }
+        look(1300, 800, false);
+    }
 };
 
 } // namespace
@@ -112,6 +134,11 @@ TEST_F(FirmwareUpdateViewTest, AnUpdateIsOfferedConfirmedInstalledAndCountedDown
 
     ASSERT_TRUE(reaches(UpdateStatus::appDone));
     EXPECT_FALSE(shown(QStringLiteral("firmware-cancel"))) << "no cancel once the check passed";
+    // Its first frame counts the whole wait, the bar empty: nothing of the
+    // transfer's last progress.
+    EXPECT_EQ(textOf(QStringLiteral("firmware-update-progress-text")).toStdString(), "10 с до перезапуска");
+    EXPECT_EQ(find<QProgressBar>(QStringLiteral("firmware-update-progress"))->value(), 0);
+    keep(QStringLiteral("update-countdown-first"));
     for (int left = 10; left >= 1; --left) {
         advanceWorker(1s);
         const QString expected = QString::number(left) + QStringLiteral(" с до перезапуска");
@@ -224,24 +251,82 @@ TEST_F(FirmwareUpdateViewTest, TheNewerModelGetsItsOwnScreenUntilAnotherPlatform
     EXPECT_TRUE(waitFor([&] { return !view->showsNewerModel(); }));
 }
 
-TEST_F(FirmwareUpdateViewTest, ANewerBootloaderIsOfferedFirstAndItsResultStaysShown) {
-    // The simulated run's switch (ZELVO_SIMULATOR_NEWER_BOOTLOADER).
+// The platform answers a bootloader update with 12 (installed now) or 11
+// (installed already: the versions read at connect were older than the
+// platform); either way its versions are read again, so that the installed
+// bootloader is the one shown and the catalog follows the offer. An update
+// that gets no answer ends failed at its time limit, the offer still there to
+// try again.
+TEST_F(FirmwareUpdateViewTest, ABootloaderUpdateEndsWithTheNewVersionShownAndTheCatalogToInstallFrom) {
+    serveCatalog(serveFile(olderUpdateFile(300), "2.16"));
+    struct Case {
+        const char* name;
+        bool installedBehindTheScreen;
+        bool unansweredFirst;
+        UpdateStatus answer;
+    };
+    for (const Case& c : {Case{"updated", false, true, UpdateStatus::bootloaderUpdatedSucces},
+                          Case{"updated already", true, false, UpdateStatus::noBootloaderUpdateRequired}}) {
+        SCOPED_TRACE(c.name);
+        std::string offered;
+        platformVersions([&](sim::SimDeviceInformation& i) {
+            i.offerNewerBootloader();
+            offered = i.offeredBootloader;
+        });
+        if (connection().generalStatus == WorkState::connected) {
+            platform().unplug();
+            ASSERT_TRUE(waitFor([this] { return bothWorkersDown(); }));
+            platform().replug();
+        }
+        connectByHand();
+        if (!window)
+            show();
+        ASSERT_TRUE(waitFor([&] { return click(QStringLiteral("firmware-check")); }));
+        ASSERT_TRUE(shownSoon(QStringLiteral("firmware-update-bootloader")));
+        EXPECT_FALSE(find(QStringLiteral("firmware-install"))) << "only the bootloader panel";
+        EXPECT_TRUE(showsMessage(QStringLiteral("Доступен загрузчик v") + QString::fromStdString(offered)));
+        if (c.installedBehindTheScreen)
+            platformVersions(
+                [](sim::SimDeviceInformation& i) { i.versions.bootloader = i.offeredBootloader; });
+        if (c.unansweredFirst) {
+            keep(QStringLiteral("update-bootloader-offer"));
+            // The link does not take the update command: no answer comes.
+            refuse = [](std::string_view text) { return text == olderUpdate::kBootloaderCommand; };
+            ASSERT_TRUE(click(QStringLiteral("firmware-update-bootloader")));
+            keep(QStringLiteral("update-bootloader-running"));
+            manualClock->advance(olderUpdate::kBootloaderUpdateTimeout);
+            EXPECT_EQ(status(), UpdateStatus::bootloaderUpdateFail);
+            ASSERT_TRUE(shownSoon(QStringLiteral("firmware-bootloader-result")));
+            EXPECT_TRUE(showsMessage(QStringLiteral("Ошибка обновления загрузчика")));
+            refuse = nullptr;
+        }
+
+        ASSERT_TRUE(click(QStringLiteral("firmware-update-bootloader")));
+        EXPECT_EQ(textOf(QStringLiteral("firmware-update-status")), QStringLiteral("Обновляю загрузчик..."));
+        ASSERT_TRUE(reaches(c.answer));
+        ASSERT_TRUE(waitFor([&] {
+            return find<FirmwareValue>(QStringLiteral("firmware-bootloader"))->value() ==
+                   QString::fromStdString(offered);
+        })) << find<FirmwareValue>(QStringLiteral("firmware-bootloader"))->value().toStdString();
+        ASSERT_TRUE(catalogShown());
+        EXPECT_FALSE(find(QStringLiteral("firmware-update-bootloader")));
+        EXPECT_FALSE(showsMessage(QStringLiteral("Доступен загрузчик")));
+        if (c.unansweredFirst)
+            keep(QStringLiteral("update-bootloader-updated"));
+        // A new check finds no offer either.
+        ASSERT_TRUE(click(QStringLiteral("firmware-refresh")));
+        ASSERT_TRUE(catalogShown());
+        EXPECT_FALSE(find(QStringLiteral("firmware-update-bootloader")));
+    }
+}
+
+TEST_F(FirmwareUpdateViewTest, ABrokenUnlockSettingLeavesTheBootloaderOfferWithWhyItWasNotUpdated) {
     platformVersions([](sim::SimDeviceInformation& i) { i.offerNewerBootloader(); });
     serveCatalog(serveFile(olderUpdateFile(300), "2.16"));
     connectByHand();
     show();
     ASSERT_TRUE(click(QStringLiteral("firmware-check")));
     ASSERT_TRUE(shownSoon(QStringLiteral("firmware-update-bootloader")));
-    EXPECT_FALSE(find(QStringLiteral("firmware-install"))) << "only the bootloader panel";
-    EXPECT_TRUE(showsMessage(QStringLiteral("Доступен загрузчик v1.3")));
-    ASSERT_TRUE(click(QStringLiteral("firmware-update-bootloader")));
-    EXPECT_EQ(textOf(QStringLiteral("firmware-update-status")), QStringLiteral("Обновляю загрузчик..."));
-    ASSERT_TRUE(reaches(UpdateStatus::bootloaderUpdatedSucces));
-    ASSERT_TRUE(shownSoon(QStringLiteral("firmware-bootloader-result")));
-    EXPECT_TRUE(showsMessage(QStringLiteral("Загрузчик обновлен успешно")));
-    EXPECT_TRUE(find(QStringLiteral("firmware-update-bootloader")))
-        << "the panel stays until the platform reports anew";
-
     preferences->setString(kUnlockCodeEntry, "unlock");
     ASSERT_TRUE(click(QStringLiteral("firmware-update-bootloader")));
     ASSERT_TRUE(reaches(UpdateStatus::appUnlockCodeBroken));
@@ -249,7 +334,53 @@ TEST_F(FirmwareUpdateViewTest, ANewerBootloaderIsOfferedFirstAndItsResultStaysSh
     EXPECT_TRUE(
         showsMessage(QStringLiteral("Загрузчик не обновлён: Настройка firmware.unlockCode повреждена")))
         << messages().join(u'\n').toStdString();
+    EXPECT_TRUE(find(QStringLiteral("firmware-update-bootloader")));
     keepScreenshot(*window, QStringLiteral("update-bootloader-unlock-code"));
+}
+
+// The restart that ends an install takes the platform off the link on
+// purpose: the side bar and the platform panel name that step, amber and
+// without asking for the cable, until the platform is back or the restart's
+// time limit has passed; then a link still down is lost as any other.
+TEST_F(FirmwareUpdateViewTest, TheRestartAfterAnInstallIsAStepUntilThePlatformIsBackOrItsLimitPasses) {
+    const FirmwareInfoModel entry = serveFile(olderUpdateFile(256));
+    connectByHand();
+    show();
+    SidebarConnectionStatus sidebar(false, {}, {}, nullptr);
+    auto platformMessage = [&] {
+        auto* link = find<FirmwareMessage>(QStringLiteral("firmware-connection"));
+        return (link->title() + QStringLiteral(": ") + link->text()).toStdString();
+    };
+    const std::string restarting =
+        (firmwareRestartTitle() + QStringLiteral(": ") + firmwareRestartText()).toStdString();
+    const std::string missing = "Нет соединения: Подключите аудиоплатформу, чтобы проверить обновления.";
+    auto installAndRestart = [&] {
+        install(entry);
+        ASSERT_TRUE(reaches(UpdateStatus::appDone));
+        advanceWorker(olderUpdate::kRestartCountdownStep * (olderUpdate::kRestartCountdownSeconds + 1));
+        ASSERT_TRUE(reaches(UpdateStatus::uploadSucces));
+        ASSERT_TRUE(waitFor([&] { return connection().generalStatus == WorkState::disconnected; }));
+        EXPECT_EQ(platformMessage(), restarting);
+        EXPECT_EQ(sidebar.text(), QStringLiteral("Перезапуск платформы…"));
+        EXPECT_EQ(sidebar.statusColor(), sidebarStatusColor(WorkState::connecting, false));
+        // The platform is back on the bus; the link waits for the user.
+        ASSERT_TRUE(waitFor([this] { return platform().isPlugged() && bothWorkersDown(); }));
+    };
+
+    installAndRestart();
+    keep(QStringLiteral("update-restart"));
+    connectByHand();
+    ASSERT_TRUE(waitFor([&] { return platformMessage().starts_with("Платформа подключена"); }))
+        << platformMessage();
+    EXPECT_EQ(sidebar.text(), QStringLiteral("Подключено · USB HID"));
+
+    installAndRestart();
+    manualClock->advance(olderUpdate::kRestartAwayLimit - 1ms);
+    EXPECT_EQ(platformMessage(), restarting);
+    manualClock->advance(1ms);
+    EXPECT_EQ(platformMessage(), missing);
+    EXPECT_EQ(sidebar.text(), QStringLiteral("Нет подключения"));
+    EXPECT_EQ(sidebar.statusColor(), sidebarStatusColor(WorkState::disconnected, false));
 }
 
 TEST(FirmwareProgressTest, TheLabelFollowsTheStatusAndTheProgressWithinItsLimits) {

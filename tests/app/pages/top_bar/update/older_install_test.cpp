@@ -55,6 +55,7 @@ TEST_F(OlderInstallTest, AWholeInstallRunsAgainstThePlatformAndTheUnlockCodeNeve
         EXPECT_EQ(text.find(kDefaultUnlockCode), std::string::npos) << text;
     EXPECT_NE(consoleText().find("0 4 ******"), std::string::npos);
 
+    EXPECT_EQ(updateState().state().progress, 0.0) << "the countdown's first value";
     for (int second = 0; second < 10; ++second) {
         advanceWorker(1s);
         ASSERT_TRUE(waitFor([&] { return updateState().state().progress == second / 10.0; })) << second;

@@ -136,7 +136,12 @@ TEST_F(OlderUploadSessionTest, AWholeUploadUnlocksPreparesStreamsChecksAndRestar
 
     session->notice(16); // the short frame's acknowledgement changes nothing
     session->notice(1);
-    EXPECT_EQ(statuses().back(), UpdateStatus::appDone);
+    // The countdown's first value comes ahead of the status that shows it.
+    ASSERT_GE(events.size(), 2u);
+    const auto* first = std::get_if<double>(&events[events.size() - 2]);
+    ASSERT_TRUE(first) << "the countdown's own first value before appDone";
+    EXPECT_EQ(*first, 0.0);
+    EXPECT_EQ(std::get<UpdateStatus>(events.back()), UpdateStatus::appDone);
     events.clear();
     clock.advance(10s);
     EXPECT_EQ(progress(), (std::vector<double>{0.0, 0.1, 0.2, 0.3, 0.4, 0.5, 0.6, 0.7, 0.8, 0.9}));

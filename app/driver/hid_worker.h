@@ -48,6 +48,9 @@ inline constexpr size_t kHidWriterNoticePlaces = 1;
 // On quit the writer writes the notices still queued at most this long; a
 // failed write ends it sooner.
 inline constexpr std::chrono::milliseconds kHidQuitFlushTime{300};
+// Meanwhile the reader takes the platform's reports, and drops them, in
+// slices this short, so that it sees the end of the flush at once.
+inline constexpr std::chrono::milliseconds kHidQuitReadSlice{5};
 
 // What the writer is given: a command of the tool, or a notice of the link
 // itself to the platform ("0 17 0", the tool leaves). A notice has room kept
@@ -78,7 +81,11 @@ public:
     // queued are moot and dropped, and the notices among them are still
     // taken, until that moment.
     void stop(std::optional<Deadline> flushUntil = std::nullopt);
+    // Ends a flush under way now rather than at its deadline.
+    void endFlush();
     bool stopRequested() const;
+    // A stop was asked for and no flush holds it off any more.
+    bool stopDue() const;
     // While a flush runs: its end.
     std::optional<Deadline> flushDeadline() const;
     // The next message into `next`, or false: the order to stop. Waits
@@ -126,8 +133,13 @@ public:
     }
     void stop() { _mailbox->stop(); }
     // The application quits: the writer drops the commands queued, writes
-    // the notices among them until `flushUntil`, then stops.
+    // the notices among them until `flushUntil`, then stops. The reader
+    // takes the platform's reports meanwhile and drops them, until
+    // `flushUntil` or `endFlush`: a platform whose reports nobody reads may
+    // hold the writes off, and the notices with them.
     void quit(HidWorkerMailbox::Deadline flushUntil) { _mailbox->stop(flushUntil); }
+    // The writer is done: a reader still taking reports for it stops now.
+    void endFlush() { _mailbox->endFlush(); }
 
 private:
     HidWorkerKind _kind;

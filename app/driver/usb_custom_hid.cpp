@@ -158,13 +158,18 @@ void UsbCustomHid::shutdown() {
     detachWriterPort();
     // Nobody takes reports from now on: a worker must not wait for room.
     _reports->close();
-    // Both are asked before either is joined, so that they stop side by side.
+    // Both are asked before either is joined, so that they stop side by side;
+    // the reader goes on taking the platform's reports until the writer is
+    // done, since a platform may hold writes off while its reports wait.
+    const auto flushUntil = std::chrono::steady_clock::now() + kHidQuitFlushTime;
     if (_rxPort)
-        _rxPort->stop();
+        _rxPort->quit(flushUntil);
     if (_txPort)
-        _txPort->quit(std::chrono::steady_clock::now() + kHidQuitFlushTime);
-    _rxPort.reset();
+        _txPort->quit(flushUntil);
     _txPort.reset();
+    if (_rxPort)
+        _rxPort->endFlush();
+    _rxPort.reset();
     _rxStarting = _txStarting = false;
 }
 

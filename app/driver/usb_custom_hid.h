@@ -74,8 +74,9 @@ public:
     // The application quits: stops the poll, asks both workers to stop and
     // joins them. The commands still queued for the writer are dropped; the
     // notices among them (the disconnect notice) are still written, for at
-    // most kHidQuitFlushTime, up to the first write that fails. From then on
-    // the link does nothing.
+    // most kHidQuitFlushTime, up to the first write that fails, while the
+    // reader takes (and drops) what the platform sends. From then on the link
+    // does nothing.
     virtual void shutdown();
 
     // Posts to the writer; false (dropped) when no writer runs or its queue

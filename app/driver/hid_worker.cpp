@@ -123,6 +123,7 @@ public:
             reason = _connected ? HidStopReason::deviceLost : HidStopReason::openFailed;
         }
         release();
+        _mailbox->markEnded();
         report(WorkState::disconnected, reason);
     }
 

@@ -9,6 +9,7 @@
 #include "app/driver/hid_writer_port.h"
 
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -88,6 +89,10 @@ public:
     bool stopDue() const;
     // While a flush runs: its end.
     std::optional<Deadline> flushDeadline() const;
+    // Set by the worker once it has released the device, just before it
+    // posts its last report: the UI may not have taken that report yet.
+    void markEnded() { _ended = true; }
+    bool ended() const { return _ended; }
     // The next message into `next`, or false: the order to stop. Waits
     // without limit.
     bool take(Write& next);
@@ -104,6 +109,7 @@ private:
     size_t _count = 0;
     bool _stop = false;
     std::optional<Deadline> _flushUntil;
+    std::atomic<bool> _ended = false;
 };
 
 struct HidWorkerSetup {
@@ -132,6 +138,8 @@ public:
         return _mailbox->post(message, kind);
     }
     void stop() { _mailbox->stop(); }
+    // The worker has ended, though its last report may still wait for the UI.
+    bool ended() const { return _mailbox->ended(); }
     // The application quits: the writer drops the commands queued, writes
     // the notices among them until `flushUntil`, then stops. The reader
     // takes the platform's reports meanwhile and drops them, until

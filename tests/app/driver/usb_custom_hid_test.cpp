@@ -147,6 +147,47 @@ TEST_F(UsbLinkTest, WithAutoConnectOffAnUnplugLeavesTheLinkDown) {
     EXPECT_TRUE(waitFor([] { return linkThreadCount() == 0; }));
 }
 
+// The platform leaves the bus and is back at once, as after a restart, and the
+// connect comes while the old workers are still on their way out: the reader
+// has seen the platform go but its end waits for the UI, or the UI has taken
+// the reader's end and shows the link down while the writer, holding a handle
+// of the device that left, has yet to end. Either way the connect brings both
+// up again on the device that is back.
+TEST_F(UsbLinkTest, AConnectWhileTheWorkersWindDownAfterARestartBringsBothUpAgain) {
+    struct Case {
+        const char* name;
+        std::function<void()> untilConnect;
+    };
+    const Case cases[] = {
+        {"the reader's end not yet taken",
+         [this] {
+             // Nothing of the link is handled meanwhile.
+             while (platform().waitingReads() > 0)
+                 std::this_thread::yield();
+         }},
+        {"the link shown down, the writer on its way out",
+         [this] {
+             while (hid().statusIn != WorkState::disconnected)
+                 QCoreApplication::processEvents();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        connectByHand();
+        StatusTrail trail(appRef.read(usbHidProvider));
+        const int64_t answered = hid().succesIn;
+        platform().unplug();
+        platform().replug();
+        c.untilConnect();
+        link().connectUsb();
+        ASSERT_TRUE(waitFor([&] { return connected() && hid().succesIn >= answered + kFirstAnswers; }))
+            << "reader " << static_cast<int>(hid().statusIn) << ", writer "
+            << static_cast<int>(hid().statusOut);
+        EXPECT_EQ(trail.states, (std::vector<WorkState>{WorkState::disconnected, WorkState::connected}));
+        EXPECT_EQ(linkThreadCount(), 2);
+    }
+}
+
 TEST_F(UsbLinkTest, DisconnectTellsThePlatformThenStopsBothWorkersASecondLater) {
     connectByHand();
     dataConsole().clearAll();

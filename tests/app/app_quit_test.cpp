@@ -52,16 +52,15 @@ struct FloodedApp {
     // Commands go to the writer faster than the link carries them, each
     // answered with a long reply, until the platform holds a write off for
     // want of room for its replies.
-    void flood() {
-        const auto held = [this] {
-            return platform().waitingWrites() > 0 &&
-                   platform().queuedReports() > sim::kSimQueueReports - sim::kSimReplyRoom + kHeldMargin;
-        };
-        while (!held()) {
+    bool flood() {
+        return zelvo::testing::waitFor([this] {
+            if (platform().waitingWrites() > 0 &&
+                platform().queuedReports() > sim::kSimQueueReports - sim::kSimReplyRoom + kHeldMargin)
+                return true;
             for (int i = 0; i < 8; ++i)
                 zelvo::testing::sendAsPage("1 4");
-            QTest::qWait(1);
-        }
+            return false;
+        });
     }
 
     int noticesHeard() {
@@ -108,7 +107,7 @@ TEST(AppQuit, UnderAFloodThePlatformHearsTheNoticeEveryTime) {
             ASSERT_TRUE(
                 zelvo::testing::waitFor([] { return appRef.read(levelDetectorPrdr).state().sequence >= 2; }));
         }
-        rig.flood();
+        ASSERT_TRUE(rig.flood()) << "the platform never held a write off";
         ASSERT_TRUE(
             QMetaObject::invokeMethod(QCoreApplication::instance(), "aboutToQuit", Qt::DirectConnection));
         EXPECT_EQ(rig.noticesHeard(), 1);

@@ -11,6 +11,7 @@
 #include "tests/support/sent_commands.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 
 #include <pthread.h>
 
@@ -153,6 +154,11 @@ TEST_F(UsbLinkTest, WithAutoConnectOffAnUnplugLeavesTheLinkDown) {
 // the reader's end and shows the link down while the writer, holding a handle
 // of the device that left, has yet to end. Either way the connect brings both
 // up again on the device that is back.
+namespace {
+// A limit for a run gone wrong only.
+constexpr std::chrono::seconds kWindDownLimit{30};
+} // namespace
+
 TEST_F(UsbLinkTest, AConnectWhileTheWorkersWindDownAfterARestartBringsBothUpAgain) {
     struct Case {
         const char* name;
@@ -162,12 +168,15 @@ TEST_F(UsbLinkTest, AConnectWhileTheWorkersWindDownAfterARestartBringsBothUpAgai
         {"the reader's end not yet taken",
          [this] {
              // Nothing of the link is handled meanwhile.
-             while (platform().waitingReads() > 0)
+             const QDeadlineTimer limit(kWindDownLimit);
+             while (platform().waitingReads() > 0 && !limit.hasExpired())
                  std::this_thread::yield();
          }},
         {"the link shown down, the writer on its way out",
          [this] {
-             while (hid().statusIn != WorkState::disconnected)
+             // Up to the very turn that shows it.
+             const QDeadlineTimer limit(kWindDownLimit);
+             while (hid().statusIn != WorkState::disconnected && !limit.hasExpired())
                  QCoreApplication::processEvents();
          }},
     };

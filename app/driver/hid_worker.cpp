@@ -62,9 +62,22 @@ void HidWorkerMailbox::stop(std::optional<Deadline> flushUntil) {
     _arrived.notify_one();
 }
 
+void HidWorkerMailbox::endFlush() {
+    {
+        std::lock_guard lock(_mutex);
+        _flushUntil.reset();
+    }
+    _arrived.notify_one();
+}
+
 bool HidWorkerMailbox::stopRequested() const {
     std::lock_guard lock(_mutex);
     return _stop;
+}
+
+bool HidWorkerMailbox::stopDue() const {
+    std::lock_guard lock(_mutex);
+    return _stop && !(_flushUntil && std::chrono::steady_clock::now() < *_flushUntil);
 }
 
 std::optional<HidWorkerMailbox::Deadline> HidWorkerMailbox::flushDeadline() const {
@@ -110,6 +123,7 @@ public:
             reason = _connected ? HidStopReason::deviceLost : HidStopReason::openFailed;
         }
         release();
+        _mailbox->markEnded();
         report(WorkState::disconnected, reason);
     }
 
@@ -136,11 +150,15 @@ private:
         int failuresInRow = 0;
         std::array<uint8_t, kHidReadLength> input{};
         for (;;) {
-            if (_mailbox->stopRequested())
+            if (_mailbox->stopDue())
                 return HidStopReason::requested;
+            // A stop held off by the quit's flush: what comes is taken only
+            // to make room, and dropped.
+            const bool draining = _mailbox->stopRequested();
             size_t length = 0;
             try {
-                length = _brimlet.bulkTransferIn(_endpoint, input, kHidReadSlice);
+                length =
+                    _brimlet.bulkTransferIn(_endpoint, input, draining ? kHidQuitReadSlice : kHidReadSlice);
             } catch (const BrimletError& e) {
                 if (e.isTimeout())
                     continue;
@@ -156,7 +174,7 @@ private:
             failuresInRow = 0;
             // A stop that came during the read wins over what the read brought.
             if (_mailbox->stopRequested())
-                return HidStopReason::requested;
+                continue;
             std::optional<std::span<const uint8_t>> message =
                 receiver.receive(std::span<const uint8_t>(input).first(length));
             // The message's record is made here, off the UI thread, and its

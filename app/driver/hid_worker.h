@@ -9,6 +9,7 @@
 #include "app/driver/hid_writer_port.h"
 
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -48,6 +49,9 @@ inline constexpr size_t kHidWriterNoticePlaces = 1;
 // On quit the writer writes the notices still queued at most this long; a
 // failed write ends it sooner.
 inline constexpr std::chrono::milliseconds kHidQuitFlushTime{300};
+// Meanwhile the reader takes the platform's reports, and drops them, in
+// slices this short, so that it sees the end of the flush at once.
+inline constexpr std::chrono::milliseconds kHidQuitReadSlice{5};
 
 // What the writer is given: a command of the tool, or a notice of the link
 // itself to the platform ("0 17 0", the tool leaves). A notice has room kept
@@ -78,9 +82,17 @@ public:
     // queued are moot and dropped, and the notices among them are still
     // taken, until that moment.
     void stop(std::optional<Deadline> flushUntil = std::nullopt);
+    // Ends a flush under way now rather than at its deadline.
+    void endFlush();
     bool stopRequested() const;
+    // A stop was asked for and no flush holds it off any more.
+    bool stopDue() const;
     // While a flush runs: its end.
     std::optional<Deadline> flushDeadline() const;
+    // Set by the worker once it has released the device, just before it
+    // posts its last report: the UI may not have taken that report yet.
+    void markEnded() { _ended = true; }
+    bool ended() const { return _ended; }
     // The next message into `next`, or false: the order to stop. Waits
     // without limit.
     bool take(Write& next);
@@ -97,6 +109,7 @@ private:
     size_t _count = 0;
     bool _stop = false;
     std::optional<Deadline> _flushUntil;
+    std::atomic<bool> _ended = false;
 };
 
 struct HidWorkerSetup {
@@ -125,9 +138,16 @@ public:
         return _mailbox->post(message, kind);
     }
     void stop() { _mailbox->stop(); }
+    // The worker has ended, though its last report may still wait for the UI.
+    bool ended() const { return _mailbox->ended(); }
     // The application quits: the writer drops the commands queued, writes
-    // the notices among them until `flushUntil`, then stops.
+    // the notices among them until `flushUntil`, then stops. The reader
+    // takes the platform's reports meanwhile and drops them, until
+    // `flushUntil` or `endFlush`: a platform whose reports nobody reads may
+    // hold the writes off, and the notices with them.
     void quit(HidWorkerMailbox::Deadline flushUntil) { _mailbox->stop(flushUntil); }
+    // The writer is done: a reader still taking reports for it stops now.
+    void endFlush() { _mailbox->endFlush(); }
 
 private:
     HidWorkerKind _kind;

@@ -73,31 +73,40 @@ void UsbCustomHid::init() {
     // Whoever starts the link wants it up: a stop still pending would take
     // it down again a moment later.
     _stopTimer.cancel();
+    // A worker on its way out cannot serve the new connection, and a new one
+    // opened meanwhile would share its handle of the device, stale once the
+    // platform has left the bus: both start anew once the old ones are gone.
+    // Two workers still there serve it, unless they end without a stop asked
+    // for: a reader may have seen the platform go and not yet told the UI.
+    if (windingDown() || (_rxPort && _txPort)) {
+        _restartWanted = true;
+        return;
+    }
     // The reader first; the writer only once the reader is under way.
     if (start(HidWorkerKind::reader))
         start(HidWorkerKind::writer);
 }
 
+bool UsbCustomHid::windingDown() const {
+    const auto leaving = [](const std::unique_ptr<HidWorker>& port, bool stopping) {
+        return port && (stopping || port->ended());
+    };
+    return leaving(_rxPort, _rxStopping) || leaving(_txPort, _txStopping);
+}
+
 bool UsbCustomHid::start(HidWorkerKind kind) {
     const bool reader = kind == HidWorkerKind::reader;
-    bool& starting = reader ? _rxStarting : _txStarting;
     std::unique_ptr<HidWorker>& port = reader ? _rxPort : _txPort;
-    if (starting)
+    // It runs, or is starting.
+    if (port)
         return true;
-    starting = true;
-    if (port) {
-        // A worker on its way out cannot serve the new connection.
-        if (reader ? _rxStopping : _txStopping)
-            (reader ? _rxRestart : _txRestart) = true;
-        return true;
-    }
     try {
         port = spawn(kind);
     } catch (const std::system_error&) {
-        // No starting flag is left behind, so the next attempt tries again.
-        starting = false;
+        // No port is left behind, so the next attempt tries again.
         return false;
     }
+    (reader ? _rxStarting : _txStarting) = true;
     return true;
 }
 
@@ -122,6 +131,7 @@ void UsbCustomHid::connectUsb() {
 void UsbCustomHid::disconnectUsb() {
     if (_shutDown)
         return;
+    _restartWanted = false;
     // Not through the command sender: the notice has room of its own in the
     // writer's queue, and a quit drops the commands queued but not it.
     if (_writerPortAttached) {
@@ -133,6 +143,8 @@ void UsbCustomHid::disconnectUsb() {
 }
 
 void UsbCustomHid::stopUsb() {
+    // A connection asked for before this stop is called off with the rest.
+    _restartWanted = false;
     sendCommandInIsolyatePort();
     sendCommandOutIsolyatePort(WorkState::disconnected);
 }
@@ -158,13 +170,18 @@ void UsbCustomHid::shutdown() {
     detachWriterPort();
     // Nobody takes reports from now on: a worker must not wait for room.
     _reports->close();
-    // Both are asked before either is joined, so that they stop side by side.
+    // Both are asked before either is joined, so that they stop side by side;
+    // the reader goes on taking the platform's reports until the writer is
+    // done, since a platform may hold writes off while its reports wait.
+    const auto flushUntil = std::chrono::steady_clock::now() + kHidQuitFlushTime;
     if (_rxPort)
-        _rxPort->stop();
+        _rxPort->quit(flushUntil);
     if (_txPort)
-        _txPort->quit(std::chrono::steady_clock::now() + kHidQuitFlushTime);
-    _rxPort.reset();
+        _txPort->quit(flushUntil);
     _txPort.reset();
+    if (_rxPort)
+        _rxPort->endFlush();
+    _rxPort.reset();
     _rxStarting = _txStarting = false;
 }
 
@@ -275,8 +292,6 @@ void UsbCustomHid::workerConnected(HidWorkerKind kind) {
 void UsbCustomHid::workerEnded(HidWorkerKind kind, HidStopReason reason) {
     // The worker has released the device and posted its last report: joining
     // it waits only for its thread to return.
-    const bool restart =
-        kind == HidWorkerKind::reader ? std::exchange(_rxRestart, false) : std::exchange(_txRestart, false);
     if (kind == HidWorkerKind::reader) {
         _rxPort.reset();
         _rxStarting = _rxStopping = false;
@@ -292,21 +307,23 @@ void UsbCustomHid::workerEnded(HidWorkerKind kind, HidStopReason reason) {
                                            _attemptFailed ? WorkState::error : WorkState::disconnected);
     if (appRef.read(connectionState).state().autoConnectionHid)
         startAutoConnect();
-    // A reader that goes takes the writer with it; so does a writer that gave
-    // the device up after repeated failures. A writer stopped on request
-    // leaves the reader running.
-    // A worker that is replaced at once does not take the other side down: a
-    // connection was asked for while it was stopping.
-    if (restart) {
-        start(kind);
-    } else if (kind == HidWorkerKind::reader) {
+    // A reader that goes, whatever the reason, takes the writer with it: a
+    // writer alone serves no connection, and it may hold a handle of a device
+    // that has left the bus, which nothing it does would show. So does a
+    // writer that gave the device up after repeated failures. A writer
+    // stopped on request, or that could not open the platform, leaves the
+    // reader running.
+    if (kind == HidWorkerKind::reader)
         sendCommandOutIsolyatePort(WorkState::disconnected);
-    } else if (reason == HidStopReason::writeFailures) {
+    else if (reason == HidStopReason::writeFailures)
         sendCommandInIsolyatePort();
-    }
-    // The next attempt starts with a clean slate.
-    if (!_rxPort && !_txPort)
-        _attemptFailed = false;
+    if (_rxPort || _txPort)
+        return;
+    // The next attempt starts with a clean slate; one asked for while these
+    // workers wound down starts now, if there is a platform to connect to.
+    _attemptFailed = false;
+    if (std::exchange(_restartWanted, false) && availability() == PlatformAvailability::attached)
+        init();
 }
 
 bool UsbCustomHid::writeFromSender(const HidOutgoing& message, HidWriteKind kind) {

@@ -57,6 +57,9 @@ public:
     ~UsbCustomHid() override;
 
     // Starts the reader, then the writer, each unless it runs or is starting.
+    // While both are there, or one is on its way out, the connection is kept
+    // as asked for: should they end without a stop asked for, both start anew
+    // once the old ones have ended, when a platform is attached.
     virtual void init();
     // The user's connect: starts the link when a platform is attached, else
     // sets `notFound` (or `error` when USB cannot be used). A stop still
@@ -74,8 +77,9 @@ public:
     // The application quits: stops the poll, asks both workers to stop and
     // joins them. The commands still queued for the writer are dropped; the
     // notices among them (the disconnect notice) are still written, for at
-    // most kHidQuitFlushTime, up to the first write that fails. From then on
-    // the link does nothing.
+    // most kHidQuitFlushTime, up to the first write that fails, while the
+    // reader takes (and drops) what the platform sends. From then on the link
+    // does nothing.
     virtual void shutdown();
 
     // Posts to the writer; false (dropped) when no writer runs or its queue
@@ -94,6 +98,8 @@ private:
     // Starts one worker unless it runs or is starting; false when it could
     // not be spawned.
     bool start(HidWorkerKind kind);
+    // A worker is stopping, or has ended with its last report not yet taken.
+    bool windingDown() const;
     std::unique_ptr<HidWorker> spawn(HidWorkerKind kind);
     // Takes the reports waiting in the queue and handles them in order.
     void takeReports();
@@ -125,10 +131,11 @@ private:
     // A stop request has been posted to the worker and it has not ended yet.
     bool _rxStopping = false;
     bool _txStopping = false;
-    // A start was asked for while the worker was still stopping: it starts
-    // again as soon as the old one has ended.
-    bool _rxRestart = false;
-    bool _txRestart = false;
+    // A connection was asked for that the workers there may not serve: both
+    // start anew as soon as they have ended, however they end (their reports
+    // of being connected may come from before the platform left). A stop
+    // asked for later calls it off.
+    bool _restartWanted = false;
     // A worker of the current attempt could not open the platform.
     bool _attemptFailed = false;
     bool _writerPortAttached = false;

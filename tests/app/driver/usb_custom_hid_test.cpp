@@ -11,6 +11,7 @@
 #include "tests/support/sent_commands.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 
 #include <pthread.h>
 
@@ -145,6 +146,55 @@ TEST_F(UsbLinkTest, WithAutoConnectOffAnUnplugLeavesTheLinkDown) {
     drainPostedEvents();
     EXPECT_EQ(hid().status, WorkState::disconnected);
     EXPECT_TRUE(waitFor([] { return linkThreadCount() == 0; }));
+}
+
+// The platform leaves the bus and is back at once, as after a restart, and the
+// connect comes while the old workers are still on their way out: the reader
+// has seen the platform go but its end waits for the UI, or the UI has taken
+// the reader's end and shows the link down while the writer, holding a handle
+// of the device that left, has yet to end. Either way the connect brings both
+// up again on the device that is back.
+namespace {
+// A limit for a run gone wrong only.
+constexpr std::chrono::seconds kWindDownLimit{30};
+} // namespace
+
+TEST_F(UsbLinkTest, AConnectWhileTheWorkersWindDownAfterARestartBringsBothUpAgain) {
+    struct Case {
+        const char* name;
+        std::function<void()> untilConnect;
+    };
+    const Case cases[] = {
+        {"the reader's end not yet taken",
+         [this] {
+             // Nothing of the link is handled meanwhile.
+             const QDeadlineTimer limit(kWindDownLimit);
+             while (platform().waitingReads() > 0 && !limit.hasExpired())
+                 std::this_thread::yield();
+         }},
+        {"the link shown down, the writer on its way out",
+         [this] {
+             // Up to the very turn that shows it.
+             const QDeadlineTimer limit(kWindDownLimit);
+             while (hid().statusIn != WorkState::disconnected && !limit.hasExpired())
+                 QCoreApplication::processEvents();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        connectByHand();
+        StatusTrail trail(appRef.read(usbHidProvider));
+        const int64_t answered = hid().succesIn;
+        platform().unplug();
+        platform().replug();
+        c.untilConnect();
+        link().connectUsb();
+        ASSERT_TRUE(waitFor([&] { return connected() && hid().succesIn >= answered + kFirstAnswers; }))
+            << "reader " << static_cast<int>(hid().statusIn) << ", writer "
+            << static_cast<int>(hid().statusOut);
+        EXPECT_EQ(trail.states, (std::vector<WorkState>{WorkState::disconnected, WorkState::connected}));
+        EXPECT_EQ(linkThreadCount(), 2);
+    }
 }
 
 TEST_F(UsbLinkTest, DisconnectTellsThePlatformThenStopsBothWorkersASecondLater) {

@@ -12,7 +12,7 @@ using namespace zelvo::engine;
 namespace {
 
 // Replies are queued: run the event loop until they have arrived.
-template <class F> void waitFor(F done) {
+template <class F> void waitForReplies(F done) {
     zelvo::testing::waitFor(done);
 }
 
@@ -124,7 +124,7 @@ TEST(MethodChannel, SuccessErrorNotImplementedAndLateReplies) {
     client.invokeMethod("fail", {}, collect);
     client.invokeMethod("unknown", {}, collect);
     client.invokeMethod("later", {}, collect);
-    waitFor([&] { return results.size() == 3 && kept; });
+    waitForReplies([&] { return results.size() == 3 && kept; });
     ASSERT_EQ(results.size(), 3u);
     EXPECT_EQ(std::get<MethodSuccess>(results[0]).value, EncodableValue(int64_t{1} << 33));
     EXPECT_EQ(std::get<MethodError>(results[1]).message, "не удалось");
@@ -140,7 +140,7 @@ TEST(MethodChannel, UnservedChannelFailsCleanly) {
     MethodChannel client(&messenger, "zelvo.exchange.android");
     std::optional<MethodResult> result;
     client.invokeMethod("devices", {}, [&result](const MethodResult& r) { result = r; });
-    waitFor([&] { return result.has_value(); });
+    waitForReplies([&] { return result.has_value(); });
     ASSERT_TRUE(result);
     ASSERT_TRUE(std::holds_alternative<MethodError>(*result));
     EXPECT_EQ(std::get<MethodError>(*result).code, MethodChannel::kMissingHandler);
@@ -152,7 +152,7 @@ TEST(MethodChannel, DroppedResponderAnswersNotImplemented) {
     server.setMethodCallHandler([](const MethodCall&, std::shared_ptr<MethodResponder>) {});
     std::optional<MethodResult> result;
     MethodChannel(&messenger, "c").invokeMethod("x", {}, [&result](const MethodResult& r) { result = r; });
-    waitFor([&] { return result.has_value(); });
+    waitForReplies([&] { return result.has_value(); });
     ASSERT_TRUE(result);
     EXPECT_TRUE(std::holds_alternative<MethodNotImplemented>(*result));
 }

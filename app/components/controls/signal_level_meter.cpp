@@ -64,7 +64,7 @@ void SignalLevelMeter::paintEvent(QPaintEvent*) {
 
 void SignalLevelMeter::paintItself(QPainter& p) {
     ++_paintCount;
-    const SignalLevelMeterPainter meter{_peak.level(), _peak.peak(), appColors(this)};
+    const SignalLevelMeterPainter meter{_peak.level(), _peak.peak(), _colors.of(this)};
     const QSize bar = _orientation == Qt::Horizontal ? size() : size().transposed();
     const qreal ratio = paintPixelRatio(p);
     // A reading only moves the border between still pictures: the segments

@@ -3,6 +3,7 @@
 #include "app/components/controls/cached_layer.h"
 #include "app/components/controls/level_peak.h"
 #include "app/components/controls/signal_level_meter_painter.h"
+#include "app/components/theme/app_theme_scope.h"
 #include "app/components/widgets/fit_to_box.h"
 
 #include <QWidget>
@@ -74,6 +75,7 @@ private:
     CachedLayer<Backdropped> _unlitOver;
     CachedLayer<Backdropped> _litEndsOver;
     int64_t _paintCount = 0;
+    KeptColors _colors;
 };
 
 } // namespace zelvo

@@ -108,17 +108,15 @@ void SignalLevelMeterPainter::paintUnlit(QPainter& p, QSizeF size, const AppPale
 void SignalLevelMeterPainter::paintPeak(QPainter& p, QSizeF size) const {
     if (peak > 0) {
         p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
         const QRectF marker = meterPeakMarker(peak, size.width(), size.height());
-        p.setBrush(withOpacity(meterZoneColor(meterZoneOfLevel(peak), palette), kHaloAlpha));
         // The halo reaches past the bar, where the meter's own area cuts it
         // off. On whole pixels it is cut here, the same, so that the meter
         // draws nothing outside its area wherever it is drawn.
         const QRectF bar(QPointF(0, 0), size);
         const QRectF halo = marker.adjusted(-1, -1, 1, 1);
-        p.drawRect(onWholePixels(p.deviceTransform(), bar) ? halo & bar : halo);
-        p.setBrush(QColor::fromRgba(palette.isLight() ? kMarkerLight : kMarkerDark));
-        p.drawRect(marker);
+        p.fillRect(onWholePixels(p.deviceTransform(), bar) ? halo & bar : halo,
+                   withOpacity(meterZoneColor(meterZoneOfLevel(peak), palette), kHaloAlpha));
+        p.fillRect(marker, QColor::fromRgba(palette.isLight() ? kMarkerLight : kMarkerDark));
     }
 }
 

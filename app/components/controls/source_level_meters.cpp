@@ -65,7 +65,7 @@ void MeterText::paintEvent(QPaintEvent*) {
 }
 
 void MeterText::paintItself(QPainter& p) {
-    const QColor colour = appColors(this).secondaryText();
+    const QColor colour = _colors.of(this).secondaryText();
     const QFont font = scaledPixelFont(this->font(), _pixels);
     const qreal ratio = paintPixelRatio(p);
     KeyStart& start = _keyStart;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/components/theme/app_theme_scope.h"
 #include "app/components/widgets/fit_to_box.h"
 
 #include <QFont>
@@ -57,6 +58,7 @@ private:
         QString text;
     };
     KeyStart _keyStart;
+    KeptColors _colors;
 };
 
 // Small meters of one named source, each bar followed by its reading.

@@ -40,6 +40,15 @@ AppPalette appColors(const QWidget* widget) {
     return paletteIsDark(palette) ? kDarkPalette : kLightPalette;
 }
 
+AppPalette KeptColors::of(const QWidget* widget) {
+    const qint64 key = widget->palette().cacheKey();
+    if (!_palette || key != _paletteKey) {
+        _palette = appColors(widget);
+        _paletteKey = key;
+    }
+    return *_palette;
+}
+
 bool paletteIsDark(const QPalette& palette) {
     return palette.color(QPalette::Window).lightness() < palette.color(QPalette::WindowText).lightness();
 }

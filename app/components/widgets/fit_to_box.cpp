@@ -309,13 +309,8 @@ void FitToBox::paintAlone(QPainter& painter, Part& part) {
         widget->render(&painter, part.area.topLeft(), QRegion(widget->rect()), QWidget::DrawChildren);
         return;
     }
-    // The state a paint event's painter starts with.
     painter.save();
     painter.translate(part.area.topLeft());
-    const QPalette& palette = widget->palette();
-    painter.setPen(QPen(palette.brush(widget->foregroundRole()), 1));
-    painter.setBrush(palette.brush(widget->backgroundRole()));
-    painter.setFont(widget->font());
     part.paints->paintItself(painter);
     painter.restore();
 }

@@ -29,9 +29,9 @@ double fitScale(QSizeF content, QSizeF box, double maxScale = 1);
 void updateInBox(QWidget* widget, const QRect& rect = QRect());
 
 // A part of a box's content that draws itself onto a painter set to its own
-// coordinates, exactly as its paint event does, and nothing outside its own
-// area. A box repaints such a part alone (see `updateInBox`) without the cost
-// of a paint event: parts that change with every reading, such as meters.
+// coordinates, exactly as its paint event does, with pens, brushes and fonts
+// of its own choosing, and nothing outside its own area. A box repaints such a part alone (see `updateInBox`)
+// without the cost of a paint event: parts that change with every reading, such as meters.
 class PaintsItself {
 public:
     virtual void paintItself(QPainter& painter) = 0;

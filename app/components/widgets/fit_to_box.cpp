@@ -261,10 +261,13 @@ bool FitToBox::paintsAlone(Part& part) {
         return false;
     if (!part.alone) {
         // A see-through part is drawn over a picture of what lies beneath
-        // it, which its own children would be left out of.
+        // it, which its own children would be left out of. Only an opaque
+        // picture (over a backdrop) lays down the same pixels as drawing
+        // the parts one over another does.
         const bool opaque = widget->testAttribute(Qt::WA_OpaquePaintEvent);
         const bool childless = widget->findChildren<QWidget*>().isEmpty();
-        part.alone = (opaque || childless) && (!part.paints || childless) && coveredByNothing(widget);
+        part.alone =
+            (opaque || (childless && _backdrop)) && (!part.paints || childless) && coveredByNothing(widget);
     }
     return *part.alone;
 }
@@ -278,8 +281,7 @@ QPixmap FitToBox::beneath(const Part& part) {
     QPainter painter(&picture);
     painter.setRenderHints(renderHints());
     painter.translate(-target.topLeft());
-    if (_backdrop)
-        _backdrop(painter, QRegion(target));
+    _backdrop(painter, QRegion(target));
     painter.setWorldTransform(viewportTransform(), true);
     // The content as the view draws it there, the part's own drawing left out.
     QWidget* widget = part.widget;
@@ -297,9 +299,8 @@ void FitToBox::paintAlone(QPainter& painter, Part& part) {
         if (part.beneath.isNull())
             part.beneath = beneath(part);
         painter.resetTransform();
-        // Over a backdrop the picture is opaque: copied, not blended.
-        if (_backdrop)
-            painter.setCompositionMode(QPainter::CompositionMode_Source);
+        // Over the backdrop the picture is opaque: copied, not blended.
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
         painter.drawPixmap(onView(part.area).topLeft(), part.beneath);
         painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     }

@@ -30,13 +30,11 @@
 #include "bench/bench_application.h"
 
 #include <QApplication>
-#include <QEvent>
 #include <QPointer>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
-#include <map>
 #include <memory>
 
 namespace {
@@ -52,39 +50,25 @@ QApplication& application() {
     return bench::benchApplication("bench_home_page");
 }
 
-// Counts the paint events each of a set of widgets receives.
-class PaintCounter : public QObject {
+// Counts the drawings of each of a set of meters, by paint events or by the
+// box that repaints them alone.
+class PaintCounter {
 public:
     explicit PaintCounter(const QList<SignalLevelMeter*>& meters) {
-        for (auto* meter : meters) {
+        for (auto* meter : meters)
             _meters << meter;
-            _paints[meter] = 0;
-            meter->installEventFilter(this);
-        }
     }
-    ~PaintCounter() override {
-        for (const auto& meter : _meters)
-            if (meter)
-                meter->removeEventFilter(this);
-    }
-    // The count of the most often painted widget.
+    // The count of the most often painted meter.
     int64_t most() const {
         int64_t n = 0;
-        for (const auto& [meter, paints] : _paints)
-            n = std::max(n, paints);
+        for (const auto& meter : _meters)
+            if (meter)
+                n = std::max(n, meter->paintCount());
         return n;
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Paint)
-            ++_paints[watched];
-        return false;
     }
 
 private:
     QList<QPointer<SignalLevelMeter>> _meters;
-    std::map<QObject*, int64_t> _paints;
 };
 
 void BM_HomePageStreaming(benchmark::State& state) {

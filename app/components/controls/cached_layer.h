@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QRegion>
+#include <QTransform>
 #include <cmath>
 #include <optional>
 #include <utility>
@@ -16,6 +17,18 @@ inline qreal paintPixelRatio(const QPainter& painter) {
     const QTransform t = painter.deviceTransform();
     const qreal scale = std::sqrt(std::abs(t.m11() * t.m22() - t.m12() * t.m21()));
     return scale > 0 ? scale : 1.0;
+}
+
+// Whether `area` falls on whole device pixels under `toDevice`, which moves,
+// scales or turns by quarters only: drawn there, its edges cut no pixel.
+inline bool onWholePixels(const QTransform& toDevice, const QRectF& area) {
+    const bool quarterTurn = toDevice.type() == QTransform::TxRotate && qFuzzyIsNull(toDevice.m11()) &&
+                             qFuzzyIsNull(toDevice.m22());
+    if (toDevice.type() > QTransform::TxScale && !quarterTurn)
+        return false;
+    const QRectF mapped = toDevice.mapRect(area);
+    const auto whole = [](qreal v) { return std::abs(v - std::round(v)) < 1e-6; };
+    return whole(mapped.left()) && whole(mapped.top()) && whole(mapped.right()) && whole(mapped.bottom());
 }
 
 // Copies what `region` covers of a layer drawn at `ratio` over a widget's

@@ -58,26 +58,49 @@ QSize SignalLevelMeter::sizeHint() const {
 }
 
 void SignalLevelMeter::paintEvent(QPaintEvent*) {
-    const SignalLevelMeterPainter meter{_peak.level(), _peak.peak(), appColors(this)};
-    const QSize bar = _orientation == Qt::Horizontal ? size() : size().transposed();
     QPainter p(this);
-    if (_backdrop)
-        p.fillRect(rect(), meter.palette.resolve(QColor::fromRgba(*_backdrop)));
+    paintItself(p);
+}
+
+void SignalLevelMeter::paintItself(QPainter& p) {
+    ++_paintCount;
+    const SignalLevelMeterPainter meter{_peak.level(), _peak.peak(), _colors.of(this)};
+    const QSize bar = _orientation == Qt::Horizontal ? size() : size().transposed();
     const qreal ratio = paintPixelRatio(p);
     // A reading only moves the border between still pictures: the segments
     // are drawn once for each size and theme.
-    const QPixmap& lit =
-        _allLit.get(meter.palette, bar, ratio, [bar](QPainter& p, const AppPalette& palette) {
+    const QPixmap* lit =
+        &_allLit.get(meter.palette, bar, ratio, [bar](QPainter& p, const AppPalette& palette) {
             SignalLevelMeterPainter::paintAllLit(p, bar, palette);
         });
-    const QPixmap& unlit =
-        _unlit.get(meter.palette, bar, ratio, [bar](QPainter& p, const AppPalette& palette) {
+    const QPixmap* unlit =
+        &_unlit.get(meter.palette, bar, ratio, [bar](QPainter& p, const AppPalette& palette) {
             SignalLevelMeterPainter::paintUnlit(p, bar, palette);
         });
-    const QPixmap& litEnds =
-        _litEnds.get(meter.palette, bar, ratio, [bar, ratio](QPainter& p, const AppPalette& palette) {
+    const QPixmap* litEnds =
+        &_litEnds.get(meter.palette, bar, ratio, [bar, ratio](QPainter& p, const AppPalette& palette) {
             SignalLevelMeterPainter::paintLitEnds(p, bar, palette, ratio);
         });
+    if (_backdrop) {
+        const QColor backdrop = meter.palette.resolve(QColor::fromRgba(*_backdrop));
+        if (onWholePixels(p.deviceTransform(), QRectF(rect()))) {
+            // The pictures cover the meter's pixels whole: laid over the
+            // backdrop once, they are copied rather than blended.
+            const Backdropped key{meter.palette, backdrop};
+            const auto over = [&key, bar, ratio](CachedLayer<Backdropped>& layer, const QPixmap* picture) {
+                return &layer.get(key, bar, ratio, [picture, bar](QPainter& p, const Backdropped& on) {
+                    p.fillRect(QRectF(QPointF(0, 0), QSizeF(bar)), on.backdrop);
+                    p.drawPixmap(0, 0, *picture);
+                });
+            };
+            lit = over(_allLitOver, lit);
+            unlit = over(_unlitOver, unlit);
+            litEnds = over(_litEndsOver, litEnds);
+            p.setCompositionMode(QPainter::CompositionMode_Source);
+        } else {
+            p.fillRect(rect(), backdrop);
+        }
+    }
     if (_orientation == Qt::Vertical) {
         // The bar turned a quarter counter-clockwise: zero at the bottom.
         p.translate(0, height());
@@ -85,19 +108,20 @@ void SignalLevelMeter::paintEvent(QPaintEvent*) {
     }
     // The pictures' pixel columns: lit ones fully left of the lit edge,
     // unlit ones fully right of it, and the one it cuts, if any.
-    const int pixels = lit.width();
+    const int pixels = lit->width();
     const double edge = std::clamp(meterLitEdge(meter.level, bar.width()) * ratio, 0.0, double(pixels));
     const int litEnd = static_cast<int>(std::floor(edge));
     const int unlitStart = static_cast<int>(std::ceil(edge));
     const double height = bar.height();
     if (litEnd > 0)
-        p.drawPixmap(QRectF(0, 0, litEnd / ratio, height), lit, QRectF(0, 0, litEnd, lit.height()));
+        p.drawPixmap(QRectF(0, 0, litEnd / ratio, height), *lit, QRectF(0, 0, litEnd, lit->height()));
     if (unlitStart > litEnd)
-        p.drawPixmap(QRectF(litEnd / ratio, 0, 1 / ratio, height), litEnds,
-                     QRectF(litEnd, 0, 1, litEnds.height()));
+        p.drawPixmap(QRectF(litEnd / ratio, 0, 1 / ratio, height), *litEnds,
+                     QRectF(litEnd, 0, 1, litEnds->height()));
     if (unlitStart < pixels)
-        p.drawPixmap(QRectF(unlitStart / ratio, 0, (pixels - unlitStart) / ratio, height), unlit,
-                     QRectF(unlitStart, 0, pixels - unlitStart, unlit.height()));
+        p.drawPixmap(QRectF(unlitStart / ratio, 0, (pixels - unlitStart) / ratio, height), *unlit,
+                     QRectF(unlitStart, 0, pixels - unlitStart, unlit->height()));
+    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
     meter.paintPeak(p, bar);
 }
 

@@ -3,6 +3,8 @@
 #include "app/components/controls/cached_layer.h"
 #include "app/components/controls/level_peak.h"
 #include "app/components/controls/signal_level_meter_painter.h"
+#include "app/components/theme/app_theme_scope.h"
+#include "app/components/widgets/fit_to_box.h"
 
 #include <QWidget>
 
@@ -15,7 +17,7 @@ namespace zelvo {
 // scale); the marker's fall runs on the shared peak clock while the meter is
 // shown and the application is active. Horizontal with zero at the left;
 // upright, it rises from the bottom, as the horizontal bar turned a quarter.
-class SignalLevelMeter : public QWidget {
+class SignalLevelMeter : public QWidget, public PaintsItself {
     Q_OBJECT
 public:
     // Readings further apart than this have stopped: the falling peak marker
@@ -37,9 +39,17 @@ public:
     const LevelPeak& peakState() const { return _peak; }
     // How often the bar's still pictures have been drawn: once for each size
     // and theme, never for a new reading.
-    int layerPaintCount() const { return _allLit.paintCount() + _unlit.paintCount() + _litEnds.paintCount(); }
+    int layerPaintCount() const {
+        return _allLit.paintCount() + _unlit.paintCount() + _litEnds.paintCount() + _allLitOver.paintCount() +
+               _unlitOver.paintCount() + _litEndsOver.paintCount();
+    }
+
+    // How often the bar has been drawn, by a paint event or by a box that
+    // repaints it alone.
+    int64_t paintCount() const { return _paintCount; }
 
     QSize sizeHint() const override;
+    void paintItself(QPainter& painter) override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -55,6 +65,17 @@ private:
     CachedLayer<AppPalette> _allLit;
     CachedLayer<AppPalette> _unlit;
     CachedLayer<AppPalette> _litEnds;
+    // The same pictures laid over the backdrop.
+    struct Backdropped {
+        AppPalette palette;
+        QColor backdrop;
+        bool operator==(const Backdropped&) const = default;
+    };
+    CachedLayer<Backdropped> _allLitOver;
+    CachedLayer<Backdropped> _unlitOver;
+    CachedLayer<Backdropped> _litEndsOver;
+    int64_t _paintCount = 0;
+    KeptColors _colors;
 };
 
 } // namespace zelvo

@@ -1,5 +1,6 @@
 #include "app/components/controls/signal_level_meter_painter.h"
 
+#include "app/components/controls/cached_layer.h"
 #include "app/components/controls/meter_geometry.h"
 
 #include <QLinearGradient>
@@ -107,12 +108,15 @@ void SignalLevelMeterPainter::paintUnlit(QPainter& p, QSizeF size, const AppPale
 void SignalLevelMeterPainter::paintPeak(QPainter& p, QSizeF size) const {
     if (peak > 0) {
         p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
         const QRectF marker = meterPeakMarker(peak, size.width(), size.height());
-        p.setBrush(withOpacity(meterZoneColor(meterZoneOfLevel(peak), palette), kHaloAlpha));
-        p.drawRect(marker.adjusted(-1, -1, 1, 1));
-        p.setBrush(QColor::fromRgba(palette.isLight() ? kMarkerLight : kMarkerDark));
-        p.drawRect(marker);
+        // The halo reaches past the bar, where the meter's own area cuts it
+        // off. On whole pixels it is cut here, the same, so that the meter
+        // draws nothing outside its area wherever it is drawn.
+        const QRectF bar(QPointF(0, 0), size);
+        const QRectF halo = marker.adjusted(-1, -1, 1, 1);
+        p.fillRect(onWholePixels(p.deviceTransform(), bar) ? halo & bar : halo,
+                   withOpacity(meterZoneColor(meterZoneOfLevel(peak), palette), kHaloAlpha));
+        p.fillRect(marker, QColor::fromRgba(palette.isLight() ? kMarkerLight : kMarkerDark));
     }
 }
 

@@ -61,18 +61,28 @@ void MeterText::setText(const QString& text) {
 
 void MeterText::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    const QColor colour = appColors(this).secondaryText();
+    paintItself(p);
+}
+
+void MeterText::paintItself(QPainter& p) {
+    const QColor colour = _colors.of(this).secondaryText();
     const QFont font = scaledPixelFont(this->font(), _pixels);
     const qreal ratio = paintPixelRatio(p);
+    KeyStart& start = _keyStart;
+    if (start.text.isEmpty() || start.font != font || start.colour != colour.rgba() || start.size != size() ||
+        start.ratio != ratio) {
+        start = {font, colour.rgba(), size(), ratio,
+                 QStringLiteral("zelvo-muted:%1:%2:%3x%4:%5:%6:")
+                     .arg(font.key())
+                     .arg(colour.rgba())
+                     .arg(width())
+                     .arg(height())
+                     .arg(ratio)
+                     .arg(static_cast<int>(_align))};
+    }
     // A reading takes one of a few hundred texts, each laid out once
     // and kept as a picture: laying text out is the costly part.
-    const QString key = QStringLiteral("zelvo-muted:%1:%2:%3:%4x%5:%6:%7")
-                            .arg(_text, font.key())
-                            .arg(colour.rgba())
-                            .arg(width())
-                            .arg(height())
-                            .arg(ratio)
-                            .arg(static_cast<int>(_align));
+    const QString key = start.text + _text;
     QPixmap picture;
     if (!QPixmapCache::find(key, &picture)) {
         picture = QPixmap(size() * ratio);
@@ -100,7 +110,8 @@ HomeSourceLevelMeters::HomeSourceLevelMeters(const QString& name, QWidget* paren
     static const QString sides[] = {QStringLiteral("левый"), QStringLiteral("правый")};
     for (int c = 0; c < 2; ++c) {
         auto* rowWidget = new QWidget(this);
-        setAccessibleValue(rowWidget, sourceMeterDbText(0), true);
+        _values[static_cast<size_t>(c)] = AccessibleValue::of(rowWidget, true);
+        _values[static_cast<size_t>(c)]->set(sourceMeterDbText(0));
         rowWidget->setObjectName(QStringLiteral("home-source-meter-") + meterChannelLetter(c));
         rowWidget->setFixedHeight(12);
         auto* row = new QHBoxLayout(rowWidget);
@@ -116,9 +127,7 @@ HomeSourceLevelMeters::HomeSourceLevelMeters(const QString& name, QWidget* paren
         readout->setFixedSize(44, 12);
         row->addWidget(readout);
         rowWidget->setAccessibleName(name + QLatin1Char(' ') + sides[c] + QStringLiteral(" канал"));
-        setAccessibleValue(rowWidget, readout->text(), true);
         column->addWidget(rowWidget);
-        _rows[static_cast<size_t>(c)] = rowWidget;
         _meters[static_cast<size_t>(c)] = well->meter();
         _readouts[static_cast<size_t>(c)] = readout;
     }
@@ -132,7 +141,7 @@ void HomeSourceLevelMeters::setLevels(double left, double right) {
         _meters[c]->setLevels(level);
         const QString text = sourceMeterDbText(level);
         _readouts[c]->setText(text);
-        setAccessibleValue(_rows[c], text, true);
+        _values[c]->set(text);
     }
 }
 

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "app/components/theme/app_theme_scope.h"
+#include "app/components/widgets/fit_to_box.h"
+
+#include <QFont>
 #include <QString>
 #include <QWidget>
 
@@ -7,6 +11,7 @@
 
 namespace zelvo {
 
+class AccessibleValue;
 class SignalLevelMeter;
 
 // The dark strip that holds a level bar, `inset` in from its edges; framed
@@ -28,12 +33,13 @@ private:
 // A one-line painted text in the secondary text colour, shrunk to fit. Each
 // text it shows is laid out once and kept as a picture, as readings repaint
 // many times a second.
-class MeterText : public QWidget {
+class MeterText : public QWidget, public PaintsItself {
     Q_OBJECT
 public:
     MeterText(const QString& text, double pixels, Qt::Alignment align, QWidget* parent = nullptr);
     void setText(const QString& text);
     const QString& text() const { return _text; }
+    void paintItself(QPainter& painter) override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -42,6 +48,17 @@ private:
     QString _text;
     double _pixels;
     Qt::Alignment _align;
+    // The start of the cache key of its pictures, for the look it was made
+    // for: only the text differs from one reading to the next.
+    struct KeyStart {
+        QFont font;
+        QRgb colour = 0;
+        QSize size;
+        qreal ratio = 0;
+        QString text;
+    };
+    KeyStart _keyStart;
+    KeptColors _colors;
 };
 
 // Small meters of one named source, each bar followed by its reading.
@@ -55,7 +72,7 @@ public:
 
 private:
     QString _name;
-    std::array<QWidget*, 2> _rows{};
+    std::array<AccessibleValue*, 2> _values{};
     std::array<SignalLevelMeter*, 2> _meters{};
     std::array<MeterText*, 2> _readouts{};
 };

@@ -10,26 +10,43 @@
 #include <QVariant>
 #include <QWidget>
 
+#include <optional>
+
 namespace zelvo {
 
 namespace {
 // Dynamic property that marks a theme scope: true for the light theme.
 constexpr const char* kPaletteProperty = "zelvoLightPalette";
+
+// The scope's mark, if `object` carries one. Painted controls ask at every
+// paint, through every ancestor: the object's own dynamic properties are
+// looked at alone, not first every declared property of its classes.
+std::optional<bool> scopeMark(const QObject* object) {
+    if (!object->dynamicPropertyNames().contains(kPaletteProperty))
+        return std::nullopt;
+    return object->property(kPaletteProperty).toBool();
+}
+
 } // namespace
 
 AppPalette appColors(const QWidget* widget) {
-    for (const QWidget* w = widget; w; w = w->parentWidget()) {
-        QVariant v = w->property(kPaletteProperty);
-        if (v.isValid())
-            return AppPalette(v.toBool());
-    }
-    if (qApp) {
-        QVariant v = qApp->property(kPaletteProperty);
-        if (v.isValid())
-            return AppPalette(v.toBool());
-    }
+    for (const QWidget* w = widget; w; w = w->parentWidget())
+        if (const std::optional<bool> light = scopeMark(w))
+            return AppPalette(*light);
+    if (qApp)
+        if (const std::optional<bool> light = scopeMark(qApp))
+            return AppPalette(*light);
     const QPalette palette = widget ? widget->palette() : QGuiApplication::palette();
     return paletteIsDark(palette) ? kDarkPalette : kLightPalette;
+}
+
+AppPalette KeptColors::of(const QWidget* widget) {
+    const qint64 key = widget->palette().cacheKey();
+    if (!_palette || key != _paletteKey) {
+        _palette = appColors(widget);
+        _paletteKey = key;
+    }
+    return *_palette;
 }
 
 bool paletteIsDark(const QPalette& palette) {

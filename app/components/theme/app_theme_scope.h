@@ -7,6 +7,8 @@
 
 #include <QObject>
 
+#include <optional>
+
 class QApplication;
 class QPalette;
 class QWidget;
@@ -18,6 +20,18 @@ namespace zelvo {
 // was applied at all, the light palette for a light widget palette, else the
 // dark palette.
 AppPalette appColors(const QWidget* widget);
+
+// `appColors` of one widget, looked up again only once the widget's palette
+// has changed, as every change of theme changes it: for controls drawn many
+// times a second.
+class KeptColors {
+public:
+    AppPalette of(const QWidget* widget);
+
+private:
+    std::optional<AppPalette> _palette;
+    qint64 _paletteKey = 0;
+};
 
 // Applies a theme to the whole application: palette, style sheet and the
 // palette our painted controls read.

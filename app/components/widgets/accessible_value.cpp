@@ -3,15 +3,11 @@
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QAccessibleWidget>
-#include <QVariant>
 #include <QWidget>
 
 namespace zelvo {
 
 namespace {
-
-constexpr char kValueProperty[] = "zelvoAccessibleValue";
-constexpr char kLeafProperty[] = "zelvoAccessibleLeaf";
 
 class ValueAccessible : public QAccessibleWidget {
 public:
@@ -23,8 +19,10 @@ public:
     }
 
     QString text(QAccessible::Text t) const override {
-        if (t == QAccessible::Value)
-            return widget()->property(kValueProperty).toString();
+        if (t == QAccessible::Value) {
+            const AccessibleValue* value = AccessibleValue::find(widget());
+            return value ? value->value() : QString();
+        }
         if (t == QAccessible::Name && widget()->accessibleName().isEmpty())
             if (auto* button = button_())
                 return button->text();
@@ -58,35 +56,53 @@ public:
 
 private:
     QAbstractButton* button_() const { return qobject_cast<QAbstractButton*>(widget()); }
-    bool leaf() const { return widget()->property(kLeafProperty).toBool(); }
+    bool leaf() const {
+        const AccessibleValue* value = AccessibleValue::find(widget());
+        return value && value->leaf();
+    }
 };
 
 QAccessibleInterface* valueFactory(const QString&, QObject* object) {
     auto* widget = qobject_cast<QWidget*>(object);
-    if (widget && widget->property(kValueProperty).isValid())
+    if (widget && AccessibleValue::find(widget))
         return new ValueAccessible(widget);
     return nullptr;
 }
 
 } // namespace
 
-void setAccessibleValue(QWidget* widget, const QString& value, bool leaf) {
+AccessibleValue::AccessibleValue(QWidget* widget, bool leaf)
+    : QObject(widget), _widget(widget), _leaf(leaf) {}
+
+AccessibleValue* AccessibleValue::of(QWidget* widget, bool leaf) {
     static const bool installed = [] {
         QAccessible::installFactory(valueFactory);
         return true;
     }();
     (void)installed;
-    const bool changed = widget->property(kValueProperty).toString() != value;
-    // Meters set their reading many times a second; each property set is an
-    // event sent through the whole application.
-    if (changed || !widget->property(kValueProperty).isValid())
-        widget->setProperty(kValueProperty, value);
-    if (widget->property(kLeafProperty) != QVariant(leaf))
-        widget->setProperty(kLeafProperty, leaf);
-    if (changed && QAccessible::isActive()) {
-        QAccessibleValueChangeEvent event(widget, value);
+    auto* value = const_cast<AccessibleValue*>(find(widget));
+    if (!value)
+        return new AccessibleValue(widget, leaf);
+    value->_leaf = leaf;
+    return value;
+}
+
+const AccessibleValue* AccessibleValue::find(const QWidget* widget) {
+    return widget->findChild<const AccessibleValue*>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+void AccessibleValue::set(const QString& value) {
+    if (value == _value)
+        return;
+    _value = value;
+    if (QAccessible::isActive()) {
+        QAccessibleValueChangeEvent event(_widget, value);
         QAccessible::updateAccessibility(&event);
     }
+}
+
+void setAccessibleValue(QWidget* widget, const QString& value, bool leaf) {
+    AccessibleValue::of(widget, leaf)->set(value);
 }
 
 } // namespace zelvo

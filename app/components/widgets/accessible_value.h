@@ -1,11 +1,35 @@
 #pragma once
 
 #include <QAccessible>
+#include <QObject>
 #include <QString>
 
 class QWidget;
 
 namespace zelvo {
+
+// The value text of a widget's accessible node, kept beside the widget. An
+// owner that sets it many times a second (a meter's reading) keeps this
+// handle: a set then costs a comparison of texts, and only a new text
+// reaches assistive technology.
+class AccessibleValue : public QObject {
+    Q_OBJECT
+public:
+    // The value of `widget`, made on the first call; see `setAccessibleValue`.
+    static AccessibleValue* of(QWidget* widget, bool leaf = false);
+    // The value of `widget`, if it has one.
+    static const AccessibleValue* find(const QWidget* widget);
+
+    void set(const QString& value);
+    const QString& value() const { return _value; }
+    bool leaf() const { return _leaf; }
+
+private:
+    AccessibleValue(QWidget* widget, bool leaf);
+    QWidget* _widget;
+    QString _value;
+    bool _leaf;
+};
 
 // Gives a widget a value text for assistive technology, next to its
 // accessible name. A button keeps its press action and, when checkable, its

@@ -1,5 +1,6 @@
 #include "app/components/widgets/fit_to_box.h"
 
+#include "app/components/controls/cached_layer.h"
 #include "app/components/theme/app_theme_scope.h"
 #include "app/components/theme/theme_definition.h"
 
@@ -10,6 +11,7 @@
 #include <QGraphicsScene>
 #include <QLayout>
 #include <QPaintEngine>
+#include <QPainter>
 #include <QStyleOptionGraphicsItem>
 
 #include <algorithm>
@@ -88,6 +90,11 @@ QRegion exposedRegion(const QPainter& painter, const QStyleOptionGraphicsItem& o
 // Draws the content's exposed region through the widgets' own painting.
 class ContentProxy : public QGraphicsProxyWidget {
 public:
+    enum { Type = UserType + 0x7a1 };
+    explicit ContentProxy(FitToBox* box) : _box(box) {}
+    int type() const override { return Type; }
+    FitToBox* box() const { return _box; }
+
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget*) override {
         QWidget* content = widget();
         if (!content || !content->isVisible())
@@ -96,7 +103,20 @@ public:
         if (!exposed.isEmpty())
             content->render(painter, exposed.boundingRect().topLeft(), exposed);
     }
+
+private:
+    FitToBox* _box;
 };
+
+// The box that shows `content`, if any: found through the content's proxy,
+// as a reading may ask for it many times a second.
+FitToBox* boxShowing(const QWidget* content) {
+    QGraphicsProxyWidget* proxy = content->graphicsProxyWidget();
+    if (!proxy || proxy->type() != ContentProxy::Type)
+        return nullptr;
+    FitToBox* box = static_cast<ContentProxy*>(proxy)->box();
+    return box->content() == content ? box : nullptr;
+}
 
 } // namespace
 
@@ -123,7 +143,7 @@ FitToBox::FitToBox(QWidget* content, int maxWidth, QWidget* parent)
     // Before the content is shown anywhere, so that its first accessible
     // node is already the one that names the box.
     content->setProperty(kHostProperty, QVariant::fromValue(static_cast<QObject*>(this)));
-    _proxy = new ContentProxy;
+    _proxy = new ContentProxy(this);
     _proxy->setWidget(content);
     scene()->addItem(_proxy);
     content->installEventFilter(this);
@@ -138,18 +158,206 @@ FitToBox::FitToBox(QWidget* content, QSize designSize, double maxScale, QWidget*
 void updateInBox(QWidget* widget, const QRect& rect) {
     const QRect area = rect.isEmpty() ? widget->rect() : rect & widget->rect();
     QWidget* content = widget->window();
-    auto* box = qobject_cast<FitToBox*>(content->property(kHostProperty).value<QObject*>());
-    if (!box || box->content() != content) {
+    FitToBox* box = boxShowing(content);
+    if (!box) {
         widget->update(area);
         return;
     }
-    if (widget->isVisible() && !area.isEmpty())
+    if (area == widget->rect())
+        box->updateContentWidget(widget);
+    else if (widget->isVisible() && !area.isEmpty())
         box->updateContent(QRect(widget->mapTo(content, area.topLeft()), area.size()));
+}
+
+QRect FitToBox::onView(const QRect& area) const {
+    return viewportTransform().mapRect(QRectF(area)).toAlignedRect();
 }
 
 void FitToBox::updateContent(const QRect& area) {
     if (isVisible())
-        viewport()->update(viewportTransform().mapRect(QRectF(area)).toAlignedRect());
+        viewport()->update(onView(area));
+}
+
+FitToBox::Part* FitToBox::partOf(QWidget* widget) {
+    Part* found = nullptr;
+    for (auto it = _parts.begin(); it != _parts.end();) {
+        if (!it->widget) {
+            it = _parts.erase(it);
+            continue;
+        }
+        if (it->widget == widget)
+            found = &*it;
+        ++it;
+    }
+    if (!found)
+        found = &_parts.emplace_back(
+            Part{widget, dynamic_cast<PaintsItself*>(widget), {}, false, std::nullopt, {}});
+    return found;
+}
+
+void FitToBox::updateContentWidget(QWidget* widget) {
+    if (!isVisible() || !widget->isVisible() || widget->size().isEmpty())
+        return;
+    const QRect area(widget->mapTo(_content, QPoint(0, 0)), widget->size());
+    Part* part = partOf(widget);
+    if (part->area != area) {
+        part->area = area;
+        part->alone.reset();
+        part->beneath = QPixmap();
+    }
+    part->pending = true;
+    viewport()->update(onView(area));
+}
+
+void FitToBox::setBackdrop(Backdrop backdrop) {
+    _backdrop = std::move(backdrop);
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent, static_cast<bool>(_backdrop));
+    viewport()->update();
+}
+
+void FitToBox::drawBackground(QPainter* painter, const QRectF& rect) {
+    if (!_backdrop) {
+        QGraphicsView::drawBackground(painter, rect);
+        return;
+    }
+    painter->save();
+    painter->resetTransform();
+    _backdrop(*painter, _painting);
+    painter->restore();
+}
+
+bool FitToBox::coveredByNothing(const QWidget* widget) const {
+    if (!widget->mask().isEmpty())
+        return false;
+    for (const QWidget* w = widget; w != _content; w = w->parentWidget()) {
+        const QWidget* parent = w->parentWidget();
+        if (!parent || w->isWindow() || w->graphicsEffect())
+            return false;
+        const QRect area(widget->mapTo(parent, QPoint(0, 0)), widget->size());
+        // The parent clips what lies outside it, or outside its mask.
+        if (!parent->rect().contains(area) || (!parent->mask().isEmpty() && !parent->mask().contains(area)))
+            return false;
+        const QObjectList& siblings = parent->children();
+        for (qsizetype i = siblings.indexOf(const_cast<QWidget*>(w)) + 1; i < siblings.size(); ++i) {
+            const auto* above = qobject_cast<const QWidget*>(siblings[i]);
+            if (!above || above->isWindow() || !above->isVisibleTo(parent))
+                continue;
+            const QRegion shape = above->mask().isEmpty() ? QRegion(above->rect()) : above->mask();
+            if (shape.translated(above->pos()).intersects(area))
+                return false;
+        }
+    }
+    return true;
+}
+
+bool FitToBox::paintsAlone(Part& part) {
+    QWidget* widget = part.widget;
+    if (!widget || !widget->isVisibleTo(_content))
+        return false;
+    // Only on whole device pixels does a part drawn alone look the same as
+    // the part drawn with what lies beneath it.
+    const qreal ratio = viewport()->devicePixelRatioF();
+    if (!onWholePixels(viewportTransform() * QTransform::fromScale(ratio, ratio), QRectF(part.area)))
+        return false;
+    if (!part.alone) {
+        // A see-through part is drawn over a picture of what lies beneath
+        // it, which its own children would be left out of. Only an opaque
+        // picture (over a backdrop) lays down the same pixels as drawing
+        // the parts one over another does.
+        const bool opaque = widget->testAttribute(Qt::WA_OpaquePaintEvent);
+        const bool childless = widget->findChildren<QWidget*>().isEmpty();
+        part.alone =
+            (opaque || (childless && _backdrop)) && (!part.paints || childless) && coveredByNothing(widget);
+    }
+    return *part.alone;
+}
+
+QPixmap FitToBox::beneath(const Part& part) {
+    const QRect target = onView(part.area);
+    const qreal ratio = viewport()->devicePixelRatioF();
+    QPixmap picture(target.size() * ratio);
+    picture.setDevicePixelRatio(ratio);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setRenderHints(renderHints());
+    painter.translate(-target.topLeft());
+    _backdrop(painter, QRegion(target));
+    painter.setWorldTransform(viewportTransform(), true);
+    // The content as the view draws it there, the part's own drawing left out.
+    QWidget* widget = part.widget;
+    _leftOut = widget;
+    widget->installEventFilter(this);
+    _content->render(&painter, part.area.topLeft(), QRegion(part.area));
+    widget->removeEventFilter(this);
+    _leftOut = nullptr;
+    return picture;
+}
+
+void FitToBox::paintAlone(QPainter& painter, Part& part) {
+    QWidget* widget = part.widget;
+    if (!widget->testAttribute(Qt::WA_OpaquePaintEvent)) {
+        if (part.beneath.isNull())
+            part.beneath = beneath(part);
+        painter.resetTransform();
+        // Over the backdrop the picture is opaque: copied, not blended.
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.drawPixmap(onView(part.area).topLeft(), part.beneath);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    }
+    painter.setWorldTransform(viewportTransform());
+    if (!part.paints) {
+        // No window background: the part draws as it does within the content.
+        widget->render(&painter, part.area.topLeft(), QRegion(widget->rect()), QWidget::DrawChildren);
+        return;
+    }
+    painter.save();
+    painter.translate(part.area.topLeft());
+    part.paints->paintItself(painter);
+    painter.restore();
+}
+
+void FitToBox::paintEvent(QPaintEvent* event) {
+    const QRegion region = event->region();
+    // Most repaints are readings of a few parts, each of which may repaint
+    // by itself; anything else repaints the scene there as a whole. The
+    // region's rects each lie within one part's area unless parts touch,
+    // which only costs the quicker way.
+    std::vector<QRect> alone;
+    bool allAlone = true;
+    for (Part& part : _parts) {
+        if (!part.pending)
+            continue;
+        if (!paintsAlone(part)) {
+            allAlone = false;
+            break;
+        }
+        alone.push_back(onView(part.area));
+    }
+    const auto inAPart = [&alone](const QRect& rect) {
+        return std::any_of(alone.begin(), alone.end(),
+                           [&rect](const QRect& area) { return area.contains(rect); });
+    };
+    if (allAlone && !alone.empty() && std::all_of(region.begin(), region.end(), inAPart)) {
+        QPainter painter(viewport());
+        painter.setRenderHints(renderHints());
+        for (Part& part : _parts)
+            if (part.pending && part.widget) {
+                part.pending = false;
+                paintAlone(painter, part);
+            }
+        return;
+    }
+    // What lies beneath the parts repainted here may have changed.
+    for (Part& part : _parts) {
+        part.pending = false;
+        if (region.intersects(onView(part.area))) {
+            part.alone.reset();
+            part.beneath = QPixmap();
+        }
+    }
+    _painting = region;
+    QGraphicsView::paintEvent(event);
+    _painting = QRegion();
 }
 
 void FitToBox::setDesignSize(QSize designSize, double maxScale) {
@@ -197,6 +405,8 @@ void FitToBox::resizeEvent(QResizeEvent* event) {
 }
 
 bool FitToBox::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == _leftOut && event->type() == QEvent::Paint)
+        return true;
     // The content's own height changes with what it shows.
     if (watched == _content && event->type() == QEvent::LayoutRequest)
         fit();
@@ -220,10 +430,13 @@ void FitToBox::fit() {
     height = _content->height();
     _proxy->resize(width, height);
     _scale = fitScale(QSizeF(width, height), QSizeF(viewport()->size()), _maxScale);
-    resetTransform();
-    QGraphicsView::scale(_scale, _scale);
     const double left = (viewport()->width() - width * _scale) / 2 / _scale;
-    scene()->setSceneRect(-left, 0, viewport()->width() / _scale, viewport()->height() / _scale);
+    const QRectF shown(-left, 0, viewport()->width() / _scale, viewport()->height() / _scale);
+    // Unchanged, the view is left as it is: each change repaints all of it.
+    if (transform() != QTransform::fromScale(_scale, _scale))
+        setTransform(QTransform::fromScale(_scale, _scale));
+    if (scene()->sceneRect() != shown)
+        scene()->setSceneRect(shown);
 }
 
 } // namespace zelvo

@@ -1,7 +1,14 @@
 #pragma once
 
 #include <QGraphicsView>
+#include <QPixmap>
+#include <QPointer>
+#include <QRegion>
 #include <QSizeF>
+
+#include <functional>
+#include <optional>
+#include <vector>
 
 class QGraphicsProxyWidget;
 
@@ -15,8 +22,23 @@ double fitScale(QSizeF content, QSizeF box, double maxScale = 1);
 // FitToBox the box's view repaints exactly that area: the scene would merge
 // every change of the content made in one turn into the one rect around all
 // of them, so that two meters far apart repaint everything between them.
-// Anywhere else the same as `widget->update(rect)`.
+// A whole widget that nothing else covers, drawn to whole device pixels, is
+// then repainted alone: over nothing when it is opaque (it fills its area),
+// else over a kept picture of what lies beneath it. Anywhere else the same
+// as `widget->update(rect)`.
 void updateInBox(QWidget* widget, const QRect& rect = QRect());
+
+// A part of a box's content that draws itself onto a painter set to its own
+// coordinates, exactly as its paint event does, with pens, brushes and fonts
+// of its own choosing, and nothing outside its own area. A box repaints such a part alone (see `updateInBox`)
+// without the cost of a paint event: parts that change with every reading, such as meters.
+class PaintsItself {
+public:
+    virtual void paintItself(QPainter& painter) = 0;
+
+protected:
+    ~PaintsItself() = default;
+};
 
 // Shows one widget scaled as a whole to fit the box, anchored at the top
 // centre; the widget keeps working (focus, keys, clicks, accessibility) at
@@ -37,14 +59,44 @@ public:
     double scale() const { return _scale; }
     // Repaints an area of the content (in its coordinates) on the view.
     void updateContent(const QRect& area);
+    // Repaints `widget`, a part of the content, on the view (see
+    // `updateInBox`).
+    void updateContentWidget(QWidget* widget);
+
+    // Fills `area` (in the view's coordinates) with what shows behind the
+    // content, opaque. While set, the view is opaque: nothing behind it is
+    // repainted as parts of the content change.
+    using Backdrop = std::function<void(QPainter& painter, const QRegion& area)>;
+    void setBackdrop(Backdrop backdrop);
 
 protected:
+    void paintEvent(QPaintEvent* event) override;
+    void drawBackground(QPainter* painter, const QRectF& rect) override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // A widget of the content that asked to be repainted through the box.
+    struct Part {
+        QPointer<QWidget> widget;
+        PaintsItself* paints = nullptr;
+        // Its area in the content's coordinates.
+        QRect area;
+        bool pending = false;
+        // Nothing else of the content covers it or clips it: worked out once
+        // and kept until something around it repaints.
+        std::optional<bool> alone;
+        // What lies beneath a see-through part, drawn as the view draws it.
+        QPixmap beneath;
+    };
+    Part* partOf(QWidget* widget);
+    QRect onView(const QRect& area) const;
+    bool paintsAlone(Part& part);
+    bool coveredByNothing(const QWidget* widget) const;
+    void paintAlone(QPainter& painter, Part& part);
+    QPixmap beneath(const Part& part);
     void fit();
     void syncTheme();
 
@@ -54,6 +106,13 @@ private:
     QSize _designSize;
     double _maxScale = 1;
     double _scale = 1;
+    Backdrop _backdrop;
+    // The area the view repaints now, in its coordinates.
+    QRegion _painting;
+    std::vector<Part> _parts;
+    // The widget whose own drawing is left out while what lies beneath it is
+    // drawn.
+    QWidget* _leftOut = nullptr;
 };
 
 } // namespace zelvo

@@ -593,18 +593,36 @@ void HomeDashboard::showEvent(QShowEvent* event) {
     relayout();
 }
 
+FitToBox* HomeDashboard::box(QWidget* content, const char* name) {
+    auto* box = new FitToBox(content, _choice.design, 1, this);
+    box->setObjectName(QString::fromLatin1(name));
+    // The box covers the dashboard and draws its background itself: a
+    // meter's reading then repaints the meter alone, not the page behind it.
+    box->setBackdrop([this, box](QPainter& painter, const QRegion& area) {
+        const QPoint offset = box->viewport()->mapTo(this, QPoint(0, 0));
+        painter.save();
+        painter.translate(-offset);
+        paintBackdrop(painter, area.translated(offset));
+        painter.restore();
+    });
+    return box;
+}
+
+void HomeDashboard::backdropChanged() {
+    HomeBackdrop::backdropChanged();
+    for (FitToBox* box : {_desktop, _narrow})
+        if (box)
+            box->viewport()->update();
+}
+
 void HomeDashboard::relayout() {
     _choice = home_layout::choose(width(), height(), textScale(this));
     if (!isVisible())
         return;
-    if (_choice.form == home_layout::Form::desktop && !_desktop) {
-        _desktop = new FitToBox(desktopDashboard(_scope), _choice.design, 1, this);
-        _desktop->setObjectName(QStringLiteral("home-desktop-fit"));
-    }
-    if (_choice.form == home_layout::Form::narrow && !_narrow) {
-        _narrow = new FitToBox(mobileDashboard(_scope), _choice.design, 1, this);
-        _narrow->setObjectName(QStringLiteral("home-narrow-fit"));
-    }
+    if (_choice.form == home_layout::Form::desktop && !_desktop)
+        _desktop = box(desktopDashboard(_scope), "home-desktop-fit");
+    if (_choice.form == home_layout::Form::narrow && !_narrow)
+        _narrow = box(mobileDashboard(_scope), "home-narrow-fit");
     for (FitToBox* box : {_desktop, _narrow}) {
         if (!box)
             continue;

@@ -105,8 +105,10 @@ public:
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void backdropChanged() override;
 
 private:
+    FitToBox* box(QWidget* content, const char* name);
     // Builds the layout for the size shown, the first time it is needed: a
     // hidden dashboard builds nothing, so the sizes a window passes through
     // before it is shown cost no layout.

@@ -44,14 +44,13 @@ HomeLevelMeters::HomeLevelMeters(bool wide, bool compact, QWidget* parent) : QWi
         letter->setFixedWidth(25);
         row->addWidget(letter);
         auto* well = new MeterWell(inset, true, this);
-        setAccessibleValue(well, home_layout::homeMeterDbText(0));
+        _values[static_cast<size_t>(c)] = AccessibleValue::of(well);
+        _values[static_cast<size_t>(c)]->set(home_layout::homeMeterDbText(0));
         well->setObjectName(QStringLiteral("home-meter-") + meterChannelLetter(c));
         well->setFixedHeight(wellHeight);
         well->setAccessibleName(names[c]);
-        setAccessibleValue(well, home_layout::homeMeterDbText(0));
         row->addWidget(well, 1);
         column->addLayout(row);
-        _wells[static_cast<size_t>(c)] = well;
         _meters[static_cast<size_t>(c)] = well->meter();
     }
     column->addSpacing(wide ? 7 : 4);
@@ -67,7 +66,7 @@ void HomeLevelMeters::setLevels(double left, double right) {
     for (size_t c = 0; c < 2; ++c) {
         const double level = std::clamp(levels[c], 0.0, 1.0);
         _meters[c]->setLevels(level);
-        setAccessibleValue(_wells[c], home_layout::homeMeterDbText(level));
+        _values[c]->set(home_layout::homeMeterDbText(level));
     }
 }
 

@@ -7,6 +7,7 @@
 
 namespace zelvo {
 
+class AccessibleValue;
 class SignalLevelMeter;
 
 // The level meters of the current source: a bar for each channel in a dark
@@ -22,7 +23,7 @@ public:
 
 private:
     bool _wide;
-    std::array<QWidget*, 2> _wells{};
+    std::array<AccessibleValue*, 2> _values{};
     std::array<SignalLevelMeter*, 2> _meters{};
 };
 

@@ -42,14 +42,31 @@ ScrewDecoration::ScrewDecoration(QWidget* panel) : QWidget(panel) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFocusPolicy(Qt::NoFocus);
     panel->installEventFilter(this);
-    setGeometry(panel->rect());
+    cover();
     raise();
+}
+
+namespace {
+
+QRect screwArea(QPointF centre) {
+    const double reach = kScrewHeadRadius + 1;
+    return QRectF(centre.x() - reach, centre.y() - reach, 2 * reach, 2 * reach).toAlignedRect();
+}
+
+} // namespace
+
+void ScrewDecoration::cover() {
+    setGeometry(parentWidget()->rect());
+    QRegion screws;
+    for (const QPointF& c : home_layout::screwCentres(size()))
+        screws += screwArea(c);
+    setMask(screws);
 }
 
 bool ScrewDecoration::eventFilter(QObject* watched, QEvent* event) {
     if (watched == parent()) {
         if (event->type() == QEvent::Resize)
-            setGeometry(parentWidget()->rect());
+            cover();
         else if (event->type() == QEvent::ChildAdded)
             raise();
     }
@@ -59,11 +76,8 @@ bool ScrewDecoration::eventFilter(QObject* watched, QEvent* event) {
 void ScrewDecoration::paintEvent(QPaintEvent* event) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    // The overlay covers the whole panel: most repaints below it miss the screws.
-    const double reach = kScrewHeadRadius + 1;
     for (const QPointF& c : home_layout::screwCentres(size())) {
-        if (!event->region().intersects(
-                QRectF(c.x() - reach, c.y() - reach, 2 * reach, 2 * reach).toAlignedRect()))
+        if (!event->region().intersects(screwArea(c)))
             continue;
         p.setPen(Qt::NoPen);
         p.setBrush(QColor::fromRgbF(0, 0, 0, kScrewHeadOpacity));
@@ -146,7 +160,7 @@ QWidget* homeSeparator(QWidget* parent) {
 }
 
 HomeBackdrop::HomeBackdrop(clock::UiClock& clock, QWidget* parent)
-    : QWidget(parent), _fade(clock, kFade, [this] { update(); }) {
+    : QWidget(parent), _fade(clock, kFade, [this] { backdropChanged(); }) {
     // The page colour is opaque: nothing behind the dashboard need be drawn
     // as its meters repaint.
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -188,9 +202,14 @@ QColor HomeBackdrop::hairlineOver(QColor background) {
 }
 
 void HomeBackdrop::paintEvent(QPaintEvent* event) {
+    QPainter p(this);
+    paintBackdrop(p, event->region());
+    HomePanel::paintShadows(p, this, event->region());
+}
+
+void HomeBackdrop::paintBackdrop(QPainter& p, const QRegion& region) {
     // Drawn straight into the window, only where it is dirty: a layer of the
     // whole page would cost the first frame a full-size image of fresh memory.
-    QPainter p(this);
     const qreal ratio = paintPixelRatio(p);
     const QColor colour = _fade.current();
     const QColor line = hairlineOver(colour);
@@ -200,7 +219,7 @@ void HomeBackdrop::paintEvent(QPaintEvent* event) {
     p.scale(1 / ratio, 1 / ratio);
     const QRect device(0, 0, static_cast<int>(std::ceil(width() * ratio)),
                        static_cast<int>(std::ceil(height() * ratio)));
-    for (const QRect& rect : event->region()) {
+    for (const QRect& rect : region) {
         const QRect area =
             QRectF(QPointF(rect.topLeft()) * ratio, QSizeF(rect.size()) * ratio).toAlignedRect() & device;
         p.fillRect(area, colour);
@@ -214,7 +233,6 @@ void HomeBackdrop::paintEvent(QPaintEvent* event) {
         }
     }
     p.restore();
-    HomePanel::paintShadows(p, this, event->region());
 }
 
 } // namespace zelvo

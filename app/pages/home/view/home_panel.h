@@ -14,7 +14,9 @@ class QPainter;
 
 namespace zelvo {
 
-// The four screw heads over a dashboard panel's corners; takes no input.
+// The four screw heads over a dashboard panel's corners; takes no input. It
+// covers the screws alone, so that what changes inside the panel repaints
+// without it.
 class ScrewDecoration : public QWidget {
     Q_OBJECT
 public:
@@ -23,6 +25,9 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void cover();
 };
 
 // A dashboard panel: a framed, gradient-filled box with screws in its corners,
@@ -55,11 +60,15 @@ public:
     HomeBackdrop(clock::UiClock& clock, QWidget* parent = nullptr);
     // The colour the background shows now.
     QColor background() const { return _fade.current(); }
+    // Colour and hairlines over `area` of this widget, as it draws them.
+    void paintBackdrop(QPainter& painter, const QRegion& area);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    // The background changed: everything that draws it repaints.
+    virtual void backdropChanged() { update(); }
 
 private:
     void followTheme();

@@ -3,6 +3,7 @@
 #include "app/components/controls/rotary_knob.h"
 #include "app/components/controls/signal_level_meter.h"
 #include "app/components/controls/source_level_meters.h"
+#include "app/components/theme/app_theme_scope.h"
 #include "app/components/utilities/wheel_policy.h"
 #include "app/components/widgets/fit_to_box.h"
 #include "app/pages/audio/backend/audio_out_notifier.h"
@@ -16,6 +17,7 @@
 #include <QAccessible>
 #include <QDir>
 #include <QPointer>
+#include <QScreen>
 #include <QTest>
 
 #include <algorithm>
@@ -173,6 +175,150 @@ TEST_F(HomeOnLink, MetersFollowTheCurrentSourceWhileTheDetectorIsOn) {
     EXPECT_TRUE(before.isNull()) << "the meters of the previous source are still there";
     ASSERT_NE(meters->meters(), nullptr);
     EXPECT_EQ(meters->meters()->objectName(), "meters-1-true");
+}
+
+// Counts the paint events of every widget it watches.
+class PaintEvents : public QObject {
+public:
+    void watch(QWidget* widget) {
+        widget->installEventFilter(this);
+        _counts[widget] = 0;
+    }
+    // The widgets that were painted, by object name.
+    std::vector<std::string> painted() const {
+        std::vector<std::string> names;
+        for (const auto& [widget, count] : _counts)
+            if (count > 0)
+                names.push_back(widget->objectName().toStdString() + " (" +
+                                widget->metaObject()->className() + ")");
+        return names;
+    }
+    void reset() {
+        for (auto& [widget, count] : _counts)
+            count = 0;
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint)
+            ++_counts[watched];
+        return false;
+    }
+
+private:
+    std::map<QObject*, int> _counts;
+};
+
+// What the window shows on screen now, against the window drawn afresh as a
+// whole.
+void expectScreenIsAWholeRepaint(QWidget& window, const char* when) {
+    const QImage screen =
+        window.screen()->grabWindow(window.winId()).toImage().convertToFormat(QImage::Format_ARGB32);
+    const QImage whole = window.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    ASSERT_EQ(screen.size(), whole.size()) << when;
+    int differing = 0;
+    QRect where;
+    for (int y = 0; y < whole.height(); ++y)
+        for (int x = 0; x < whole.width(); ++x)
+            if (screen.pixel(x, y) != whole.pixel(x, y)) {
+                ++differing;
+                where |= QRect(x, y, 1, 1);
+            }
+    EXPECT_EQ(differing, 0) << when << " within " << where.x() << "," << where.y() << " " << where.width()
+                            << "x" << where.height();
+}
+
+// A reading repaints the meters and their readouts alone: not the page's
+// background, the panels, the tiles or the wells around them; and the screen
+// then shows exactly what a repaint of the whole would, in either theme.
+TEST_F(HomeOnLink, AReadingRepaintsTheMetersAloneAndLooksAsAWholeRepaint) {
+    open();
+    PaintEvents paints;
+    for (QWidget* widget : window->findChildren<QWidget*>())
+        if (widget != view->dashboard()->shownBox()->viewport())
+            paints.watch(widget);
+    paints.watch(content());
+    for (QWidget* widget : content()->findChildren<QWidget*>())
+        if (!qobject_cast<SignalLevelMeter*>(widget) && !qobject_cast<MeterText*>(widget))
+            paints.watch(widget);
+
+    // Rising levels: no peak marker falls on its own clock meanwhile.
+    const struct {
+        const AppTheme& (*theme)();
+        const char* name;
+        double levels[3];
+    } looks[] = {{darkTheme, "dark", {0.2, 0.3, 0.4}}, {lightTheme, "light", {0.5, 0.6, 0.7}}};
+    for (const auto& look : looks) {
+        applyTheme(*qApp, look.theme());
+        manualClock->advance(HomeBackdrop::kFade + ColorFade::kStep);
+        QApplication::processEvents();
+        // The new look, shown in full before the readings come.
+        QCoreApplication::sendPostedEvents();
+        QApplication::processEvents();
+        window->repaint();
+        // Every meter and readout changes with each reading; the first after
+        // a repaint of the whole takes a picture of what lies beneath each
+        // readout.
+        for (double level : look.levels) {
+            paints.reset();
+            for (auto* meters : content()->findChildren<HomeLevelMeters*>())
+                meters->setLevels(level, level - 0.15);
+            for (auto* meters : content()->findChildren<HomeSourceLevelMeters*>())
+                meters->setLevels(level, level - 0.15);
+            QApplication::processEvents();
+            if (level != look.levels[0]) {
+                EXPECT_EQ(paints.painted(), std::vector<std::string>{}) << look.name << " at " << level;
+            }
+        }
+        expectScreenIsAWholeRepaint(*window, look.name);
+    }
+}
+
+// Screen readers read the meters' values; a reading reaches them without an
+// event to the widgets, only as a new value.
+TEST_F(HomeOnLink, ReadingsReachScreenReadersAsValuesOnly) {
+    open();
+    auto* meters =
+        qobject_cast<HomeLevelMeters*>(find<PlatformMeters>(QStringLiteral("home-meters"))->meters());
+    ASSERT_NE(meters, nullptr);
+    auto* small = qobject_cast<HomeSourceLevelMeters*>(
+        find<PlatformMeters>(QStringLiteral("home-source-meters-0"))->meters());
+    ASSERT_NE(small, nullptr);
+    QWidget* well = meters->findChild<QWidget*>(QStringLiteral("home-meter-L"));
+    QWidget* row = small->findChild<QWidget*>(QStringLiteral("home-source-meter-R"));
+    ASSERT_NE(well, nullptr);
+    ASSERT_NE(row, nullptr);
+    QAccessibleInterface* wellNode = QAccessible::queryAccessibleInterface(well);
+    QAccessibleInterface* rowNode = QAccessible::queryAccessibleInterface(row);
+
+    struct AnyEvent : QObject {
+        int count = 0;
+        bool eventFilter(QObject*, QEvent*) override {
+            ++count;
+            return false;
+        }
+    } events;
+    well->installEventFilter(&events);
+    row->installEventFilter(&events);
+    const struct {
+        double left, right;
+        const char* well;
+        const char* row;
+    } cases[] = {
+        {0.5, 0.25, "-30.0 дБ", "-45.0 dB"},
+        {0.5, 0.25, "-30.0 дБ", "-45.0 dB"},
+        {1.5, 1, "0.0 дБ", "0.0 dB"},
+        {-1, 0, "-60 дБ или ниже", "≤-60 dB"},
+    };
+    for (const auto& c : cases) {
+        meters->setLevels(c.left, c.right);
+        small->setLevels(c.left, c.right);
+        EXPECT_EQ(wellNode->text(QAccessible::Value), QString::fromUtf8(c.well));
+        EXPECT_EQ(rowNode->text(QAccessible::Value), QString::fromUtf8(c.row));
+    }
+    EXPECT_EQ(events.count, 0);
+    EXPECT_EQ(wellNode->text(QAccessible::Name), "Левый канал");
+    EXPECT_EQ(rowNode->text(QAccessible::Name), "USB правый канал");
 }
 
 TEST_F(HomeOnLink, AfterAnUnplugEveryControlIsInertAndTheMetersReadZero) {

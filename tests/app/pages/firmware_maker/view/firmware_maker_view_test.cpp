@@ -628,8 +628,10 @@ TEST_F(FirmwareMakerViewTest, ControlsMoveOnlyWhereTheUsersActionAddsAMessageNev
         dir.filePath(QStringLiteral("папка_для_готовых_файлов_обновления_основной_платы_и_звуковой_карты/"
                                     "выпуски_для_установщиков_с_проверенными_параметрами_устройства"));
     ASSERT_TRUE(QDir().mkpath(folder));
-    for (const auto& [width, height] : {std::pair{1300, 800}, std::pair{400, 600}})
+    for (const QSize size : {QSize(1300, 800), QSize(400, 600)})
         for (const AppTheme* theme : {&darkTheme(), &lightTheme()}) {
+            const int width = size.width();
+            const int height = size.height();
             const QString name = shotName("maker-steps", width, *theme);
             SCOPED_TRACE(name.toStdString());
             show(width, height, *theme);

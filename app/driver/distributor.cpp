@@ -13,8 +13,18 @@ Distributor::Distributor(std::shared_ptr<DataConsole> console) : _console(std::m
 void Distributor::registerReceiver(int64_t section, std::unique_ptr<SectionReceiver> receiver) {
     if (!receiver)
         throw std::logic_error("no receiver given for section " + std::to_string(section));
+    SectionReceiver* taken = receiver.get();
     if (!_receivers.try_emplace(section, std::move(receiver)).second)
         throw std::logic_error("section " + std::to_string(section) + " has a receiver already");
+    if (section >= 0 && static_cast<size_t>(section) < _bySection.size())
+        _bySection[static_cast<size_t>(section)] = taken;
+}
+
+SectionReceiver* Distributor::receiverOf(int64_t section) const {
+    if (section >= 0 && static_cast<size_t>(section) < _bySection.size())
+        return _bySection[static_cast<size_t>(section)];
+    auto it = _receivers.find(section);
+    return it == _receivers.end() ? nullptr : it->second.get();
 }
 
 void Distributor::setResetOrder(const std::vector<int64_t>& sections) {
@@ -40,8 +50,8 @@ void Distributor::receiver(CommandMsgRef msg) {
         return;
     if (msg->command != 0 && _console)
         _console->addMessage(msg);
-    if (auto it = _receivers.find(msg->section); it != _receivers.end())
-        it->second->receiver(*msg);
+    if (SectionReceiver* receiver = receiverOf(msg->section))
+        receiver->receiver(*msg);
 }
 
 void Distributor::setDefault() {

@@ -6,6 +6,7 @@
 #include "app/driver/rx_controller.h"
 #include "app/driver/section_receiver.h"
 
+#include <array>
 #include <map>
 #include <memory>
 #include <vector>
@@ -51,8 +52,14 @@ public:
     RxController& rxController() { return _rxController; }
 
 private:
+    // The receiver of `section`, if any.
+    SectionReceiver* receiverOf(int64_t section) const;
+
     std::shared_ptr<DataConsole> _console;
     std::map<int64_t, std::unique_ptr<SectionReceiver>> _receivers;
+    // The receivers of the platform's own sections, found by their number:
+    // every message that arrives is routed, a thousand a second.
+    std::array<SectionReceiver*, 8> _bySection{};
     std::vector<ResettableReceiver*> _resetOrder;
     RxController _rxController;
 };

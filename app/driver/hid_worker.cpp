@@ -157,8 +157,7 @@ private:
             const bool draining = _mailbox->stopRequested();
             size_t length = 0;
             try {
-                length =
-                    _brimlet.bulkTransferIn(_endpoint, input, draining ? kHidQuitReadSlice : kHidReadSlice);
+                length = _brimlet.bulkTransferIn(_endpoint, input, readSlice(draining));
             } catch (const BrimletError& e) {
                 if (e.isTimeout())
                     continue;
@@ -188,6 +187,20 @@ private:
                        std::make_shared<const CommandMsg>(
                            byteToCommandMsg(message->size(), message->data(), ExchangeInterface::usbHid)));
         }
+    }
+
+    // How long the next read may wait for a report. Level frames waiting for
+    // the UI thread's visit are sent on their way when their time comes, if
+    // no report does it first.
+    std::chrono::milliseconds readSlice(bool draining) {
+        std::chrono::milliseconds slice = draining ? kHidQuitReadSlice : kHidReadSlice;
+        if (!_setup.reports)
+            return slice;
+        _setup.reports->wakeIfDue();
+        if (const auto held = _setup.reports->heldFor())
+            slice =
+                std::clamp(std::chrono::ceil<std::chrono::milliseconds>(*held), kHidShortestReadSlice, slice);
+        return slice;
     }
 
     HidStopReason writeLoop() {

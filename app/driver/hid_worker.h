@@ -52,6 +52,8 @@ inline constexpr std::chrono::milliseconds kHidQuitFlushTime{300};
 // Meanwhile the reader takes the platform's reports, and drops them, in
 // slices this short, so that it sees the end of the flush at once.
 inline constexpr std::chrono::milliseconds kHidQuitReadSlice{5};
+// The shortest read: a time-out of none would wait for ever.
+inline constexpr std::chrono::milliseconds kHidShortestReadSlice{1};
 
 // What the writer is given: a command of the tool, or a notice of the link
 // itself to the platform ("0 17 0", the tool leaves). A notice has room kept

@@ -5,6 +5,7 @@
 #include "app/components/controls/signal_level_meter.h"
 #include "app/components/theme/app_theme_scope.h"
 #include "app/components/theme/text_styles.h"
+#include "app/components/utilities/responsive.h"
 #include "app/components/widgets/accessible_value.h"
 #include "app/components/widgets/fit_to_box.h"
 
@@ -14,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <map>
 
 namespace zelvo {
 
@@ -49,6 +51,28 @@ void MeterWell::paintEvent(QPaintEvent*) {
     }
 }
 
+namespace {
+
+// Looks are few (a size and theme each); a look holds at most the few
+// hundred texts a readout takes.
+constexpr size_t kMaxLooks = 64;
+constexpr qsizetype kMaxTexts = 4096;
+
+std::shared_ptr<MeterText::Pictures> picturesOf(const QString& look) {
+    static std::map<QString, std::shared_ptr<MeterText::Pictures>> looks;
+    auto& pictures = looks[look];
+    if (!pictures) {
+        if (looks.size() > kMaxLooks) {
+            looks.clear();
+            return looks[look] = std::make_shared<MeterText::Pictures>();
+        }
+        pictures = std::make_shared<MeterText::Pictures>();
+    }
+    return pictures;
+}
+
+} // namespace
+
 MeterText::MeterText(const QString& text, double pixels, Qt::Alignment align, QWidget* parent)
     : QWidget(parent), _text(text), _pixels(pixels), _align(align) {}
 
@@ -64,35 +88,48 @@ void MeterText::paintEvent(QPaintEvent*) {
     paintItself(p);
 }
 
+void MeterText::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange) {
+        _font.reset();
+        _look.pictures.reset();
+    }
+}
+
 void MeterText::paintItself(QPainter& p) {
     const QColor colour = _colors.of(this).secondaryText();
-    const QFont font = scaledPixelFont(this->font(), _pixels);
+    if (!_font || _fontScale != Responsive::textScale(this)) {
+        _font = scaledPixelFont(this->font(), _pixels);
+        _fontScale = Responsive::textScale(this);
+        _look.pictures.reset();
+    }
     const qreal ratio = paintPixelRatio(p);
-    KeyStart& start = _keyStart;
-    if (start.text.isEmpty() || start.font != font || start.colour != colour.rgba() || start.size != size() ||
-        start.ratio != ratio) {
-        start = {font, colour.rgba(), size(), ratio,
-                 QStringLiteral("zelvo-muted:%1:%2:%3x%4:%5:%6:")
-                     .arg(font.key())
-                     .arg(colour.rgba())
-                     .arg(width())
-                     .arg(height())
-                     .arg(ratio)
-                     .arg(static_cast<int>(_align))};
+    if (!_look.pictures || _look.colour != colour.rgba() || _look.size != size() || _look.ratio != ratio) {
+        _look = {colour.rgba(), size(), ratio,
+                 picturesOf(QStringLiteral("%1:%2:%3x%4:%5:%6")
+                                .arg(_font->key())
+                                .arg(colour.rgba())
+                                .arg(width())
+                                .arg(height())
+                                .arg(ratio)
+                                .arg(static_cast<int>(_align)))};
     }
     // A reading takes one of a few hundred texts, each laid out once
     // and kept as a picture: laying text out is the costly part.
-    const QString key = start.text + _text;
+    Pictures& pictures = *_look.pictures;
     QPixmap picture;
-    if (!QPixmapCache::find(key, &picture)) {
+    const auto kept = pictures.constFind(_text);
+    if (kept == pictures.constEnd() || !QPixmapCache::find(*kept, &picture)) {
         picture = QPixmap(size() * ratio);
         picture.setDevicePixelRatio(ratio);
         picture.fill(Qt::transparent);
         QPainter painter(&picture);
         painter.setPen(colour);
-        drawShrunkText(painter, rect(), font, _text, _align);
+        drawShrunkText(painter, rect(), *_font, _text, _align);
         painter.end();
-        QPixmapCache::insert(key, picture);
+        if (pictures.size() >= kMaxTexts)
+            pictures.clear();
+        pictures.insert(_text, QPixmapCache::insert(picture));
     }
     p.drawPixmap(0, 0, picture);
 }

@@ -4,10 +4,14 @@
 #include "app/components/widgets/fit_to_box.h"
 
 #include <QFont>
+#include <QHash>
+#include <QPixmapCache>
 #include <QString>
 #include <QWidget>
 
 #include <array>
+#include <memory>
+#include <optional>
 
 namespace zelvo {
 
@@ -41,23 +45,31 @@ public:
     const QString& text() const { return _text; }
     void paintItself(QPainter& painter) override;
 
+    // The pictures of the texts laid out in one look (font, colour, size,
+    // pixel ratio, alignment), shared by every text that looks alike.
+    using Pictures = QHash<QString, QPixmapCache::Key>;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     QString _text;
     double _pixels;
     Qt::Alignment _align;
-    // The start of the cache key of its pictures, for the look it was made
-    // for: only the text differs from one reading to the next.
-    struct KeyStart {
-        QFont font;
+    // The font it draws in, until the widget's font or the text scale
+    // changes.
+    std::optional<QFont> _font;
+    double _fontScale = 0;
+    // The look its pictures were made for: only the text differs from one
+    // reading to the next.
+    struct Look {
         QRgb colour = 0;
         QSize size;
         qreal ratio = 0;
-        QString text;
+        std::shared_ptr<Pictures> pictures;
     };
-    KeyStart _keyStart;
+    Look _look;
     KeptColors _colors;
 };
 

@@ -13,14 +13,21 @@ class ProviderContainer;
 
 class ProviderBase {
 public:
-    explicit ProviderBase(std::string name) : _name(std::move(name)) {}
+    explicit ProviderBase(std::string name) : _name(std::move(name)), _slot(nextSlot()) {}
     virtual ~ProviderBase() = default;
     ProviderBase(const ProviderBase&) = delete;
     ProviderBase& operator=(const ProviderBase&) = delete;
     const std::string& name() const { return _name; }
+    // The provider's own place in every container's table of what it has
+    // made: providers are numbered in the order they come to be, no two
+    // alike, so a container finds what a provider made without a search.
+    size_t slot() const { return _slot; }
 
 private:
+    static size_t nextSlot();
+
     std::string _name;
+    size_t _slot;
 };
 
 // Describes how to make one app-wide object of type T (a notifier, a service,
@@ -68,6 +75,8 @@ public:
     ~ProviderContainer() {
         // Destroy in the reverse order of creation: later objects may use earlier ones.
         while (!_order.empty()) {
+            if (_order.back()->slot() < _made.size())
+                _made[_order.back()->slot()] = nullptr;
             _instances.erase(_order.back());
             _order.pop_back();
         }
@@ -75,7 +84,14 @@ public:
     ProviderContainer(const ProviderContainer&) = delete;
     ProviderContainer& operator=(const ProviderContainer&) = delete;
 
-    template <class T> T& read(const Provider<T>& provider) { return *readShared(provider); }
+    // Made objects are read many times a second on the way of every message:
+    // once made, a read costs an index, and no count of owners moves.
+    template <class T> T& read(const Provider<T>& provider) {
+        const size_t slot = provider.slot();
+        if (slot < _made.size() && _made[slot])
+            return *static_cast<T*>(_made[slot]);
+        return *readShared(provider);
+    }
 
     template <class T> std::shared_ptr<T> readShared(const Provider<T>& provider) {
         auto it = _instances.find(&provider);
@@ -96,6 +112,11 @@ public:
         _creating.erase(&provider);
         _instances[&provider] = made;
         _order.push_back(&provider);
+        if (made) {
+            if (_made.size() <= provider.slot())
+                _made.resize(provider.slot() + 1, nullptr);
+            _made[provider.slot()] = made.get();
+        }
         return made;
     }
 
@@ -106,6 +127,9 @@ private:
     std::map<const ProviderBase*, std::shared_ptr<void>> _instances;
     std::map<const ProviderBase*, bool> _creating;
     std::vector<const ProviderBase*> _order;
+    // What each provider made, by its slot; kept beside `_instances`, which
+    // owns it.
+    std::vector<void*> _made;
 };
 
 } // namespace zelvo::state

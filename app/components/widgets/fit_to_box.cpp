@@ -156,17 +156,23 @@ FitToBox::FitToBox(QWidget* content, QSize designSize, double maxScale, QWidget*
 }
 
 void updateInBox(QWidget* widget, const QRect& rect) {
-    const QRect area = rect.isEmpty() ? widget->rect() : rect & widget->rect();
-    QWidget* content = widget->window();
+    const QRect whole = widget->rect();
+    const QRect area = rect.isEmpty() ? whole : rect & whole;
+    // One walk up finds both the window the widget lies in and where it lies
+    // there: readings ask for repaints many times a second.
+    QPoint at;
+    QWidget* content = widget;
+    for (QWidget* parent; !content->isWindow() && (parent = content->parentWidget()); content = parent)
+        at += content->pos();
     FitToBox* box = boxShowing(content);
     if (!box) {
         widget->update(area);
         return;
     }
-    if (area == widget->rect())
-        box->updateContentWidget(widget);
+    if (area == whole)
+        box->updateContentWidget(widget, at);
     else if (widget->isVisible() && !area.isEmpty())
-        box->updateContent(QRect(widget->mapTo(content, area.topLeft()), area.size()));
+        box->updateContent(QRect(at + area.topLeft(), area.size()));
 }
 
 QRect FitToBox::onView(const QRect& area) const {
@@ -179,26 +185,28 @@ void FitToBox::updateContent(const QRect& area) {
 }
 
 FitToBox::Part* FitToBox::partOf(QWidget* widget) {
-    Part* found = nullptr;
-    for (auto it = _parts.begin(); it != _parts.end();) {
-        if (!it->widget) {
-            it = _parts.erase(it);
-            continue;
-        }
-        if (it->widget == widget)
-            found = &*it;
-        ++it;
+    if (auto it = _partIndex.constFind(widget); it != _partIndex.constEnd()) {
+        Part& part = _parts[*it];
+        if (part.widget == widget)
+            return &part;
     }
-    if (!found)
-        found = &_parts.emplace_back(
-            Part{widget, dynamic_cast<PaintsItself*>(widget), {}, false, std::nullopt, {}});
-    return found;
+    // A new part, or a new widget where a gone one was: the gone ones leave.
+    std::erase_if(_parts, [](const Part& part) { return !part.widget; });
+    _parts.push_back(Part{widget, dynamic_cast<PaintsItself*>(widget), {}, false, std::nullopt, {}});
+    _partIndex.clear();
+    for (size_t i = 0; i < _parts.size(); ++i)
+        _partIndex.insert(_parts[i].widget, i);
+    return &_parts.back();
 }
 
 void FitToBox::updateContentWidget(QWidget* widget) {
+    updateContentWidget(widget, widget->mapTo(_content, QPoint(0, 0)));
+}
+
+void FitToBox::updateContentWidget(QWidget* widget, QPoint at) {
     if (!isVisible() || !widget->isVisible() || widget->size().isEmpty())
         return;
-    const QRect area(widget->mapTo(_content, QPoint(0, 0)), widget->size());
+    const QRect area(at, widget->size());
     Part* part = partOf(widget);
     if (part->area != area) {
         part->area = area;

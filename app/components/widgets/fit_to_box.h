@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QGraphicsView>
+#include <QHash>
 #include <QPixmap>
 #include <QPointer>
 #include <QRegion>
@@ -91,6 +92,9 @@ private:
         // What lies beneath a see-through part, drawn as the view draws it.
         QPixmap beneath;
     };
+    friend void updateInBox(QWidget* widget, const QRect& rect);
+    // The same, `widget` lying at `at` in the content.
+    void updateContentWidget(QWidget* widget, QPoint at);
     Part* partOf(QWidget* widget);
     QRect onView(const QRect& area) const;
     bool paintsAlone(Part& part);
@@ -110,6 +114,8 @@ private:
     // The area the view repaints now, in its coordinates.
     QRegion _painting;
     std::vector<Part> _parts;
+    // Where each live part's widget is in `_parts`.
+    QHash<const QWidget*, size_t> _partIndex;
     // The widget whose own drawing is left out while what lies beneath it is
     // drawn.
     QWidget* _leftOut = nullptr;

@@ -14,11 +14,21 @@ using namespace zelvo;
 
 namespace {
 
+HidWorkerReport receivedText(const std::string& text);
+
 HidWorkerReport receivedReport(int number) {
-    auto text = std::to_string(number);
+    return receivedText(std::to_string(number));
+}
+
+HidWorkerReport receivedText(const std::string& text) {
     return {HidWorkerKind::reader, WorkState::ok, HidStopReason::requested, 1,
             std::make_shared<const CommandMsg>(
                 byteToCommandMsg(text.size(), reinterpret_cast<const uint8_t*>(text.data())))};
+}
+
+// A frame of the platform's level stream, told apart by its last word.
+HidWorkerReport levelFrame(int number) {
+    return receivedText("4 0 " + std::to_string(number));
 }
 
 HidWorkerReport bare(HidWorkerKind kind, WorkState state) {
@@ -111,4 +121,64 @@ TEST(HidReportQueue, ClosingReleasesAWorkerWaitingForRoomAndDropsWhatComesAfter)
     std::vector<HidWorkerReport> batch;
     queue.takeAll(batch);
     EXPECT_TRUE(batch.empty());
+}
+
+TEST(HidReportQueue, LevelFramesWaitForTheUisNextVisitNoLongerThanTheHoldTime) {
+    using namespace std::chrono_literals;
+    Waker waker;
+    std::chrono::steady_clock::time_point now{};
+    HidReportQueue queue([&] { waker.wake(); }, kHidReportQueueLimit, [&] { return now; });
+    std::vector<HidWorkerReport> batch;
+    const auto texts = [&batch] {
+        std::vector<std::string> list;
+        for (const HidWorkerReport& report : batch)
+            list.push_back(report.message ? report.message->text : "-");
+        return list;
+    };
+
+    EXPECT_FALSE(queue.heldFor()) << "nothing waits";
+    queue.add(levelFrame(1));
+    now += 4ms;
+    queue.add(levelFrame(2));
+    EXPECT_EQ(waker.count(), 0) << "level frames alone do not wake the UI";
+    EXPECT_EQ(queue.heldFor(), std::chrono::microseconds(6ms)) << "measured from the oldest frame";
+    queue.wakeIfDue();
+    EXPECT_EQ(waker.count(), 0);
+    now += 6ms;
+    queue.wakeIfDue();
+    EXPECT_EQ(waker.count(), 1) << "the oldest frame waited the hold time";
+    EXPECT_FALSE(queue.heldFor()) << "the UI is on its way";
+    queue.add(levelFrame(3));
+    queue.wakeIfDue();
+    EXPECT_EQ(waker.count(), 1) << "a frame rides along with the wake asked for";
+    queue.takeAll(batch);
+    EXPECT_EQ(texts(), (std::vector<std::string>{"4 0 1", "4 0 2", "4 0 3"}));
+
+    // Anything else wakes the UI at once and takes the frames before it along.
+    queue.add(levelFrame(4));
+    queue.add(receivedText("1 2 14 1"));
+    EXPECT_EQ(waker.count(), 2);
+    queue.takeAll(batch);
+    EXPECT_EQ(texts(), (std::vector<std::string>{"4 0 4", "1 2 14 1"}));
+    queue.add(levelFrame(5));
+    queue.add(bare(HidWorkerKind::writer, WorkState::ok));
+    EXPECT_EQ(waker.count(), 3) << "a writer's notice wakes the UI too";
+    queue.takeAll(batch);
+    EXPECT_EQ(texts(), (std::vector<std::string>{"4 0 5", "-"}));
+
+    // A frame that comes when the oldest has waited long enough wakes by itself.
+    queue.add(levelFrame(6));
+    now += kHidReportHoldTime;
+    queue.add(levelFrame(7));
+    EXPECT_EQ(waker.count(), 4);
+    queue.takeAll(batch);
+
+    // However young, only so many frames wait.
+    for (size_t i = 1; i < kHidHeldReportLimit; ++i)
+        queue.add(levelFrame(static_cast<int>(i)));
+    EXPECT_EQ(waker.count(), 4);
+    queue.add(levelFrame(0));
+    EXPECT_EQ(waker.count(), 5);
+    queue.takeAll(batch);
+    EXPECT_EQ(batch.size(), kHidHeldReportLimit);
 }

@@ -567,6 +567,16 @@ TEST_F(UsbLinkTest, QuittingWhileConnectedWritesTheNoticeAndJoinsEveryThread) {
     EXPECT_EQ(linkThreadCount(), 0);
 }
 
+TEST_F(UsbLinkTest, TheLastLevelFramesOfAStreamThatStopsStillReachTheTool) {
+    connectByHand();
+    ASSERT_TRUE(waitFor([this] { return hid().succesIn == kFirstAnswers; }));
+    // Level frames may wait for the UI thread's next visit; with nothing
+    // after them, the reader itself sends them on their way.
+    platform().push("4 0 1");
+    platform().push("4 0 2");
+    EXPECT_TRUE(waitFor([this] { return hid().succesIn == kFirstAnswers + 2; })) << hid().succesIn;
+}
+
 TEST_F(UsbLinkTest, RoutingChoiceTravelsToThePlatformAndItsReplyUpdatesTheModel) {
     connectByHand();
     ConnectionActions actions(appRef.container());

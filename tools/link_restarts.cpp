@@ -36,7 +36,6 @@
 
 #include <chrono>
 #include <cstdio>
-#include <cstring>
 #include <memory>
 #include <random>
 #include <string>
@@ -232,7 +231,7 @@ private:
     }
 
     bool backToApplication() {
-        const std::vector<uint8_t> frame = q40Frame(Q40Command::returnToApplication);
+        const std::vector<uint8_t> frame = q40RequestFrame(Q40Command::returnToApplication, 1, 0);
         appRef.read(deviceCommandSenderProvider)(std::span<const uint8_t>(frame), SendRecord::asSent());
         return pumpUntil(
             [this] { return platform().isPlugged() && platform().productId() == _options.product; },
@@ -377,22 +376,13 @@ private:
         }
     }
 
-    // A frame of the newer model's update protocol with no payload.
-    static std::vector<uint8_t> q40Frame(Q40Command command) {
-        std::vector<uint8_t> frame(kQ40FrameSize, 0);
-        std::memcpy(frame.data(), "0 20 ", 5);
-        frame[kQ40CommandAt] = static_cast<uint8_t>(command);
-        frame[kQ40RunIdAt] = 1;
-        return frame;
-    }
-
     void update(Fault fault) {
         const DeviceCommandSender& sender = appRef.read(deviceCommandSenderProvider);
         if (_options.product == 9) {
             // Into the bootloader and back, the link dropping each time; a
             // fault may strike on the way.
             for (Q40Command command : {Q40Command::enterBootloader, Q40Command::returnToApplication}) {
-                const std::vector<uint8_t> frame = q40Frame(command);
+                const std::vector<uint8_t> frame = q40RequestFrame(command, 1, 0);
                 sender(std::span<const uint8_t>(frame), SendRecord::asSent());
                 ++_restarts;
                 pump(randomSpan(400ms));

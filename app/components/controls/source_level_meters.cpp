@@ -98,9 +98,9 @@ void MeterText::changeEvent(QEvent* event) {
 
 void MeterText::paintItself(QPainter& p) {
     const QColor colour = _colors.of(this).secondaryText();
-    if (!_font || _fontScale != Responsive::textScale(this)) {
+    if (const double scale = Responsive::textScale(this); !_font || _fontScale != scale) {
         _font = scaledPixelFont(this->font(), _pixels);
-        _fontScale = Responsive::textScale(this);
+        _fontScale = scale;
         _look.pictures.reset();
     }
     const qreal ratio = paintPixelRatio(p);

@@ -199,10 +199,6 @@ FitToBox::Part* FitToBox::partOf(QWidget* widget) {
     return &_parts.back();
 }
 
-void FitToBox::updateContentWidget(QWidget* widget) {
-    updateContentWidget(widget, widget->mapTo(_content, QPoint(0, 0)));
-}
-
 void FitToBox::updateContentWidget(QWidget* widget, QPoint at) {
     if (!isVisible() || !widget->isVisible() || widget->size().isEmpty())
         return;

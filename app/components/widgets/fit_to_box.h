@@ -60,9 +60,6 @@ public:
     double scale() const { return _scale; }
     // Repaints an area of the content (in its coordinates) on the view.
     void updateContent(const QRect& area);
-    // Repaints `widget`, a part of the content, on the view (see
-    // `updateInBox`).
-    void updateContentWidget(QWidget* widget);
 
     // Fills `area` (in the view's coordinates) with what shows behind the
     // content, opaque. While set, the view is opaque: nothing behind it is
@@ -93,7 +90,8 @@ private:
         QPixmap beneath;
     };
     friend void updateInBox(QWidget* widget, const QRect& rect);
-    // The same, `widget` lying at `at` in the content.
+    // Repaints `widget`, a part of the content lying at `at` in it, on the
+    // view (see `updateInBox`).
     void updateContentWidget(QWidget* widget, QPoint at);
     Part* partOf(QWidget* widget);
     QRect onView(const QRect& area) const;

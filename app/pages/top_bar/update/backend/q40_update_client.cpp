@@ -178,18 +178,23 @@ Q40UpdateClient::Q40UpdateClient(Passkey, Messages& messages, Send send, clock::
 
 Q40UpdateClient::~Q40UpdateClient() = default;
 
-std::vector<uint8_t> Q40UpdateClient::request(Q40Command command, uint32_t offset,
-                                              std::span<const uint8_t> payload) const {
+std::vector<uint8_t> q40RequestFrame(Q40Command command, uint32_t runId, uint32_t offset,
+                                     std::span<const uint8_t> payload) {
     if (payload.size() > kQ40MaxPayload)
         throw std::invalid_argument("Q40 payload exceeds 49 bytes");
     std::vector<uint8_t> frame(kQ40FrameSize, 0);
     std::ranges::copy(kFrameHead, frame.begin());
     frame[kQ40CommandAt] = static_cast<uint8_t>(command);
-    qToLittleEndian<uint32_t>(_runId, frame.data() + kQ40RunIdAt);
+    qToLittleEndian<uint32_t>(runId, frame.data() + kQ40RunIdAt);
     qToLittleEndian<uint32_t>(offset, frame.data() + kQ40OffsetAt);
     frame[kQ40PayloadLengthAt] = static_cast<uint8_t>(payload.size());
     std::ranges::copy(payload, frame.begin() + kQ40PayloadAt);
     return frame;
+}
+
+std::vector<uint8_t> Q40UpdateClient::request(Q40Command command, uint32_t offset,
+                                              std::span<const uint8_t> payload) const {
+    return q40RequestFrame(command, _runId, offset, payload);
 }
 
 void Q40UpdateClient::status(ReplyDone done) {

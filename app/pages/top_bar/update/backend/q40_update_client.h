@@ -53,6 +53,11 @@ inline constexpr std::chrono::milliseconds kQ40StageLimit{20'000}; // every othe
 int q40Tries(Q40Command command);
 std::chrono::milliseconds q40TimeLimit(Q40Command command);
 
+// The frame of one request of update run `runId`. Throws
+// std::invalid_argument for a payload over 49 bytes.
+std::vector<uint8_t> q40RequestFrame(Q40Command command, uint32_t runId, uint32_t offset,
+                                     std::span<const uint8_t> payload = {});
+
 // A status reply with this backup state, status 8 and nothing pending means
 // that the bootloader keeps no backup yet may be updated.
 inline constexpr uint32_t kQ40NoBackup = 0xFFFF'FFFF;

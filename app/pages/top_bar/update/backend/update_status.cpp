@@ -116,6 +116,11 @@ bool isFailureStatus(UpdateStatus status) {
     }
 }
 
+bool isBootloaderResult(UpdateStatus status) {
+    return status == UpdateStatus::noBootloaderUpdateRequired ||
+           status == UpdateStatus::bootloaderUpdatedSucces || status == UpdateStatus::bootloaderUpdateFail;
+}
+
 std::string_view updateBtnActionText(UpdateBtnAction action) {
     switch (action) {
     case UpdateBtnAction::getJson:

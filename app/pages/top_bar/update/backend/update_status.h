@@ -59,6 +59,8 @@ std::optional<UpdateStatus> updateStatusFromNumber(int64_t number);
 bool isBusyStatus(UpdateStatus status);
 // Statuses that end an update without success.
 bool isFailureStatus(UpdateStatus status);
+// The platform's answers to a bootloader update: notices 11, 12 and 13.
+bool isBootloaderResult(UpdateStatus status);
 
 // The next action of the older line's update flow. It records the phase of the
 // flow and is the download's cancel mark: `getJson` before a catalog is

@@ -51,7 +51,8 @@ public:
     };
 
     UpdateViewNotifier() : StateNotifier(UpdateViewModel{}) {}
-    // Follows the connection: a connection that ends sets `btnAction` to `getJson`.
+    // Follows the connection: a connection that ends sets `btnAction` to
+    // `getJson` and takes a bootloader update's result away.
     explicit UpdateViewNotifier(ConnectionNotifier& connection,
                                 std::optional<Platform> platform = std::nullopt);
 

@@ -53,11 +53,6 @@ ToneLabel* wrapped(const QString& text, TextTone tone, double size, QWidget* par
     return label;
 }
 
-bool isBootloaderResult(UpdateStatus status) {
-    return status == UpdateStatus::noBootloaderUpdateRequired ||
-           status == UpdateStatus::bootloaderUpdatedSucces || status == UpdateStatus::bootloaderUpdateFail;
-}
-
 } // namespace
 
 FirmwareUpdateView::FirmwareUpdateView(QWidget* parent)
@@ -281,7 +276,8 @@ void FirmwareUpdateView::presentActions(const UpdateViewModel& update, const Dev
     if (!catalog) {
         column->addWidget(
             new FirmwareHeading(QStringLiteral("Доступные обновления"), AppGlyph::downloading, _actions));
-        if (isFailureStatus(update.status) || update.status == UpdateStatus::uploadSucces)
+        if (isFailureStatus(update.status) || update.status == UpdateStatus::uploadSucces ||
+            isBootloaderResult(update.status))
             statusMessage(update, column, _actions);
         else
             column->addWidget(
@@ -351,6 +347,13 @@ QWidget* FirmwareUpdateView::checkButton(bool enabled, bool retry, QWidget* pare
 }
 
 void FirmwareUpdateView::statusMessage(const UpdateViewModel& update, QBoxLayout* column, QWidget* parent) {
+    // A bootloader update's result stays on whichever panel follows its offer
+    // (the catalog, once the platform reports the new version) until the
+    // user's next operation or a disconnect replaces it.
+    if (FirmwareMessage* result = bootloaderResult(update, parent)) {
+        column->addWidget(result);
+        return;
+    }
     FirmwareMessage* message = nullptr;
     if (isFailureStatus(update.status))
         message = new FirmwareMessage(QStringLiteral("Обновление не завершено"),
@@ -366,6 +369,16 @@ void FirmwareUpdateView::statusMessage(const UpdateViewModel& update, QBoxLayout
         return;
     message->setObjectName(QStringLiteral("firmware-update-result"));
     column->addWidget(message);
+}
+
+FirmwareMessage* FirmwareUpdateView::bootloaderResult(const UpdateViewModel& update, QWidget* parent) {
+    if (!isBootloaderResult(update.status))
+        return nullptr;
+    const bool failed = update.status == UpdateStatus::bootloaderUpdateFail;
+    auto* result = new FirmwareMessage(updateStatusLabel(update.status), QString(), failed,
+                                       failed ? AppGlyph::error : AppGlyph::check, parent);
+    result->setObjectName(QStringLiteral("firmware-bootloader-result"));
+    return result;
 }
 
 void FirmwareUpdateView::catalogPanel(const FirmwareModel& catalog, const DeviceVersionModel& versions,
@@ -460,19 +473,14 @@ void FirmwareUpdateView::bootloaderPanel(const DeviceVersionModel& versions, con
                             QStringLiteral("Перед установкой прошивки обновите загрузчик платформы."), false,
                             AppGlyph::info, parent));
     // The last bootloader update's result stays until another status replaces it.
-    FirmwareMessage* result = nullptr;
-    if (isBootloaderResult(update.status)) {
-        const bool failed = update.status == UpdateStatus::bootloaderUpdateFail;
-        result = new FirmwareMessage(updateStatusLabel(update.status), QString(), failed,
-                                     failed ? AppGlyph::error : AppGlyph::check, parent);
-    } else if (update.status == UpdateStatus::appUnlockCodeBroken) {
+    FirmwareMessage* result = bootloaderResult(update, parent);
+    if (!result && update.status == UpdateStatus::appUnlockCodeBroken) {
         result = new FirmwareMessage(QStringLiteral("Загрузчик не обновлён"),
                                      updateStatusLabel(update.status), true, AppGlyph::error, parent);
-    }
-    if (result) {
         result->setObjectName(QStringLiteral("firmware-bootloader-result"));
-        column->addWidget(result);
     }
+    if (result)
+        column->addWidget(result);
     QPushButton* start =
         firmwareButton(QStringLiteral("Обновить загрузчик"), QStringLiteral("firmware-update-bootloader"),
                        true, AppGlyph::memory, parent);
@@ -490,7 +498,12 @@ void FirmwareUpdateView::bootloaderPanel(const DeviceVersionModel& versions, con
 void FirmwareUpdateView::_check() {
     _catalogRequested = true;
     _selectedVersion.reset();
-    _container.read(frimwareUpdateViewPrdr).update({.btnAction = UpdateBtnAction::getJson, .progress = 0.0});
+    auto& view = _container.read(frimwareUpdateViewPrdr);
+    // A check is the user's next operation: a bootloader update's result goes.
+    std::optional<UpdateStatus> status;
+    if (isBootloaderResult(view.state().status))
+        status = UpdateStatus::appNoUpdateRequired;
+    view.update({.btnAction = UpdateBtnAction::getJson, .progress = 0.0, .status = status});
     _catalogWatch.cancel();
     _container.read(frimwareInfoPrdr).invalidate();
     refresh();

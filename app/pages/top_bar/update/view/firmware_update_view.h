@@ -64,6 +64,8 @@ private:
     void bootloaderPanel(const DeviceVersionModel& versions, const UpdateViewModel& update, bool connected,
                          QBoxLayout* column, QWidget* parent);
     void statusMessage(const UpdateViewModel& update, QBoxLayout* column, QWidget* parent);
+    // The message of a bootloader update's result (notice 11, 12 or 13), or null.
+    static FirmwareMessage* bootloaderResult(const UpdateViewModel& update, QWidget* parent);
 
     void _check();
     void _cancel();

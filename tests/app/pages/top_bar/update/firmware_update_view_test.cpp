@@ -254,9 +254,10 @@ TEST_F(FirmwareUpdateViewTest, TheNewerModelGetsItsOwnScreenUntilAnotherPlatform
 // The platform answers a bootloader update with 12 (installed now) or 11
 // (installed already: the versions read at connect were older than the
 // platform); either way its versions are read again, so that the installed
-// bootloader is the one shown and the catalog follows the offer. An update
-// that gets no answer ends failed at its time limit, the offer still there to
-// try again.
+// bootloader is the one shown and the catalog follows the offer, with the
+// answer above it until the user's next check or a disconnect. An update that
+// gets no answer ends failed at its time limit, the offer still there to try
+// again.
 TEST_F(FirmwareUpdateViewTest, ABootloaderUpdateEndsWithTheNewVersionShownAndTheCatalogToInstallFrom) {
     serveCatalog(serveFile(olderUpdateFile(300), "2.16"));
     struct Case {
@@ -264,9 +265,13 @@ TEST_F(FirmwareUpdateViewTest, ABootloaderUpdateEndsWithTheNewVersionShownAndThe
         bool installedBehindTheScreen;
         bool unansweredFirst;
         UpdateStatus answer;
+        const char* result;
+        bool endsWithACheck;
     };
-    for (const Case& c : {Case{"updated", false, true, UpdateStatus::bootloaderUpdatedSucces},
-                          Case{"updated already", true, false, UpdateStatus::noBootloaderUpdateRequired}}) {
+    for (const Case& c : {Case{"updated", false, true, UpdateStatus::bootloaderUpdatedSucces,
+                               "Загрузчик обновлен успешно", true},
+                          Case{"updated already", true, false, UpdateStatus::noBootloaderUpdateRequired,
+                               "Не требуется обновление загрузчика", false}}) {
         SCOPED_TRACE(c.name);
         std::string offered;
         platformVersions([&](sim::SimDeviceInformation& i) {
@@ -311,12 +316,32 @@ TEST_F(FirmwareUpdateViewTest, ABootloaderUpdateEndsWithTheNewVersionShownAndThe
         ASSERT_TRUE(catalogShown());
         EXPECT_FALSE(find(QStringLiteral("firmware-update-bootloader")));
         EXPECT_FALSE(showsMessage(QStringLiteral("Доступен загрузчик")));
+        const QString result = QString::fromUtf8(c.result) + QStringLiteral(": ");
+        const auto resultShown = [&] {
+            auto* shownResult = find<FirmwareMessage>(QStringLiteral("firmware-bootloader-result"));
+            return shownResult && shownResult->isVisibleTo(window.get()) && !shownResult->isError() &&
+                   shownResult->title() + QStringLiteral(": ") + shownResult->text() == result;
+        };
+        EXPECT_TRUE(resultShown()) << messages().join(u'\n').toStdString();
+        manualClock->advance(2s);
+        QApplication::processEvents();
+        drainPostedEvents();
+        EXPECT_TRUE(resultShown()) << "still there 2 s later: " << messages().join(u'\n').toStdString();
+        EXPECT_TRUE(find(QStringLiteral("firmware-install")));
         if (c.unansweredFirst)
             keep(QStringLiteral("update-bootloader-updated"));
-        // A new check finds no offer either.
-        ASSERT_TRUE(click(QStringLiteral("firmware-refresh")));
-        ASSERT_TRUE(catalogShown());
-        EXPECT_FALSE(find(QStringLiteral("firmware-update-bootloader")));
+        if (c.endsWithACheck) {
+            // A new check finds no offer either, and the answer gives way to it.
+            ASSERT_TRUE(click(QStringLiteral("firmware-refresh")));
+            ASSERT_TRUE(catalogShown());
+            EXPECT_FALSE(find(QStringLiteral("firmware-update-bootloader")));
+        } else {
+            platform().unplug();
+            ASSERT_TRUE(waitFor([&] { return connection().generalStatus == WorkState::disconnected; }));
+            ASSERT_TRUE(waitFor([&] { return !find(QStringLiteral("firmware-install")); }));
+        }
+        EXPECT_FALSE(find(QStringLiteral("firmware-bootloader-result")));
+        EXPECT_FALSE(showsMessage(QString::fromUtf8(c.result))) << messages().join(u'\n').toStdString();
     }
 }
 

@@ -20,10 +20,9 @@ namespace {
 // A catalog of `device` whose entries `entry(i)` gives, as many as fit in the
 // catalog limit.
 template <class Entry> std::string largestCatalog(const char* device, const Entry& entry, size_t& count) {
-    const std::string head =
-        std::string(R"({"Type":"PLATFORM","Device":")") + device + R"(","Release":"Stable","FrimwareList":[)";
+    std::string text = R"({"Type":"PLATFORM","Device":")";
+    text.append(device).append(R"(","Release":"Stable","FrimwareList":[)");
     const std::string tail = "]}";
-    std::string text = head;
     for (count = 0;; ++count) {
         const std::string next = (count ? "," : "") + entry(count);
         if (text.size() + next.size() + tail.size() > engine::kFirmwareCatalogLimit)

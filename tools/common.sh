@@ -1,4 +1,4 @@
-# Shared steps of tools/run and tools/test: install what is missing, then build.
+# Shared steps of the tools: install what is missing, configure, build.
 # Sourced, not run.
 set -euo pipefail
 
@@ -52,11 +52,35 @@ generate_locale() {
     as_root locale-gen >/dev/null
 }
 
-# Configures and builds the whole tree in $BUILD_DIR, of type $1, with any
-# further CMake options given.
-build() {
+# Configures the tree in $BUILD_DIR, of type $1, with any further CMake
+# options given.
+configure() {
     local type="$1"
     shift
     cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE="$type" "$@" >/dev/null
-    cmake --build "$BUILD_DIR" --parallel "$(nproc)"
+}
+
+# Builds the given targets of the configured tree in $BUILD_DIR, with what
+# they need; the whole tree (program, tests, benchmarks) when none is given.
+build_targets() {
+    local targets=()
+    [ "$#" -gt 0 ] && targets=(--target "$@")
+    cmake --build "$BUILD_DIR" --parallel "$(nproc)" "${targets[@]+"${targets[@]}"}"
+}
+
+# Configures and builds the whole tree in $BUILD_DIR, of type $1, with any
+# further CMake options given.
+build() {
+    configure "$@"
+    build_targets
+}
+
+# Builds the given targets of a tree that is already configured, or says how
+# to configure one and exits.
+build_configured() {
+    if [ ! -f "$BUILD_DIR/CMakeCache.txt" ]; then
+        echo "zelvo: no configured tree in $BUILD_DIR; configure it first (tools/run, tools/test, or cmake -S . -B build -G Ninja)" >&2
+        exit 2
+    fi
+    build_targets "$@"
 }

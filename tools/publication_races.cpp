@@ -98,7 +98,7 @@ QString finish(const Racer& racer) {
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: publication_races FOLDER [PAIRS] [SEED]\n");
+        std::fprintf(stderr, "usage: publication_races FOLDER [PAIRS] [SEED] [STALLS]\n");
         return 2;
     }
     const int pairs = argc > 2 ? std::max(1, std::atoi(argv[2])) : kDefaultPairs;

@@ -23,15 +23,16 @@ UpdateViewNotifier::UpdateViewNotifier(ConnectionNotifier& connection, std::opti
     _platform = std::move(platform);
     _connection = connection.select([](const ConnectionModel& model) { return model.generalStatus; },
                                     [this](WorkState next, WorkState) {
-                                        if (next != WorkState::disconnected)
-                                            return;
-                                        // A bootloader update's result belongs to the
-                                        // platform that was on the link.
-                                        std::optional<UpdateStatus> status;
-                                        if (isBootloaderResult(state().status))
-                                            status = UpdateStatus::appNoUpdateRequired;
-                                        update({.btnAction = UpdateBtnAction::getJson, .status = status});
+                                        if (next == WorkState::disconnected)
+                                            backToCatalog();
                                     });
+}
+
+void UpdateViewNotifier::backToCatalog(std::optional<double> progress) {
+    std::optional<UpdateStatus> status;
+    if (isBootloaderResult(state().status))
+        status = UpdateStatus::appNoUpdateRequired;
+    update({.btnAction = UpdateBtnAction::getJson, .progress = progress, .status = status});
 }
 
 void UpdateViewNotifier::update(const Fields& f) {

@@ -51,8 +51,7 @@ public:
     };
 
     UpdateViewNotifier() : StateNotifier(UpdateViewModel{}) {}
-    // Follows the connection: a connection that ends sets `btnAction` to
-    // `getJson` and takes a bootloader update's result away.
+    // Follows the connection: a connection that ends goes `backToCatalog`.
     explicit UpdateViewNotifier(ConnectionNotifier& connection,
                                 std::optional<Platform> platform = std::nullopt);
 
@@ -63,6 +62,11 @@ public:
     };
     // Replaces the given fields and keeps the others, `updateUi` included.
     void update(const Fields& fields);
+    // Back to fetching the catalog, on the user's check or when the link ends:
+    // `btnAction` becomes `getJson`, and a bootloader update's result, which
+    // answered the operation before and belongs to the platform that was on
+    // the link, goes. Other statuses stay.
+    void backToCatalog(std::optional<double> progress = std::nullopt);
     // Adds one to `updateUi`.
     void updateUi();
     // Asks the platform to update its bootloader: unlock, "0 12", lock. The

@@ -498,12 +498,7 @@ void FirmwareUpdateView::bootloaderPanel(const DeviceVersionModel& versions, con
 void FirmwareUpdateView::_check() {
     _catalogRequested = true;
     _selectedVersion.reset();
-    auto& view = _container.read(frimwareUpdateViewPrdr);
-    // A check is the user's next operation: a bootloader update's result goes.
-    std::optional<UpdateStatus> status;
-    if (isBootloaderResult(view.state().status))
-        status = UpdateStatus::appNoUpdateRequired;
-    view.update({.btnAction = UpdateBtnAction::getJson, .progress = 0.0, .status = status});
+    _container.read(frimwareUpdateViewPrdr).backToCatalog(0.0);
     _catalogWatch.cancel();
     _container.read(frimwareInfoPrdr).invalidate();
     refresh();
